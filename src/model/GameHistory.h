@@ -1,0 +1,46 @@
+#pragma once
+// The score text ("12:03", " 3:1 ") and a team's game history ("\A! 3:1 \B!12:03\\").
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/TeamStore.h"
+
+namespace korvalen {
+
+/// One entry of a history; the views point into the decoded history text.
+struct GameEntry {
+    std::string_view opponent; // the opponent's name, not trimmed
+    std::string_view score;    // the score text without its outer blanks
+};
+
+/// The texts of the score's two numbers: places 1-2 and places 4-5, trimmed (may be empty).
+std::string_view ScoreFirstText(std::string_view score);
+std::string_view ScoreSecondText(std::string_view score);
+
+/// The history `history` with the entry "\" + opponent + "!" + score + "\" inserted in front of
+/// its last character (at the start of an empty history).
+std::string AppendGameEntry(std::string_view history, std::string_view opponent, std::string_view score);
+
+/// Adds the score's first number to r.zab and the second to r.prop and returns zab + ":" + prop.
+/// Converts in the order first number, zab, second number, prop; on any failure (ConvertError)
+/// r is left unchanged.
+std::string AddGoalsTo(kom& r, std::string_view score);
+
+/// Adds p to r.ochki and returns the new text; r is unchanged on failure (ConvertError).
+std::string AddPointsTo(kom& r, int points);
+
+/// Store routines: team indexes are 0 <= index < TeamCount, not checked.
+std::string AppendGame(TeamStore& store, int a, int b, std::string_view score);
+std::string AddGoals(TeamStore& store, int i, std::string_view score);
+std::string AddPoints(TeamStore& store, int i, int points); // leaves CurTeam holding the team
+
+/// The score seen from the other team: " 3:1 " -> " 1:3 ", "12:03" -> "03:12", "12:3 " -> " 3:12".
+/// A text that is not five characters long comes back reversed.
+std::string ReverseText(std::string_view score);
+
+/// The entries of a history in order. The views point into `history`, which must outlive them.
+std::vector<GameEntry> DecodeGames(std::string_view history);
+
+} // namespace korvalen

@@ -1,0 +1,16 @@
+#pragma once
+// Splitting a text file's bytes into lines, shared by the table file and the team list file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalen {
+
+/// Lines end at LF or CR LF; a lone CR is dropped and the line goes on; the last line needs no
+/// line end, and a line end at the very end starts no further line; byte 26 as the first byte of a
+/// line ends the file, inside a line it ends that line's text (the rest up to the line end is
+/// skipped). An empty input has no lines.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+} // namespace korvalen

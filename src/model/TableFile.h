@@ -1,0 +1,33 @@
+#pragma once
+// The table file: one line per team, the six fields each followed by "|", CR LF after each line.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/TeamStore.h"
+
+namespace korvalen {
+
+/// The line of one team, without its line end: "1|North|\South! 2:1 \|2|1|3|".
+std::string FormatTableLine(const kom& team);
+
+/// Cuts a line at "|" into the six fields; missing fields stay empty, pieces after the sixth "|"
+/// and text after the last "|" are dropped. Nothing is trimmed or tested.
+kom ParseTableLine(std::string_view line);
+
+/// The bytes of a table file holding `count` teams starting at `teams`.
+std::string FormatTableFile(const kom* teams, int count);
+
+/// The records of a table file's bytes; CapacityError for more than MaxTeams lines.
+std::vector<kom> ParseTableFile(std::string_view bytes);
+
+/// Table > Save: writes Teams[0..TeamCount-1] to store.TableFileName (atomically; IoError).
+void WriteTableFile(const TeamStore& store);
+
+/// Reads the whole table file `fileName`. Only when it was read and parsed without error does it
+/// replace the store's records and TeamCount and set TableFileName (kind Table); on failure the
+/// store is unchanged and IoError or CapacityError is thrown.
+void ReadTableFile(TeamStore& store, const std::string& fileName);
+
+} // namespace korvalen

@@ -1,0 +1,30 @@
+#pragma once
+// The team list file: one team name per line, CR LF after each.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/TeamStore.h"
+
+namespace korvalen {
+
+/// The names of a team list file's bytes; CapacityError for more than MaxTeams names.
+std::vector<std::string> ParseTeamList(std::string_view bytes);
+
+/// The bytes of a team list file: every name followed by CR LF.
+std::string FormatTeamList(const std::vector<std::string>& names);
+
+/// Reads a team list file (IoError, CapacityError).
+std::vector<std::string> ReadTeamListFile(const std::string& fileName);
+
+/// Writes the names to `fileName` atomically (IoError; CapacityError for more than MaxTeams names,
+/// since such a list could not be read back).
+void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names);
+
+/// The team list window's Open once its dialog was accepted: reads the file, and only when that
+/// succeeded builds Teams[0..n-1] as new team records numbered from 0, sets TeamCount and
+/// TableFileName (kind TeamList) and returns the names. On failure nothing changes.
+std::vector<std::string> OpenTeamList(TeamStore& store, const std::string& fileName);
+
+} // namespace korvalen

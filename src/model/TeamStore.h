@@ -1,0 +1,53 @@
+#pragma once
+// The team record and the store of up to 6001 teams that the main window owns for the whole run.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalen {
+
+inline constexpr int MaxTeams = 6001;
+
+/// A team: six texts, numbers held as decimal text (nomer, nazv = name, igry = game history,
+/// zab = goals scored, prop = goals conceded, ochki = points).
+struct kom {
+    std::string nomer;
+    std::string nazv;
+    std::string igry;
+    std::string zab;
+    std::string prop;
+    std::string ochki;
+
+    friend bool operator==(const kom&, const kom&) = default;
+};
+
+/// The new team record for name `name` and number `number`: empty history, "0" goals and points.
+kom NewTeam(std::string_view name, int number);
+
+/// Which kind of file TableFileName names, so that a Save never writes one kind over the other.
+enum class FileKind { None, Table, TeamList };
+
+/// Throws CapacityError (in Russian) when `count` teams do not fit into the store.
+void CheckCapacity(std::size_t count);
+
+/// The store. Teams has exactly MaxTeams slots for the whole run and is never resized; the slots
+/// from TeamCount on hold no team and keep whatever an earlier, longer table left in them.
+struct TeamStore {
+    kom CurTeam;
+    std::vector<kom> Teams = std::vector<kom>(MaxTeams);
+    int TeamCount = 0;
+    std::string TableFileName;
+    FileKind TableFileKind = FileKind::None;
+
+    /// Moves `records` into Teams[0..n-1] and sets TeamCount to n. Throws CapacityError, changing
+    /// nothing, when n > MaxTeams.
+    void ReplaceTeams(std::vector<kom> records);
+
+    /// Builds new team records for `names` in list order, team i numbered i + firstNumber, and sets
+    /// TeamCount. Throws CapacityError, changing nothing, when there are more than MaxTeams names.
+    void BuildFromNames(const std::vector<std::string>& names, int firstNumber);
+};
+
+} // namespace korvalen

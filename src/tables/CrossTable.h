@@ -1,0 +1,34 @@
+#pragma once
+// The cross table layout shared by SG and SG2: team j owns row j + 1 and column j + 2; columns
+// n + 2 and n + 3 hold goals ("М") and points ("О").
+
+#include <string>
+#include <vector>
+
+#include "model/TeamStore.h"
+#include "tables/StringGrid.h"
+
+namespace korvalen {
+
+/// The empty layout's counts (4 columns, 2 rows, 1 fixed row) and header "№", "Команда", "М", "О".
+/// Writes no other cell; column widths stay.
+void ResetTable(StringGrid& grid);
+
+/// Table > New on one grid: ResetTable, then cells (0, 1) to (3, 1) emptied.
+void ResetForNewTable(StringGrid& grid);
+
+/// Every shown column as wide as its widest shown text plus 5.
+void FitColumns(StringGrid& grid);
+
+/// Fills SG whole from the store: header, numbers, names, the scores decoded from every history
+/// (matched to teams through a name index), goals and points; every other cell of the team rows is
+/// left empty. Returns the names in store order, for CB1, CB2 and List1.
+std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG);
+
+/// OK in the team list window. Refuses (AppError in Russian, nothing changed) a name holding "|",
+/// "\" or "!", naming the first such name, and more than MaxTeams names (CapacityError). Otherwise
+/// builds new team records numbered from 1, sizes SG, writes numbers, names and headers, leaves the
+/// result, goal and point cells of the team rows empty, and fits the columns.
+void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names);
+
+} // namespace korvalen

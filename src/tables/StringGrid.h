@@ -1,0 +1,91 @@
+#pragma once
+// A string grid that keeps only the cells that hold text, and fits its columns at the cost of what
+// changed since the last fit.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvalen {
+
+/// What a view of the grid needs to hear to repaint only what changed.
+class GridObserver {
+public:
+    virtual ~GridObserver() = default;
+    virtual void CellChanged(int col, int row) = 0;
+    /// RowCount, ColCount or FixedRows changed.
+    virtual void CountsChanged() = 0;
+    virtual void ColWidthChanged(int col) = 0;
+    /// After an update batch: any cell or width may have changed.
+    virtual void EverythingChanged() = 0;
+};
+
+/// Cells are addressed (column, row) from 0. RowCount and ColCount are the shown counts (at least
+/// 1); FixedRows stays below RowCount. A cell hidden by lowering a count loses its text, and a
+/// write outside the counts stores nothing, so the grid never shows a text its writer did not put
+/// there for the current table. Every column starts 64 pixels wide; rows are 24 pixels high.
+class StringGrid {
+public:
+    using MeasureFn = std::function<int(std::string_view text)>;
+    static constexpr int DefaultColWidth = 64;
+    static constexpr int RowHeight = 24;
+
+    /// `measure` gives the width in pixels of a Windows-1251 text in the grid's font; without one,
+    /// every byte counts 8 pixels.
+    explicit StringGrid(MeasureFn measure = {});
+    ~StringGrid();
+    StringGrid(const StringGrid&) = delete;
+    StringGrid& operator=(const StringGrid&) = delete;
+
+    int RowCount() const;
+    void SetRowCount(int count); // below 1 becomes 1; not above FixedRows lowers FixedRows to count - 1
+    int ColCount() const;
+    void SetColCount(int count); // below 1 becomes 1; new columns are 64 pixels wide
+    int FixedRows() const;
+    /// Throws AppError "Fixed row count must be less than row count" when rows >= RowCount.
+    void SetFixedRows(int rows);
+
+    /// The text of a cell; empty when never written or outside the counts.
+    const std::string& Cell(int col, int row) const;
+    /// Writes a cell inside the counts; a write outside them is ignored.
+    void SetCell(int col, int row, std::string text);
+    /// Empties the cells of `row` from column `firstCol` on, at the cost of the cells the row holds.
+    void ClearRowFrom(int row, int firstCol);
+
+    int ColWidth(int col) const;
+    void SetColWidth(int col, int width);
+
+    int TextWidth(std::string_view text) const;
+    /// Replaces the measuring function; every column will be measured again by the next fit.
+    void SetMeasure(MeasureFn measure);
+
+    /// Every shown column becomes as wide as its widest shown text plus 5 (an all-empty column 5).
+    /// Costs what changed since the last fit, not the size of the grid.
+    void FitColumns();
+
+    /// The observer is told about every change; nullptr for none. The grid does not own it.
+    void SetObserver(GridObserver* observer);
+
+    /// Number of cells that hold text (for tests and benchmarks).
+    long long StoredCellCount() const;
+
+    /// While alive, changes are not reported one by one: the observer gets CountsChanged and
+    /// EverythingChanged when the outermost scope ends.
+    class UpdateScope {
+    public:
+        explicit UpdateScope(StringGrid& grid);
+        ~UpdateScope();
+        UpdateScope(const UpdateScope&) = delete;
+        UpdateScope& operator=(const UpdateScope&) = delete;
+
+    private:
+        StringGrid& grid_;
+    };
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace korvalen
