@@ -1,0 +1,36 @@
+#pragma once
+// Finds every team of a list that bears a name, in time independent of the list's length.
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/TeamStore.h"
+
+namespace korvalen {
+
+/// The positions of the teams of one list by exact, case-sensitive name. The views point into the
+/// records' names, which must outlive the index and stay unchanged.
+class NameIndex {
+public:
+    /// Indexes teams[0 .. count - 1].
+    NameIndex(const kom* teams, int count);
+
+    /// Calls `visit(position)` for every team named `name`, in increasing position.
+    template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
+        auto it = first_.find(name);
+        if (it == first_.end()) {
+            return;
+        }
+        for (int pos = it->second; pos >= 0; pos = next_[pos]) {
+            visit(pos);
+        }
+    }
+
+private:
+    std::unordered_map<std::string_view, int> first_;
+    // next_[p]: the next position after p with the same name, or -1.
+    std::vector<int> next_;
+};
+
+} // namespace korvalen

@@ -1,0 +1,345 @@
+#include "tables/StringGrid.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/Errors.h"
+
+namespace korvalen {
+
+namespace {
+
+// Lets the width cache be searched with a string_view, so a lookup allocates nothing.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+const std::string& EmptyText() {
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
+
+struct StringGrid::Impl {
+    // A cell that holds text; its width is kept so that overwriting or dropping it can take it out
+    // of its column's histogram without measuring again.
+    struct StoredCell {
+        int col;
+        int width;
+        std::string text;
+    };
+    // The cells of one row that hold text, sorted by column.
+    using Row = std::vector<StoredCell>;
+
+    struct Column {
+        int width = DefaultColWidth;
+        // Width -> number of stored cells of the column with that width; the widest shown text is
+        // its last key, because every stored cell is a shown cell.
+        std::map<int, int> widths;
+        bool dirty = true;
+    };
+
+    MeasureFn measure;
+    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widthCache;
+
+    // The platform grid's defaults for a new grid.
+    int rowCount = 5;
+    int colCount = 5;
+    int fixedRows = 1;
+    std::vector<Row> rows = std::vector<Row>(5);
+    std::vector<Column> cols = std::vector<Column>(5);
+    // Columns whose histogram or width changed since the last fit; may hold stale or repeated
+    // entries, which the fit skips through Column::dirty.
+    std::vector<int> dirtyCols = {0, 1, 2, 3, 4};
+    long long storedCells = 0;
+
+    GridObserver* observer = nullptr;
+    int scopeDepth = 0;
+    int scopeRowCount = 0;
+    int scopeColCount = 0;
+    int scopeFixedRows = 0;
+
+    bool Reporting() const { return observer != nullptr && scopeDepth == 0; }
+
+    int Measure(std::string_view text) const {
+        if (text.empty()) {
+            return 0;
+        }
+        if (auto it = widthCache.find(text); it != widthCache.end()) {
+            return it->second;
+        }
+        const int width = measure ? measure(text) : static_cast<int>(text.size()) * 8;
+        widthCache.emplace(std::string(text), width);
+        return width;
+    }
+
+    void MarkDirty(int col) {
+        if (!cols[col].dirty) {
+            cols[col].dirty = true;
+            dirtyCols.push_back(col);
+        }
+    }
+
+    void AddWidth(int col, int width) {
+        ++cols[col].widths[width];
+        MarkDirty(col);
+    }
+
+    void RemoveWidth(int col, int width) {
+        auto& widths = cols[col].widths;
+        auto it = widths.find(width);
+        if (it != widths.end() && --it->second == 0) {
+            widths.erase(it);
+        }
+        MarkDirty(col);
+    }
+
+    static Row::iterator Find(Row& row, int col) {
+        return std::lower_bound(row.begin(), row.end(), col,
+                                [](const StoredCell& cell, int c) { return cell.col < c; });
+    }
+};
+
+StringGrid::StringGrid(MeasureFn measure) : impl_(std::make_unique<Impl>()) {
+    impl_->measure = std::move(measure);
+}
+
+StringGrid::~StringGrid() = default;
+
+int StringGrid::RowCount() const {
+    return impl_->rowCount;
+}
+int StringGrid::ColCount() const {
+    return impl_->colCount;
+}
+int StringGrid::FixedRows() const {
+    return impl_->fixedRows;
+}
+
+void StringGrid::SetRowCount(int count) {
+    Impl& g = *impl_;
+    count = std::max(1, count);
+    if (count == g.rowCount) {
+        return;
+    }
+    if (count <= g.fixedRows) {
+        g.fixedRows = count - 1;
+    }
+    for (int r = count; r < g.rowCount; ++r) {
+        for (const auto& cell : g.rows[r]) {
+            g.RemoveWidth(cell.col, cell.width);
+        }
+        g.storedCells -= static_cast<long long>(g.rows[r].size());
+    }
+    g.rows.resize(count);
+    g.rowCount = count;
+    if (g.Reporting()) {
+        g.observer->CountsChanged();
+    }
+}
+
+void StringGrid::SetColCount(int count) {
+    Impl& g = *impl_;
+    count = std::max(1, count);
+    if (count == g.colCount) {
+        return;
+    }
+    if (count < g.colCount) {
+        // The histograms of the dropped columns go with the columns themselves.
+        for (auto& row : g.rows) {
+            auto from = Impl::Find(row, count);
+            g.storedCells -= row.end() - from;
+            row.erase(from, row.end());
+        }
+        g.cols.resize(count);
+    } else {
+        g.cols.resize(count);
+        for (int c = g.colCount; c < count; ++c) {
+            g.dirtyCols.push_back(c);
+        }
+    }
+    g.colCount = count;
+    if (g.Reporting()) {
+        g.observer->CountsChanged();
+    }
+}
+
+void StringGrid::SetFixedRows(int rows) {
+    Impl& g = *impl_;
+    if (rows >= g.rowCount) {
+        throw AppError("Fixed row count must be less than row count");
+    }
+    rows = std::max(0, rows);
+    if (rows == g.fixedRows) {
+        return;
+    }
+    g.fixedRows = rows;
+    if (g.Reporting()) {
+        g.observer->CountsChanged();
+    }
+}
+
+const std::string& StringGrid::Cell(int col, int row) const {
+    Impl& g = *impl_;
+    if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
+        return EmptyText();
+    }
+    auto& cells = g.rows[row];
+    auto it = Impl::Find(cells, col);
+    return it != cells.end() && it->col == col ? it->text : EmptyText();
+}
+
+void StringGrid::SetCell(int col, int row, std::string text) {
+    Impl& g = *impl_;
+    if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
+        return;
+    }
+    auto& cells = g.rows[row];
+    auto it = Impl::Find(cells, col);
+    const bool present = it != cells.end() && it->col == col;
+    if (text.empty()) {
+        if (present) {
+            g.RemoveWidth(col, it->width);
+            cells.erase(it);
+            --g.storedCells;
+        }
+    } else if (present) {
+        if (it->text != text) {
+            const int width = g.Measure(text);
+            g.RemoveWidth(col, it->width);
+            g.AddWidth(col, width);
+            it->width = width;
+            it->text = std::move(text);
+        }
+    } else {
+        const int width = g.Measure(text);
+        cells.insert(it, Impl::StoredCell{col, width, std::move(text)});
+        g.AddWidth(col, width);
+        ++g.storedCells;
+    }
+    if (g.Reporting()) {
+        g.observer->CellChanged(col, row);
+    }
+}
+
+void StringGrid::ClearRowFrom(int row, int firstCol) {
+    Impl& g = *impl_;
+    if (row < 0 || row >= g.rowCount) {
+        return;
+    }
+    auto& cells = g.rows[row];
+    auto from = Impl::Find(cells, std::max(0, firstCol));
+    std::vector<int> cleared;
+    if (g.Reporting()) {
+        cleared.reserve(cells.end() - from);
+    }
+    for (auto it = from; it != cells.end(); ++it) {
+        g.RemoveWidth(it->col, it->width);
+        if (g.Reporting()) {
+            cleared.push_back(it->col);
+        }
+    }
+    g.storedCells -= cells.end() - from;
+    cells.erase(from, cells.end());
+    for (int col : cleared) {
+        g.observer->CellChanged(col, row);
+    }
+}
+
+int StringGrid::ColWidth(int col) const {
+    const Impl& g = *impl_;
+    return col >= 0 && col < g.colCount ? g.cols[col].width : 0;
+}
+
+void StringGrid::SetColWidth(int col, int width) {
+    Impl& g = *impl_;
+    if (col < 0 || col >= g.colCount) {
+        return;
+    }
+    g.cols[col].width = width;
+    // The width no longer follows the texts, so the next fit must set it again.
+    g.MarkDirty(col);
+    if (g.Reporting()) {
+        g.observer->ColWidthChanged(col);
+    }
+}
+
+int StringGrid::TextWidth(std::string_view text) const {
+    return impl_->Measure(text);
+}
+
+void StringGrid::SetMeasure(MeasureFn measure) {
+    Impl& g = *impl_;
+    g.measure = std::move(measure);
+    g.widthCache.clear();
+    for (auto& column : g.cols) {
+        column.widths.clear();
+    }
+    for (auto& row : g.rows) {
+        for (auto& cell : row) {
+            cell.width = g.Measure(cell.text);
+            ++g.cols[cell.col].widths[cell.width];
+        }
+    }
+    for (int c = 0; c < g.colCount; ++c) {
+        g.MarkDirty(c);
+    }
+}
+
+void StringGrid::FitColumns() {
+    Impl& g = *impl_;
+    std::vector<int> dirty;
+    dirty.swap(g.dirtyCols);
+    for (int col : dirty) {
+        if (col >= g.colCount || !g.cols[col].dirty) {
+            continue;
+        }
+        auto& column = g.cols[col];
+        column.dirty = false;
+        const int widest = column.widths.empty() ? 0 : std::max(0, column.widths.rbegin()->first);
+        const int width = widest + 5;
+        if (width != column.width) {
+            column.width = width;
+            if (g.Reporting()) {
+                g.observer->ColWidthChanged(col);
+            }
+        }
+    }
+}
+
+void StringGrid::SetObserver(GridObserver* observer) {
+    impl_->observer = observer;
+}
+
+long long StringGrid::StoredCellCount() const {
+    return impl_->storedCells;
+}
+
+StringGrid::UpdateScope::UpdateScope(StringGrid& grid) : grid_(grid) {
+    Impl& g = *grid_.impl_;
+    if (g.scopeDepth++ == 0) {
+        g.scopeRowCount = g.rowCount;
+        g.scopeColCount = g.colCount;
+        g.scopeFixedRows = g.fixedRows;
+    }
+}
+
+StringGrid::UpdateScope::~UpdateScope() {
+    Impl& g = *grid_.impl_;
+    if (--g.scopeDepth != 0 || g.observer == nullptr) {
+        return;
+    }
+    if (g.rowCount != g.scopeRowCount || g.colCount != g.scopeColCount || g.fixedRows != g.scopeFixedRows) {
+        g.observer->CountsChanged();
+    }
+    g.observer->EverythingChanged();
+}
+
+} // namespace korvalen
