@@ -1,0 +1,79 @@
+#include "model/TableFile.h"
+
+#include "model/FileIo.h"
+#include "model/LineReader.h"
+
+namespace korvalen {
+
+namespace {
+
+std::size_t LineSize(const kom& t) {
+    return t.nomer.size() + t.nazv.size() + t.igry.size() + t.zab.size() + t.prop.size() + t.ochki.size() + 6;
+}
+
+void AppendLine(std::string& out, const kom& t) {
+    for (const std::string* field : {&t.nomer, &t.nazv, &t.igry, &t.zab, &t.prop, &t.ochki}) {
+        out += *field;
+        out += '|';
+    }
+}
+
+} // namespace
+
+std::string FormatTableLine(const kom& team) {
+    std::string line;
+    line.reserve(LineSize(team));
+    AppendLine(line, team);
+    return line;
+}
+
+kom ParseTableLine(std::string_view line) {
+    kom record;
+    std::string* const fields[] = {&record.nomer, &record.nazv, &record.igry,
+                                   &record.zab,   &record.prop, &record.ochki};
+    std::size_t start = 0;
+    for (std::string* field : fields) {
+        const std::size_t bar = line.find('|', start);
+        if (bar == std::string_view::npos)
+            break;
+        field->assign(line.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return record;
+}
+
+std::string FormatTableFile(const kom* teams, int count) {
+    std::size_t total = 0;
+    for (int i = 0; i < count; ++i)
+        total += LineSize(teams[i]) + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (int i = 0; i < count; ++i) {
+        AppendLine(bytes, teams[i]);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<kom> ParseTableFile(std::string_view bytes) {
+    const std::vector<std::string> lines = SplitLines(bytes);
+    CheckCapacity(lines.size());
+    std::vector<kom> records;
+    records.reserve(lines.size());
+    for (const std::string& line : lines)
+        records.push_back(ParseTableLine(line));
+    return records;
+}
+
+void WriteTableFile(const TeamStore& store) {
+    WriteFileAtomically(store.TableFileName, FormatTableFile(store.Teams.data(), store.TeamCount));
+}
+
+void ReadTableFile(TeamStore& store, const std::string& fileName) {
+    std::vector<kom> records = ParseTableFile(ReadFileBytes(fileName));
+    store.ReplaceTeams(std::move(records));
+    store.TableFileName = fileName;
+    store.TableFileKind = FileKind::Table;
+}
+
+} // namespace korvalen
