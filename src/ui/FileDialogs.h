@@ -1,0 +1,45 @@
+#pragma once
+// The program's file dialogs (SD, OD1, OD and the team list's save dialog): modal, each starting
+// with the name last chosen in it, with a seam that lets tests answer them.
+
+#include <QString>
+
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+namespace korvalen {
+
+class FileDialog {
+public:
+    enum class Mode { Open, Save };
+
+    /// `filter` empty means no filter; `initialName` is the name shown the first time.
+    FileDialog(QString objectName, Mode mode, QString filter, QString initialName = {});
+
+    /// Runs the dialog modally. Returns the full path of the chosen file, or nullopt when cancelled.
+    std::optional<QString> Execute(QWidget* parent);
+
+    const QString& ObjectName() const { return objectName_; }
+    /// The name the dialog will start with next time.
+    const QString& StartName() const { return lastName_; }
+
+    /// Test seam: while answers are queued, Execute takes the next one instead of showing a dialog.
+    static void QueueAnswer(std::optional<QString> answer);
+    /// Test seam: with no answer queued, Execute cancels instead of blocking and counts the miss.
+    static void SetNeverShow(bool on);
+    static int UnansweredCount();
+    /// The object name and start name of the dialog last executed.
+    static QString LastAskedObjectName();
+    static QString LastAskedStartName();
+    static void ResetSeam();
+
+private:
+    QString objectName_;
+    Mode mode_;
+    QString filter_;
+    QString lastName_;
+};
+
+} // namespace korvalen

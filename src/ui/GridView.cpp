@@ -1,0 +1,133 @@
+#include "ui/GridView.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "ui/GridTableModel.h"
+#include "ui/Text.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr int TextIndent = 2;
+
+/// Draws a cell's whole text from 2 pixels past its left edge; the column is fitted to the text,
+/// so eliding would only hide what the fit made room for.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : nullptr;
+        if (style)
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(
+            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(opt.rect.adjusted(TextIndent, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
+
+/// The fixed row 0: drawn like a header section, its text left-aligned and never elided.
+class HeaderRow : public QHeaderView {
+public:
+    explicit HeaderRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logicalIndex;
+        opt.text.clear();
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+        const QString text =
+            model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
+        painter->save();
+        painter->setClipRect(rect);
+        painter->setPen(palette().color(QPalette::Normal, QPalette::WindowText));
+        painter->drawText(rect.adjusted(TextIndent, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+int GridView::MeasureText(const QFont& font, std::string_view text) {
+    return QFontMetrics(font).horizontalAdvance(ToQString(text));
+}
+
+GridView::GridView(StringGrid& grid, const QFont& font, QWidget* parent) : QTableView(parent) {
+    setFont(font);
+    grid.SetMeasure([metrics = QFontMetrics(font)](std::string_view text) {
+        return metrics.horizontalAdvance(ToQString(text));
+    });
+
+    auto* header = new HeaderRow(this);
+    header->setFont(font);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(StringGrid::DefaultColWidth);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setFixedHeight(StringGrid::RowHeight);
+    header->setStretchLastSection(false);
+    setHorizontalHeader(header);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(StringGrid::RowHeight);
+    verticalHeader()->setDefaultSectionSize(StringGrid::RowHeight);
+
+    setItemDelegate(new CellDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+
+    model_ = new GridTableModel(grid, this);
+    setModel(model_);
+    header->setVisible(model_->HasHeaderRow());
+    connect(model_, &GridTableModel::ColumnWidthChanged, this,
+            [this](int col, int width) { setColumnWidth(col, width); });
+    connect(model_, &GridTableModel::AllColumnWidthsChanged, this, &GridView::ApplyAllColumnWidths);
+    connect(model_, &GridTableModel::HeaderRowChanged, header, &QHeaderView::setVisible);
+    ApplyAllColumnWidths();
+}
+
+void GridView::ApplyAllColumnWidths() {
+    const StringGrid& grid = model_->Grid();
+    QHeaderView* header = horizontalHeader();
+    const int cols = model_->columnCount();
+    for (int c = 0; c < cols; ++c) {
+        const int width = grid.ColWidth(c);
+        if (header->sectionSize(c) != width)
+            header->resizeSection(c, width);
+    }
+}
+
+} // namespace korvalen

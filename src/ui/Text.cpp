@@ -1,0 +1,26 @@
+#include "ui/Text.h"
+
+#include "model/Cp1251.h"
+
+namespace korvalen {
+
+QString ToQString(std::string_view cp1251) {
+    const std::string utf8 = Cp1251ToUtf8(cp1251);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<std::string> TryToCp1251(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return TryUtf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+std::string ToCp1251(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return Utf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+QValidator::State Cp1251Validator::validate(QString& input, int&) const {
+    return TryToCp1251(input) ? Acceptable : Invalid;
+}
+
+} // namespace korvalen

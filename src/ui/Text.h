@@ -1,0 +1,31 @@
+#pragma once
+// The boundary between Qt's Unicode texts and the core's Windows-1251 bytes.
+
+#include <QString>
+#include <QValidator>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvalen {
+
+/// Every byte of `cp1251` becomes its character; nothing is lost or replaced.
+QString ToQString(std::string_view cp1251);
+
+/// The Windows-1251 bytes of `text`, or nullopt when a character has no byte in the code page.
+std::optional<std::string> TryToCp1251(const QString& text);
+
+/// As TryToCp1251, but throws AppError naming the character. Qt's own encoder would silently turn
+/// such a character into byte 26, which ends a line of the table file.
+std::string ToCp1251(const QString& text);
+
+/// Refuses any input holding a character that Windows-1251 cannot hold, so it can not be typed.
+class Cp1251Validator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+} // namespace korvalen

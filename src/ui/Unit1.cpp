@@ -1,0 +1,408 @@
+#include "ui/Unit1.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include "model/TableFile.h"
+#include "tables/CrossTable.h"
+#include "tables/RecordGame.h"
+#include "tables/Standings.h"
+#include "tables/TableCommands.h"
+#include "ui/BusyCursor.h"
+#include "ui/GridView.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/QuestionBox.h"
+#include "ui/ScoreEdit.h"
+#include "ui/Text.h"
+#include "ui/UiLook.h"
+#include "ui/Unit2.h"
+
+namespace korvalen {
+
+namespace {
+
+// The client area below the menu of an 870 x 640 window with the ordinary frame.
+constexpr int ClientWidth = 854;
+constexpr int ClientHeight = 582;
+
+const QColor Red(255, 0, 0);
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 128, 0);
+const QColor Black(0, 0, 0);
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, const QFont& font,
+                  const QColor* color = nullptr) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFont(font);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (color)
+        SetTextColor(label, *color);
+    return label;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QFont& font) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setFont(font);
+    combo->setGeometry(geometry);
+    combo->setValidator(new Cp1251Validator(combo));
+    combo->setEditText(QStringLiteral("-"));
+    return combo;
+}
+
+QStringList ToQStrings(const std::vector<std::string>& names) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names)
+        list.push_back(ToQString(name));
+    return list;
+}
+
+} // namespace
+
+void ClearCombo(QComboBox* combo) {
+    combo->clear();
+    combo->clearEditText();
+}
+
+void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
+    const int index = combo->currentIndex();
+    const QString text = combo->currentText();
+    combo->addItems(ToQStrings(names));
+    if (combo->currentIndex() != index)
+        combo->setCurrentIndex(index);
+    combo->setEditText(text);
+}
+
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()),
+      od1_(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"), QStringLiteral("*.txt")) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Korvalen."));
+    setFont(WindowFont(11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    BuildMenu();
+    BuildControls();
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    move(285, 236);
+    qApp->installEventFilter(this);
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+}
+
+void TForm1::BuildMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    struct Item {
+        const char* name;
+        const char* caption;
+        void (TForm1::*handler)();
+    };
+    auto addMenu = [&](const char* name, const char* caption, std::initializer_list<Item> items) {
+        QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        for (const Item& item : items) {
+            QAction* action = menu->addAction(QString::fromUtf8(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
+            auto handler = item.handler;
+            connect(action, &QAction::triggered, this,
+                    KorvalenApplication::Guarded([this, handler] { (this->*handler)(); }));
+        }
+    };
+    addMenu("N1", "Таблица",
+            {{"N10", "Новая", &TForm1::N10Click},
+             {"N5", "Открыть", &TForm1::N5Click},
+             {"N6", "Сохранить", &TForm1::N6Click},
+             {"N7", "Сохранить как", &TForm1::N7Click}});
+    addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
+    addMenu("N3", "Сортировка", {{"N12", "Стандарт", &TForm1::N12Click}});
+}
+
+void TForm1::BuildControls() {
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client);
+
+    const QFont font11 = WindowFont(11);
+    const QFont font16 = WindowFont(16);
+
+    // Label6 comes first so that SG2, created later, is drawn over it.
+    label6_ = MakeLabel(client, "Label6", QString(), QRect(40, 520, 3, 13), font11);
+    label6_->setWordWrap(false);
+    MakeLabel(client, "Label7", QStringLiteral("Начальная таблица"), QRect(144, 158, 173, 24), WindowFont(19),
+              &Red);
+    MakeLabel(client, "Label8", QStringLiteral("Итоговая турнирная таблица"), QRect(144, 344, 262, 24),
+              WindowFont(19), &Navy);
+    label10_ = MakeLabel(client, "Label10",
+                         QStringLiteral("Korvalen ведёт таблицу футбольного турнира. Начните с кнопки "
+                                        "«Добавление команды»: введите команды и нажмите OK. Затем вносите "
+                                        "игры и сохраняйте турнир: «Таблица» > «Сохранить»."),
+                         QRect(544, 8, 276, 73), font11);
+    label10_->setWordWrap(true);
+
+    sg_ = new GridView(sgGrid_, font16, client);
+    sg_->setObjectName(QStringLiteral("SG"));
+    sg_->setGeometry(8, 192, 529, 150);
+    {
+        QPalette p = sg_->palette();
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(group, QPalette::Text, Black);
+        sg_->setPalette(p);
+    }
+
+    panel1_ = new QFrame(client);
+    panel1_->setObjectName(QStringLiteral("Panel1"));
+    panel1_->setGeometry(8, 7, 529, 150);
+    panel1_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel1_->setLineWidth(1);
+
+    MakeLabel(panel1_, "Label1", QStringLiteral("Иформация об игре :"), QRect(24, 8, 188, 20),
+              WindowFont(16, Bold | Italic));
+    MakeLabel(panel1_, "Label2", QStringLiteral("Команда"), QRect(0, 40, 68, 20), WindowFont(16, Underline),
+              &Blue);
+    MakeLabel(panel1_, "Label3", QStringLiteral("выиграла у"), QRect(163, 40, 84, 20), font16, &Navy);
+    MakeLabel(panel1_, "Label4", QStringLiteral("Счёт игры :"), QRect(0, 80, 86, 20),
+              WindowFont(16, Underline), &Blue);
+    MakeLabel(panel1_, "Label5", QStringLiteral(".На"), QRect(356, 40, 25, 20), font16, &Green);
+    MakeLabel(panel1_, "Label9", QStringLiteral("поле."), QRect(476, 40, 41, 20), font16, &Green);
+
+    cb1_ = MakeCombo(panel1_, "CB1", QRect(72, 40, 90, 21), font11);
+    cb2_ = MakeCombo(panel1_, "CB2", QRect(248, 40, 106, 21), font11);
+
+    me1_ = new ScoreEdit(panel1_);
+    me1_->setObjectName(QStringLiteral("ME1"));
+    me1_->setFont(font11);
+    me1_->setGeometry(88, 80, 33, 19);
+    me1_->setTextMargins(0, 0, 0, 0);
+
+    bitBtn1_ = new QPushButton(QStringLiteral("Добавить в таблицу"), panel1_);
+    bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
+    bitBtn1_->setFont(WindowFont(13, Bold));
+    bitBtn1_->setGeometry(336, 112, 185, 25);
+    bitBtn1_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    bitBtn1_->setAutoDefault(false);
+    bitBtn1_->setDefault(true);
+    connect(bitBtn1_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { BitBtn1Click(); }));
+
+    cb3_ = MakeCombo(panel1_, "CB3", QRect(384, 40, 90, 21), font11);
+    cb3_->addItems(
+        {QStringLiteral("на своём"), QStringLiteral("на чужом"), QStringLiteral("на нейтральном")});
+    cb3_->setCurrentIndex(-1);
+    cb3_->setEditText(QStringLiteral("-"));
+
+    sg2_ = new GridView(sg2Grid_, WindowFont(13), client);
+    sg2_->setObjectName(QStringLiteral("SG2"));
+    sg2_->setGeometry(8, 384, 529, 150);
+
+    button1_ = new QPushButton(QStringLiteral("Заполнение итоговой таблицы"), client);
+    button1_->setObjectName(QStringLiteral("Button1"));
+    button1_->setGeometry(544, 128, 169, 25);
+    button1_->setAutoDefault(false);
+    connect(button1_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { N12Click(); }));
+
+    button2_ = new QPushButton(QStringLiteral("Добавление команды"), client);
+    button2_->setObjectName(QStringLiteral("Button2"));
+    button2_->setGeometry(544, 96, 161, 25);
+    button2_->setAutoDefault(false);
+    connect(button2_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { N8Click(); }));
+
+    setTabOrder(sg_, cb1_);
+    setTabOrder(cb1_, cb2_);
+    setTabOrder(cb2_, me1_);
+    setTabOrder(me1_, bitBtn1_);
+    setTabOrder(bitBtn1_, cb3_);
+    setTabOrder(cb3_, sg2_);
+    setTabOrder(sg2_, button1_);
+    setTabOrder(button1_, button2_);
+
+    KeepEnabledLook(panel1_);
+    panel1_->setEnabled(false);
+}
+
+QAction* TForm1::MenuAction(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+void TForm1::EnablePanel1() {
+    panel1_->setEnabled(true);
+}
+
+void TForm1::FormCreate() {
+    ResetTable(sgGrid_);
+    ResetTable(sg2Grid_);
+}
+
+void TForm1::N10Click() {
+    const std::optional<QString> chosen = sd_.Execute(this);
+    if (!chosen)
+        return;
+    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
+    store_.TableFileKind = FileKind::Table;
+    EnablePanel1();
+    ResetForNewTable(sgGrid_);
+    ClearCombo(cb1_);
+    ClearCombo(cb2_);
+    if (form2_)
+        form2_->List1()->clear();
+    ResetForNewTable(sg2Grid_);
+}
+
+void TForm1::N5Click() {
+    // The dialog comes first, and the store is replaced only by a file read whole: a cancelled or
+    // failed Open leaves the tournament as it was, so a Save cannot write an empty table over it.
+    const std::optional<QString> chosen = od1_.Execute(this);
+    if (!chosen)
+        return;
+    EnablePanel1();
+    BusyCursor busy;
+    const std::vector<std::string> names =
+        OpenTable(store_, sgGrid_, QFile::encodeName(*chosen).toStdString());
+    ClearCombo(cb1_);
+    ClearCombo(cb2_);
+    AppendNames(cb1_, names);
+    AppendNames(cb2_, names);
+    if (form2_) {
+        QListWidget* list = form2_->List1();
+        list->clear();
+        list->addItems(ToQStrings(names));
+    }
+    unsaved_ = false;
+}
+
+bool TForm1::SaveTable() {
+    if (store_.TableFileKind == FileKind::TeamList) {
+        // The current name is a team list: writing the table there would destroy it.
+        const std::optional<QString> chosen = sd_.Execute(this);
+        if (!chosen)
+            return false;
+        store_.TableFileName = QFile::encodeName(*chosen).toStdString();
+        store_.TableFileKind = FileKind::Table;
+    }
+    BusyCursor busy;
+    WriteTableFile(store_);
+    unsaved_ = false;
+    return true;
+}
+
+void TForm1::N6Click() {
+    SaveTable();
+}
+
+void TForm1::N7Click() {
+    const std::optional<QString> chosen = sd_.Execute(this);
+    if (!chosen)
+        return;
+    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
+    store_.TableFileKind = FileKind::Table;
+    BusyCursor busy;
+    WriteTableFile(store_);
+    unsaved_ = false;
+}
+
+void TForm1::N8Click() {
+    if (form2_) {
+        form2_->show();
+        form2_->raise();
+        form2_->activateWindow();
+    }
+    ClearCombo(cb1_);
+    ClearCombo(cb2_);
+}
+
+void TForm1::N9Click() {
+    N8Click();
+}
+
+void TForm1::N12Click() {
+    BusyCursor busy;
+    ShowStandings(store_, sg2Grid_);
+}
+
+void TForm1::BitBtn1Click() {
+    const GameInput input{ToCp1251(cb1_->currentText()), ToCp1251(cb2_->currentText()),
+                          ToCp1251(cb3_->currentText()), me1_->ScoreText()};
+    const GameOutcome outcome = RecordGame(store_, sgGrid_, input);
+    unsaved_ = true;
+    if (outcome.label6) {
+        label6_->setText(ToQString(*outcome.label6));
+        label6_->adjustSize();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (unsaved_) {
+        const QuestionBox::Answer answer =
+            QuestionBox::Ask(this, KorvalenApplication::Title(),
+                             QStringLiteral("Таблица изменена и не сохранена. Сохранить её перед выходом?"));
+        if (answer == QuestionBox::Answer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == QuestionBox::Answer::Yes) {
+            bool saved = false;
+            KorvalenApplication::RunGuarded([&] {
+                if (store_.TableFileKind == FileKind::Table && !store_.TableFileName.empty()) {
+                    saved = SaveTable();
+                } else {
+                    const std::optional<QString> chosen = sd_.Execute(this);
+                    if (!chosen)
+                        return;
+                    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
+                    store_.TableFileKind = FileKind::Table;
+                    saved = SaveTable();
+                }
+            });
+            if (!saved) {
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (form2_)
+        form2_->hide();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Popups (an open combo list, a menu) are windows of their own and keep their Enter.
+    if (!widget || widget->window() != this || !widget->hasFocus())
+        return false;
+    if (widget == button1_ || widget == button2_) {
+        static_cast<QPushButton*>(widget)->click();
+        return true;
+    }
+    if (!panel1_->isEnabled())
+        return false;
+    // The focus stays where it is, so an unchanged score is not validated.
+    KorvalenApplication::RunGuarded([this] { BitBtn1Click(); });
+    return true;
+}
+
+} // namespace korvalen

@@ -1,0 +1,109 @@
+#pragma once
+// TForm1, the main window Form1: game entry panel, cross table SG, final table SG2, menu, buttons.
+
+#include <QMainWindow>
+
+#include <memory>
+
+#include "model/TeamStore.h"
+#include "tables/StringGrid.h"
+#include "ui/FileDialogs.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace korvalen {
+
+class GridView;
+class ScoreEdit;
+class TForm2;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// Form2 is created after Form1; the two windows reach each other's controls.
+    void AttachForm2(TForm2* form2) { form2_ = form2; }
+
+    // The handlers. Each may throw; the connections report what they throw.
+    void FormCreate();
+    void N10Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N8Click();
+    void N9Click();
+    void N12Click();
+    void BitBtn1Click();
+
+    /// The store this window owns for the whole run.
+    TeamStore& Store() { return store_; }
+    StringGrid& SGGrid() { return sgGrid_; }
+    StringGrid& SG2Grid() { return sg2Grid_; }
+
+    QFrame* Panel1() const { return panel1_; }
+    QComboBox* CB1() const { return cb1_; }
+    QComboBox* CB2() const { return cb2_; }
+    QComboBox* CB3() const { return cb3_; }
+    ScoreEdit* ME1() const { return me1_; }
+    QPushButton* BitBtn1() const { return bitBtn1_; }
+    QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
+    GridView* SG() const { return sg_; }
+    GridView* SG2() const { return sg2_; }
+    QLabel* Label6() const { return label6_; }
+    QLabel* Label10() const { return label10_; }
+    QAction* MenuAction(const char* objectName) const;
+    FileDialog& SD() { return sd_; }
+    FileDialog& OD1() { return od1_; }
+
+    void EnablePanel1();
+    /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
+    bool HasUnsavedChanges() const { return unsaved_; }
+    void MarkUnsaved() { unsaved_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    /// Writes the table to the current name, or asks with SD as Save as does when there is no
+    /// table name; false when cancelled.
+    bool SaveTable();
+
+    TeamStore store_;
+    StringGrid sgGrid_;
+    StringGrid sg2Grid_;
+    TForm2* form2_ = nullptr;
+    bool unsaved_ = false;
+
+    FileDialog sd_;
+    FileDialog od1_;
+
+    QFrame* panel1_ = nullptr;
+    QComboBox* cb1_ = nullptr;
+    QComboBox* cb2_ = nullptr;
+    QComboBox* cb3_ = nullptr;
+    ScoreEdit* me1_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QPushButton* button2_ = nullptr;
+    GridView* sg_ = nullptr;
+    GridView* sg2_ = nullptr;
+    QLabel* label6_ = nullptr;
+    QLabel* label10_ = nullptr;
+};
+
+/// Removes every item and the edit text of an editable combo box.
+void ClearCombo(QComboBox* combo);
+/// Appends `names` (Windows-1251) without changing the combo's edit text.
+void AppendNames(QComboBox* combo, const std::vector<std::string>& names);
+
+} // namespace korvalen

@@ -1,0 +1,164 @@
+#include "ui/Unit2.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
+#include "model/TeamListFile.h"
+#include "tables/CrossTable.h"
+#include "ui/BusyCursor.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/Text.h"
+#include "ui/UiLook.h"
+#include "ui/Unit1.h"
+
+namespace korvalen {
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, QRect geometry) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm2::TForm2(TForm1& form1)
+    : QWidget(nullptr, Qt::Window), form1_(form1),
+      od_(QStringLiteral("OD"), FileDialog::Mode::Open, QStringLiteral("*.txt")),
+      saveList_(QStringLiteral("SDList"), FileDialog::Mode::Save, QStringLiteral("*.txt")) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Список команд "));
+    setFont(WindowFont(11));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    bOk_ = MakeButton(this, "BOk", QStringLiteral("OK"), QRect(32, 96, 81, 25));
+    bOk_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    bOk_->setDefault(true);
+    edit1_ = new QLineEdit(QStringLiteral("Команда"), this);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    edit1_->setGeometry(16, 16, 105, 19);
+    edit1_->setValidator(new Cp1251Validator(edit1_));
+    add_ = MakeButton(this, "Add", QStringLiteral(">>"), QRect(136, 16, 57, 17));
+    list1_ = new QListWidget(this);
+    list1_->setObjectName(QStringLiteral("List1"));
+    list1_->setGeometry(200, 8, 169, 113);
+    list1_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list1_->setSortingEnabled(false);
+    list1_->setUniformItemSizes(true);
+    delete_ = MakeButton(this, "Delete", QStringLiteral("Удалить"), QRect(136, 56, 57, 17));
+    open_ = MakeButton(this, "Open", QStringLiteral("Открыть"), QRect(392, 16, 89, 17));
+    save_ = MakeButton(this, "Save", QStringLiteral("Сохранить"), QRect(392, 48, 89, 17));
+
+    setTabOrder(bOk_, edit1_);
+    setTabOrder(edit1_, add_);
+    setTabOrder(add_, list1_);
+    setTabOrder(list1_, delete_);
+    setTabOrder(delete_, open_);
+    setTabOrder(open_, save_);
+
+    connect(bOk_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { BOkClick(); }));
+    connect(add_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { AddClick(); }));
+    connect(delete_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { DeleteClick(); }));
+    connect(open_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { OpenClick(); }));
+    connect(save_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { SaveClick(); }));
+
+    resize(484, 127);
+    move(351, 335);
+    qApp->installEventFilter(this);
+}
+
+TForm2::~TForm2() {
+    qApp->removeEventFilter(this);
+}
+
+std::vector<std::string> TForm2::ListNames() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(list1_->count()));
+    for (int i = 0; i < list1_->count(); ++i)
+        names.push_back(ToCp1251(list1_->item(i)->text()));
+    return names;
+}
+
+void TForm2::BOkClick() {
+    const std::vector<std::string> names = ListNames();
+    // Refuses names that would corrupt the saved table before anything changes.
+    ApplyTeamList(form1_.Store(), form1_.SGGrid(), names);
+    AppendNames(form1_.CB1(), names);
+    AppendNames(form1_.CB2(), names);
+    form1_.EnablePanel1();
+    form1_.MarkUnsaved();
+    hide();
+}
+
+void TForm2::AddClick() {
+    list1_->addItem(edit1_->text());
+}
+
+void TForm2::DeleteClick() {
+    const int row = list1_->currentRow();
+    if (row < 0 || !list1_->item(row)->isSelected())
+        return;
+    delete list1_->takeItem(row);
+    // Nothing is selected afterwards, so a second Delete does nothing.
+    list1_->setCurrentRow(-1);
+    list1_->clearSelection();
+}
+
+void TForm2::OpenClick() {
+    const std::optional<QString> chosen = od_.Execute(this);
+    if (!chosen)
+        return;
+    form1_.EnablePanel1();
+    BusyCursor busy;
+    // Read whole first: a failed read leaves the store, the name and the list as they were.
+    const std::vector<std::string> names =
+        OpenTeamList(form1_.Store(), QFile::encodeName(*chosen).toStdString());
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names)
+        items.push_back(ToQString(name));
+    list1_->addItems(items);
+}
+
+void TForm2::SaveClick() {
+    TeamStore& store = form1_.Store();
+    if (store.TableFileKind == FileKind::Table) {
+        // The current name is a table file: a list written there would replace the tournament.
+        const std::optional<QString> chosen = saveList_.Execute(this);
+        if (!chosen)
+            return;
+        store.TableFileName = QFile::encodeName(*chosen).toStdString();
+        store.TableFileKind = FileKind::TeamList;
+    }
+    BusyCursor busy;
+    WriteTeamListFile(store.TableFileName, ListNames());
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || !widget->hasFocus())
+        return false;
+    // Enter presses the focused button, any other control leaves it to the default button OK.
+    auto* button = qobject_cast<QPushButton*>(widget);
+    (button ? button : bOk_)->click();
+    return true;
+}
+
+} // namespace korvalen

@@ -1,0 +1,58 @@
+#pragma once
+// TForm2, the team list window Form2: names are typed or loaded, collected in List1, confirmed by OK.
+
+#include <QWidget>
+
+#include "ui/FileDialogs.h"
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace korvalen {
+
+class TForm1;
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    /// Created hidden, after Form1, whose store, SG, CB1, CB2 and Panel1 it works on.
+    explicit TForm2(TForm1& form1);
+    ~TForm2() override;
+
+    // The handlers; each may throw, the connections report it.
+    void BOkClick();
+    void AddClick();
+    void DeleteClick();
+    void OpenClick();
+    void SaveClick();
+
+    QPushButton* BOk() const { return bOk_; }
+    QLineEdit* Edit1() const { return edit1_; }
+    QPushButton* Add() const { return add_; }
+    QListWidget* List1() const { return list1_; }
+    QPushButton* Delete() const { return delete_; }
+    QPushButton* Open() const { return open_; }
+    QPushButton* Save() const { return save_; }
+    FileDialog& OD() { return od_; }
+    FileDialog& SaveListDialog() { return saveList_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<std::string> ListNames() const;
+
+    TForm1& form1_;
+    FileDialog od_;
+    FileDialog saveList_;
+    QPushButton* bOk_;
+    QLineEdit* edit1_;
+    QPushButton* add_;
+    QListWidget* list1_;
+    QPushButton* delete_;
+    QPushButton* open_;
+    QPushButton* save_;
+};
+
+} // namespace korvalen
