@@ -1,0 +1,82 @@
+#include "model/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+namespace korvalen {
+namespace {
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLinesTest, Lines) {
+    EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().lines);
+}
+
+const SplitCase kSplitCases[] = {
+    {"Empty", "", {}},
+    {"CrLfAfterEveryLine", "A\r\nB\r\n", {"A", "B"}},
+    {"LastLineWithoutLineEnd", "A\r\nB", {"A", "B"}},
+    {"LfOnly", "A\nB\n", {"A", "B"}},
+    {"EmptyLineInTheMiddle", "A\r\n\r\nB\r\n", {"A", "", "B"}},
+    {"EmptyLineAtTheEnd", "A\r\n\r\n", {"A", ""}},
+    {"OnlyALineEnd", "\r\n", {""}},
+    {"LoneCrDropped", "A\rB\r\n", {"AB"}},
+    {"LoneCrAtTheEnd", "A\r", {"A"}},
+    {"CrCrLf", "A\r\r\nB", {"A", "B"}},
+    {"OnlyLoneCr", "\r", {""}},
+    {"Ctrl-ZAtTheStartEndsTheFile",
+     "A\r\n\x1A"
+     "B\r\nC\r\n",
+     {"A"}},
+    {"Ctrl-ZFirstByte",
+     "\x1A"
+     "A\r\n",
+     {}},
+    {"Ctrl-ZInsideEndsTheLine",
+     "AB\x1A"
+     "CD\r\nE\r\n",
+     {"AB", "E"}},
+    {"Ctrl-ZInsideLastLine",
+     "A\x1A"
+     "B",
+     {"A"}},
+    {"Ctrl-ZAfterLoneCrIsInside",
+     "\r\x1A"
+     "A\nB",
+     {"", "B"}},
+    {"Ctrl-ZOnEmptyLineAfterEmptyLine",
+     "\n\x1A"
+     "\n",
+     {""}},
+    {"SkippedRestHoldsLoneCr", "A\x1A\rB\nC", {"A", "C"}},
+    {"SeparatorsKept", "|\\!\r\n", {"|\\!"}},
+    {"BlanksKept", "  A  \r\n", {"  A  "}},
+    {"HighBytesKept", "\xCA\xEE\r\n\xFF\n", {"\xCA\xEE", "\xFF"}},
+    {"NulKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, SplitLinesTest, ::testing::ValuesIn(kSplitCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+});
+
+TEST(SplitLinesLong, LineOfMegabytesComesBackWhole) {
+    const std::string big(3'000'000, 'x');
+    const auto lines = SplitLines(big + "\r\n" + big);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], big);
+    EXPECT_EQ(lines[1], big);
+}
+
+} // namespace
+} // namespace korvalen
