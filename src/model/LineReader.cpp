@@ -1,49 +1,53 @@
 #include "model/LineReader.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace korvalen {
 
 namespace {
+
 constexpr char kEndOfFile = 26;
+
+// The position of `c` in [from, to), or `to`. memchr scans many bytes per step, which keeps a
+// file of tens of megabytes at the cost of copying it.
+const char* Find(const char* from, const char* to, char c) {
+    const void* found = std::memchr(from, c, static_cast<std::size_t>(to - from));
+    return found == nullptr ? to : static_cast<const char*>(found);
+}
+
+} // namespace
+
+void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit) {
+    std::string scratch;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end && *p != kEndOfFile) {
+        const char* const lineEnd = Find(p, end, '\n');
+        // A byte 26 inside the line ends its text; the rest up to the line end is skipped.
+        const char* textEnd = Find(p, lineEnd, kEndOfFile);
+        // Every CR is dropped: the one of CR LF and a lone one alike. Only the CR of CR LF is
+        // common, and it is simply cut off; a line with any other CR is copied without them.
+        if (textEnd > p && textEnd[-1] == '\r' && textEnd == lineEnd)
+            --textEnd;
+        const char* const firstCr = Find(p, textEnd, '\r');
+        if (firstCr == textEnd) {
+            visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
+        } else {
+            scratch.clear();
+            for (const char* run = p; run < textEnd;) {
+                const char* const cr = Find(run, textEnd, '\r');
+                scratch.append(run, cr);
+                run = cr + 1;
+            }
+            visit(scratch);
+        }
+        p = lineEnd == end ? end : lineEnd + 1;
+    }
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-    const char* const data = bytes.data();
-    const std::size_t size = bytes.size();
-    std::size_t i = 0;
-    // Each turn reads one line; whole runs of plain bytes are appended at once so that a line of
-    // megabytes costs one pass.
-    while (i < size && data[i] != kEndOfFile) {
-        std::string line;
-        while (i < size) {
-            std::size_t j = i;
-            while (j < size && data[j] != '\n' && data[j] != '\r' && data[j] != kEndOfFile)
-                ++j;
-            line.append(data + i, j - i);
-            i = j;
-            if (i == size)
-                break;
-            const char c = data[i];
-            if (c == '\n') {
-                ++i;
-                break;
-            }
-            if (c == '\r') {
-                // Either the CR of CR LF, which the LF then ends, or a lone CR, dropped.
-                ++i;
-                continue;
-            }
-            // Byte 26 inside a line: the rest of the line up to its LF is skipped.
-            const void* lf = std::memchr(data + i, '\n', size - i);
-            i = lf == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 1;
-            break;
-        }
-        lines.push_back(std::move(line));
-    }
+    ForEachLine(bytes, [&](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

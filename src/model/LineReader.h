@@ -1,6 +1,7 @@
 #pragma once
 // Splitting a text file's bytes into lines, shared by the table file and the team list file.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,5 +13,9 @@ namespace korvalen {
 /// line ends the file, inside a line it ends that line's text (the rest up to the line end is
 /// skipped). An empty input has no lines.
 std::vector<std::string> SplitLines(std::string_view bytes);
+
+/// The same lines, handed one by one to `visit` without collecting them. The view is valid only
+/// during the call; it points into `bytes` unless the line held a CR that had to be dropped.
+void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit);
 
 } // namespace korvalen

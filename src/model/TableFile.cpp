@@ -56,12 +56,12 @@ std::string FormatTableFile(const kom* teams, int count) {
 }
 
 std::vector<kom> ParseTableFile(std::string_view bytes) {
-    const std::vector<std::string> lines = SplitLines(bytes);
-    CheckCapacity(lines.size());
+    // Refusing at the first line too many keeps an oversized file from being parsed whole.
     std::vector<kom> records;
-    records.reserve(lines.size());
-    for (const std::string& line : lines)
+    ForEachLine(bytes, [&](std::string_view line) {
+        CheckCapacity(records.size() + 1);
         records.push_back(ParseTableLine(line));
+    });
     return records;
 }
 

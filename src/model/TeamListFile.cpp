@@ -6,8 +6,11 @@
 namespace korvalen {
 
 std::vector<std::string> ParseTeamList(std::string_view bytes) {
-    std::vector<std::string> names = SplitLines(bytes);
-    CheckCapacity(names.size());
+    std::vector<std::string> names;
+    ForEachLine(bytes, [&](std::string_view line) {
+        CheckCapacity(names.size() + 1);
+        names.emplace_back(line);
+    });
     return names;
 }
 
