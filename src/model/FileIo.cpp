@@ -188,6 +188,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
             WriteInPlace(target, bytes);
             return;
         }
+        // A rename would replace a file the user may not write; refuse it as opening it would.
+        if (::access(target.c_str(), W_OK) != 0)
+            ThrowIoError(errno, IoDirection::Write, path);
     } else if (errno != ENOENT) {
         ThrowIoError(errno, IoDirection::Write, path);
     }
@@ -216,8 +219,13 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         fail(err);
     if (::fsync(fd.Get()) != 0)
         fail(errno);
-    if (exists && ::fchmod(fd.Get(), st.st_mode & 07777) != 0)
-        fail(errno);
+    if (exists) {
+        // Keeping the owner is only possible for a privileged user and is not worth failing for.
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+            (void)!::fchown(fd.Get(), st.st_uid, st.st_gid);
+        if (::fchmod(fd.Get(), st.st_mode & 07777) != 0)
+            fail(errno);
+    }
     if (const int err = fd.Close())
         fail(err);
     if (::rename(temp.c_str(), target.c_str()) != 0)

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/Errors.h"
 #include "support/TempDir.h"
@@ -193,6 +194,16 @@ TEST_F(FileIoTest, ReplacingKeepsThePermissionBits) {
     WriteFileAtomically(name, "y");
     EXPECT_EQ(fs::status(name).permissions() & fs::perms::mask,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(FileIoTest, AReadOnlyFileIsNotReplacedBehindTheUsersBack) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    const std::string name = dir_.File("t.txt");
+    WriteBytes(name, "old");
+    fs::permissions(name, fs::perms::owner_read);
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(name, "new"); }), 5);
+    EXPECT_EQ(ReadBytes(name), "old");
 }
 
 TEST_F(FileIoTest, NewFileGetsTheUmaskBitsLikeAPlainCreate) {
