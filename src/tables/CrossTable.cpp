@@ -58,9 +58,7 @@ std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& S
         SG.SetCell(0, row, IntToStr(j + 1));
         SG.SetCell(1, row, team.nazv);
         names.push_back(team.nazv);
-        for (const GameEntry& game : DecodeGames(team.igry)) {
-            index.ForEach(game.opponent, [&](int k) { SG.SetCell(k + 2, row, std::string(game.score)); });
-        }
+        WriteHistoryScores(SG, row, team.igry, index);
         SG.SetCell(n + 2, row, team.zab + ":" + team.prop);
         SG.SetCell(n + 3, row, team.ochki);
     }

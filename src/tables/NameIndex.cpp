@@ -1,5 +1,11 @@
 #include "tables/NameIndex.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "model/GameHistory.h"
+
 namespace korvalen {
 
 NameIndex::NameIndex(const kom* teams, int count) : next_(count, -1) {
@@ -10,6 +16,28 @@ NameIndex::NameIndex(const kom* teams, int count) : next_(count, -1) {
         if (!inserted) {
             next_[pos] = it->second;
             it->second = pos;
+        }
+    }
+}
+
+void WriteHistoryScores(StringGrid& grid, int row, std::string_view history, const NameIndex& index) {
+    // (column, entry number, score): sorting puts the later entry of one column last.
+    struct ScoreCell {
+        int col;
+        int entry;
+        std::string_view score;
+    };
+    std::vector<ScoreCell> cells;
+    const std::vector<GameEntry> games = DecodeGames(history);
+    for (int e = 0; e < static_cast<int>(games.size()); ++e) {
+        index.ForEach(games[e].opponent, [&](int pos) { cells.push_back({pos + 2, e, games[e].score}); });
+    }
+    std::sort(cells.begin(), cells.end(), [](const ScoreCell& a, const ScoreCell& b) {
+        return a.col != b.col ? a.col < b.col : a.entry < b.entry;
+    });
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i + 1 == cells.size() || cells[i + 1].col != cells[i].col) {
+            grid.SetCell(cells[i].col, row, std::string(cells[i].score));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/TeamStore.h"
+#include "tables/StringGrid.h"
 
 namespace korvalen {
 
@@ -32,5 +33,10 @@ private:
     // next_[p]: the next position after p with the same name, or -1.
     std::vector<int> next_;
 };
+
+/// Writes into `row` the score of every entry of `history` under the columns (position + 2) of the
+/// teams of `index` that bear the entry's opponent name; a later entry for the same column wins.
+/// The cells are written in column order, so that the row's cells are appended rather than inserted.
+void WriteHistoryScores(StringGrid& grid, int row, std::string_view history, const NameIndex& index);
 
 } // namespace korvalen

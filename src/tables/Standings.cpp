@@ -69,9 +69,7 @@ void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked) {
         SG2.SetCell(row + 1, 0, IntToStr(row));
         SG2.SetCell(0, row, IntToStr(row));
         SG2.SetCell(1, row, team.nazv);
-        for (const GameEntry& game : DecodeGames(team.igry)) {
-            index.ForEach(game.opponent, [&](int k) { SG2.SetCell(k + 2, row, std::string(game.score)); });
-        }
+        WriteHistoryScores(SG2, row, team.igry, index);
         SG2.SetCell(n + 2, row, team.zab + ":" + team.prop);
         SG2.SetCell(n + 3, row, team.ochki);
     }

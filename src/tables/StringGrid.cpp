@@ -1,7 +1,6 @@
 #include "tables/StringGrid.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -38,11 +37,17 @@ struct StringGrid::Impl {
     // The cells of one row that hold text, sorted by column.
     using Row = std::vector<StoredCell>;
 
+    struct WidthCount {
+        int width;
+        int count;
+    };
+
     struct Column {
         int width = DefaultColWidth;
-        // Width -> number of stored cells of the column with that width; the widest shown text is
-        // its last key, because every stored cell is a shown cell.
-        std::map<int, int> widths;
+        // How many stored cells of the column have each width, sorted by width; a column holds
+        // few distinct widths, so a flat vector beats a tree. The widest shown text is the last
+        // entry, because every stored cell is a shown cell.
+        std::vector<WidthCount> widths;
         bool dirty = true;
     };
 
@@ -87,15 +92,29 @@ struct StringGrid::Impl {
         }
     }
 
+    static std::vector<WidthCount>::iterator FindWidth(std::vector<WidthCount>& widths, int width) {
+        return std::lower_bound(widths.begin(), widths.end(), width,
+                                [](const WidthCount& entry, int w) { return entry.width < w; });
+    }
+
+    static void CountWidth(std::vector<WidthCount>& widths, int width) {
+        auto it = FindWidth(widths, width);
+        if (it != widths.end() && it->width == width) {
+            ++it->count;
+        } else {
+            widths.insert(it, WidthCount{width, 1});
+        }
+    }
+
     void AddWidth(int col, int width) {
-        ++cols[col].widths[width];
+        CountWidth(cols[col].widths, width);
         MarkDirty(col);
     }
 
     void RemoveWidth(int col, int width) {
         auto& widths = cols[col].widths;
-        auto it = widths.find(width);
-        if (it != widths.end() && --it->second == 0) {
+        auto it = FindWidth(widths, width);
+        if (it != widths.end() && it->width == width && --it->count == 0) {
             widths.erase(it);
         }
         MarkDirty(col);
@@ -285,7 +304,7 @@ void StringGrid::SetMeasure(MeasureFn measure) {
     for (auto& row : g.rows) {
         for (auto& cell : row) {
             cell.width = g.Measure(cell.text);
-            ++g.cols[cell.col].widths[cell.width];
+            Impl::CountWidth(g.cols[cell.col].widths, cell.width);
         }
     }
     for (int c = 0; c < g.colCount; ++c) {
@@ -303,7 +322,7 @@ void StringGrid::FitColumns() {
         }
         auto& column = g.cols[col];
         column.dirty = false;
-        const int widest = column.widths.empty() ? 0 : std::max(0, column.widths.rbegin()->first);
+        const int widest = column.widths.empty() ? 0 : std::max(0, column.widths.back().width);
         const int width = widest + 5;
         if (width != column.width) {
             column.width = width;

@@ -1,0 +1,270 @@
+// The tables at capacity (6001 teams, about 100 games each): open, recording a game and the
+// standings, next to reading the bare bytes and next to the same work done the plain way (a fit
+// that measures every shown cell, name matching by scanning all teams, the two selection passes),
+// so that the gains show up as ratios within one run.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/CapacityTournament.h"
+#include "model/Convert.h"
+#include "model/Cp1251.h"
+#include "model/FileIo.h"
+#include "model/GameHistory.h"
+#include "model/LineReader.h"
+#include "model/TableFile.h"
+#include "tables/CrossTable.h"
+#include "tables/RecordGame.h"
+#include "tables/Standings.h"
+#include "tables/StringGrid.h"
+#include "tables/TableCommands.h"
+
+namespace korvalen::bench {
+namespace {
+
+// Cheap and deterministic, so that the plain fit is not dominated by the cost of a font.
+int Measure(std::string_view text) {
+    return static_cast<int>(text.size()) * 7;
+}
+
+struct Fixture {
+    CapacityTournament tournament = MakeCapacityTournament();
+    std::filesystem::path folder;
+    std::string tableFile;
+
+    Fixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-tables-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        folder = pattern;
+        tableFile = (folder / "capacity.txt").string();
+        WriteFileAtomically(tableFile, tournament.fileBytes);
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+Fixture& Shared() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// A store and a cross table holding the capacity tournament, as Table > Open leaves them.
+struct OpenedTable {
+    std::unique_ptr<TeamStore> store = std::make_unique<TeamStore>();
+    std::unique_ptr<StringGrid> SG = std::make_unique<StringGrid>(Measure);
+
+    OpenedTable() {
+        ResetTable(*SG);
+        OpenTable(*store, *SG, Shared().tableFile);
+    }
+};
+
+// The fit as the plain procedure does it: every shown cell measured, column by column.
+void LiteralFit(StringGrid& grid) {
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        int maxWidth = 0;
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            const int cellWidth = Measure(grid.Cell(c, r));
+            if (cellWidth > maxWidth) {
+                maxWidth = cellWidth;
+            }
+        }
+        grid.SetColWidth(c, maxWidth + 5);
+    }
+}
+
+// A table filled as the plain procedures fill it: each history entry compared with every name of
+// `teams`, cells written in the order of the entries.
+void LiteralFill(const kom* teams, int n, StringGrid& grid) {
+    grid.SetRowCount(n + 1);
+    grid.SetColCount(n + 4);
+    for (int j = 0; j < n; ++j) {
+        const kom& team = teams[j];
+        grid.SetCell(j + 2, 0, IntToStr(j + 1));
+        grid.SetCell(0, j + 1, IntToStr(j + 1));
+        grid.SetCell(1, j + 1, team.nazv);
+        for (const GameEntry& game : DecodeGames(team.igry)) {
+            for (int k = 0; k < n; ++k) {
+                if (teams[k].nazv == game.opponent) {
+                    grid.SetCell(k + 2, j + 1, std::string(game.score));
+                }
+            }
+        }
+        grid.SetCell(n + 2, j + 1, team.zab + ":" + team.prop);
+        grid.SetCell(n + 3, j + 1, team.ochki);
+    }
+    grid.SetCell(n + 2, 0, Win1251("М"));
+    grid.SetCell(n + 3, 0, Win1251("О"));
+}
+
+// The two selection passes over a copy, converting the texts at every comparison.
+std::vector<kom> LiteralPasses(const TeamStore& store) {
+    const int n = store.TeamCount;
+    std::vector<kom> c(store.Teams.begin(), store.Teams.begin() + n);
+    for (int i = 0; i + 1 < n; ++i) {
+        int b = i;
+        for (int j = i + 1; j < n; ++j) {
+            if (StrToInt(c[j].ochki) > StrToInt(c[b].ochki)) {
+                b = j;
+            }
+        }
+        std::swap(c[i], c[b]);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            const std::int32_t di = StrToInt(c[i].zab) - StrToInt(c[i].prop);
+            const std::int32_t dj = StrToInt(c[j].zab) - StrToInt(c[j].prop);
+            if (dj != 0 && di != 0 && dj > di) {
+                std::swap(c[i], c[j]);
+                break;
+            }
+        }
+    }
+    return c;
+}
+
+void BM_ReadAndSplitLines(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        const std::string bytes = ReadFileBytes(Shared().tableFile);
+        benchmark::DoNotOptimize(SplitLines(bytes));
+    }
+}
+BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
+
+// Table > Open into a grid that holds the empty layout: read, rebuild and fit.
+void BM_Open(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<TeamStore>();
+        auto SG = std::make_unique<StringGrid>(Measure);
+        ResetTable(*SG);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(OpenTable(*store, *SG, Shared().tableFile));
+        state.PauseTiming();
+        state.counters["cells"] = static_cast<double>(SG->StoredCellCount());
+        SG.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+// Opens the capacity table once and keeps it: the run to watch for peak memory.
+void BM_OpenCapacityTableOnce(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        OpenedTable table;
+        state.counters["cells"] = static_cast<double>(table.SG->StoredCellCount());
+    }
+}
+BENCHMARK(BM_OpenCapacityTableOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LiteralOpen(benchmark::State& state) {
+    Shared();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<TeamStore>();
+        auto SG = std::make_unique<StringGrid>(Measure);
+        ResetTable(*SG);
+        state.ResumeTiming();
+        ReadTableFile(*store, Shared().tableFile);
+        LiteralFill(store->Teams.data(), store->TeamCount, *SG);
+        LiteralFit(*SG);
+        state.PauseTiming();
+        SG.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LiteralOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One game recorded in the full cross table, its fit included.
+void BM_RecordGame(benchmark::State& state) {
+    OpenedTable table;
+    const std::string fields[] = {FieldHomeText(), FieldAwayText(), FieldNeutralText()};
+    std::uint64_t seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+    };
+    int games = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int w = next(MaxTeams);
+        const int l = (w + 1 + next(MaxTeams - 1)) % MaxTeams;
+        GameInput input{table.store->Teams[w].nazv, table.store->Teams[l].nazv, fields[games % 3], " 3:1 "};
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(RecordGame(*table.store, *table.SG, input));
+        ++games;
+    }
+}
+BENCHMARK(BM_RecordGame)->Unit(benchmark::kMicrosecond);
+
+void BM_LiteralFitOfTheFullTable(benchmark::State& state) {
+    OpenedTable table;
+    for (auto _ : state) {
+        LiteralFit(*table.SG);
+    }
+    state.counters["shown_cells"] =
+        static_cast<double>(table.SG->ColCount()) * static_cast<double>(table.SG->RowCount());
+}
+BENCHMARK(BM_LiteralFitOfTheFullTable)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The standings command into a final table that holds the previous run's table.
+void BM_Standings(benchmark::State& state) {
+    OpenedTable table;
+    StringGrid SG2(Measure);
+    ResetTable(SG2);
+    ShowStandings(*table.store, SG2);
+    for (auto _ : state) {
+        ShowStandings(*table.store, SG2);
+    }
+}
+BENCHMARK(BM_Standings)->Unit(benchmark::kMillisecond);
+
+// The standings done plainly: the two passes, the fill matching names by scanning, the full fit.
+void BM_LiteralStandings(benchmark::State& state) {
+    OpenedTable table;
+    StringGrid SG2(Measure);
+    ResetTable(SG2);
+    for (auto _ : state) {
+        const std::vector<kom> order = LiteralPasses(*table.store);
+        LiteralFill(order.data(), static_cast<int>(order.size()), SG2);
+        LiteralFit(SG2);
+    }
+}
+BENCHMARK(BM_LiteralStandings)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The ordering alone: the sort against the two passes.
+void BM_RankTeams(benchmark::State& state) {
+    OpenedTable table;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RankTeams(*table.store));
+    }
+}
+BENCHMARK(BM_RankTeams)->Unit(benchmark::kMillisecond);
+
+void BM_LiteralPasses(benchmark::State& state) {
+    OpenedTable table;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LiteralPasses(*table.store));
+    }
+}
+BENCHMARK(BM_LiteralPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+} // namespace korvalen::bench
