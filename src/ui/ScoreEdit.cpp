@@ -74,7 +74,8 @@ void ScoreEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // Switching windows or opening a menu is not leaving the edit for another control.
     const Qt::FocusReason reason = event->reason();
-    if (!changed_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (!changed_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        !isVisible() || !window()->isActiveWindow())
         return;
     const int blank = FirstBlankRequiredPlace();
     if (blank < 0)

@@ -8,9 +8,12 @@ namespace korvalen {
 
 QFont WindowFont(int pixels, int style) {
     static const QString family = [] {
-        const QString wanted = QStringLiteral("MS Sans Serif");
-        if (QFontDatabase::families().contains(wanted))
-            return wanted;
+        // The layout was measured in MS Sans Serif; fonts with Arial's metrics come closest to its
+        // widths, so texts keep fitting their places.
+        const QStringList families = QFontDatabase::families();
+        for (const char* wanted : {"MS Sans Serif", "Liberation Sans", "Arial"})
+            if (families.contains(QString::fromLatin1(wanted)))
+                return QString::fromLatin1(wanted);
         QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         sans.setStyleHint(QFont::SansSerif);
         return sans.family();

@@ -42,7 +42,7 @@ const QColor Green(0, 128, 0);
 const QColor Black(0, 0, 0);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry, const QFont& font,
-                  const QColor* color = nullptr) {
+                  const QColor* color = nullptr, bool autoSize = true) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
@@ -50,6 +50,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     if (color)
         SetTextColor(label, *color);
+    // Sized to its text like the original's labels, so a wider font never cuts a caption.
+    if (autoSize && !text.isEmpty() && label->sizeHint().width() > geometry.width())
+        label->resize(label->sizeHint().width(), geometry.height());
     return label;
 }
 
@@ -108,6 +111,8 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    // The views read the grids, which are members: they must go before the grids do.
+    delete takeCentralWidget();
 }
 
 void TForm1::BuildMenu() {
@@ -158,7 +163,7 @@ void TForm1::BuildControls() {
                          QStringLiteral("Korvalen ведёт таблицу футбольного турнира. Начните с кнопки "
                                         "«Добавление команды»: введите команды и нажмите OK. Затем вносите "
                                         "игры и сохраняйте турнир: «Таблица» > «Сохранить»."),
-                         QRect(544, 8, 276, 73), font11);
+                         QRect(544, 8, 276, 73), font11, nullptr, false);
     label10_->setWordWrap(true);
 
     sg_ = new GridView(sgGrid_, font16, client);

@@ -1,0 +1,116 @@
+#include "support/UiTestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "model/Cp1251.h"
+#include "ui/FileDialogs.h"
+#include "ui/QuestionBox.h"
+#include "ui/ScoreEdit.h"
+#include "ui/Text.h"
+
+namespace korvalen::testing {
+
+Windows::Windows() {
+    ErrorBox::SetRecording(true);
+    ErrorBox::Recorded().clear();
+    FileDialog::SetNeverShow(true);
+    FileDialog::ResetSeam();
+    QuestionBox::SetNeverShow(true);
+    QuestionBox::ResetSeam();
+    form1 = std::make_unique<TForm1>();
+    form2 = std::make_unique<TForm2>(*form1);
+    form1->AttachForm2(form2.get());
+    form1->show();
+    QApplication::setActiveWindow(form1.get());
+    if (!QTest::qWaitForWindowExposed(form1.get()))
+        qWarning("Form1 was not exposed");
+}
+
+Windows::~Windows() {
+    // Unsaved games must not make the destructor ask.
+    form2.reset();
+    form1.reset();
+}
+
+QStringList TakeErrors() {
+    QStringList texts;
+    for (const ErrorBox::Record& record : ErrorBox::Recorded()) {
+        if (record.caption != QStringLiteral("Korvalen "))
+            texts << QStringLiteral("<wrong caption '%1'>").arg(record.caption);
+        texts << record.text;
+    }
+    ErrorBox::Recorded().clear();
+    return texts;
+}
+
+void ClickMenu(TForm1& form, const char* objectName) {
+    QAction* action = form.MenuAction(objectName);
+    if (!action)
+        qFatal("no menu item %s", objectName);
+    action->trigger();
+}
+
+void Click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void ConfirmTeams(TForm2& form2, const QStringList& names) {
+    for (const QString& name : names) {
+        form2.Edit1()->selectAll();
+        form2.Edit1()->clear();
+        QTest::keyClicks(form2.Edit1(), name);
+        Click(form2.Add());
+    }
+    Click(form2.BOk());
+}
+
+void TypeInto(QComboBox* combo, const QString& text) {
+    combo->setFocus(Qt::TabFocusReason);
+    combo->lineEdit()->selectAll();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(combo->lineEdit(), text);
+}
+
+void TypeScore(TForm1& form, const QString& keys) {
+    ScoreEdit* edit = form.ME1();
+    edit->setFocus(Qt::TabFocusReason);
+    edit->setCursorPosition(0);
+    for (QChar key : keys) {
+        if (key == QLatin1Char(' ')) {
+            // Delete blanks the place under the cursor without moving it.
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClick(edit, Qt::Key_Right);
+        } else
+            QTest::keyClick(edit, key.toLatin1());
+    }
+}
+
+void RecordByKeys(TForm1& form, const QString& winner, const QString& loser, const QString& field,
+                  const QString& scoreKeys) {
+    TypeInto(form.CB1(), winner);
+    TypeInto(form.CB2(), loser);
+    TypeInto(form.CB3(), field);
+    TypeScore(form, scoreKeys);
+    QTest::keyClick(form.ME1(), Qt::Key_Return);
+}
+
+QString CellText(const StringGrid& grid, int col, int row) {
+    return ToQString(grid.Cell(col, row));
+}
+
+QStringList RowTexts(const StringGrid& grid, int row) {
+    QStringList texts;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        texts << CellText(grid, c, row);
+    return texts;
+}
+
+std::string Cp(const char* utf8) {
+    return Utf8ToCp1251(utf8);
+}
+
+} // namespace korvalen::testing

@@ -1,0 +1,71 @@
+#pragma once
+// Helpers for window tests: the two windows as the program creates them, seams that answer dialogs
+// and record error boxes, and short ways to drive the controls.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/ErrorBox.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+class QComboBox;
+class QWidget;
+
+namespace korvalen::testing {
+
+/// Form1 and the hidden Form2, created in the program's order; the seams are reset, boxes are
+/// recorded and dialogs with no queued answer are cancelled (and counted) rather than shown.
+struct Windows {
+    Windows();
+    ~Windows();
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+
+    TForm1& f1() { return *form1; }
+    TForm2& f2() { return *form2; }
+};
+
+/// The error boxes recorded since the last call, text only; caption checked to be "Korvalen ".
+QStringList TakeErrors();
+
+/// Triggers the menu item with `objectName` as a click on it does.
+void ClickMenu(TForm1& form, const char* objectName);
+/// A left click in the middle of the widget.
+void Click(QWidget* widget);
+
+/// Types the list of names into Edit1 with ">>" after each, then presses OK.
+void ConfirmTeams(TForm2& form2, const QStringList& names);
+/// Picks or types a team: the combo's edit text replaced by `text` through the keyboard.
+void TypeInto(QComboBox* combo, const QString& text);
+/// Types the score's keys into ME1 after selecting its text, e.g. "3" "1" -> " 3:1 " needs " 3 1".
+void TypeScore(TForm1& form, const QString& keys);
+/// Records one game by keys: winner, loser, field, score keys, then Enter in ME1.
+void RecordByKeys(TForm1& form, const QString& winner, const QString& loser, const QString& field,
+                  const QString& scoreKeys);
+
+/// The shown text of SG or SG2 cell (col, row) in grid coordinates.
+QString CellText(const StringGrid& grid, int col, int row);
+/// The texts of row `row` of the grid from column 0 to ColCount - 1.
+QStringList RowTexts(const StringGrid& grid, int row);
+
+/// Windows-1251 bytes of a UTF-8 literal.
+std::string Cp(const char* utf8);
+
+} // namespace korvalen::testing
+
+/// main() for a window test: the program's own application object around QTest::qExec.
+#define KORVALEN_UI_TEST_MAIN(TestClass)                                                                     \
+    int main(int argc, char** argv) {                                                                        \
+        korvalen::KorvalenApplication app(argc, argv);                                                       \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
