@@ -1,0 +1,52 @@
+// The table file reader on arbitrary bytes: it gives one record per line as the reading rules cut
+// them, or refuses too many lines with the capacity message, and clean records survive a write and
+// a read unchanged.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "model/Errors.h"
+#include "model/TableFile.h"
+
+using namespace korvalen;
+using namespace korvalen::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> lines = RefSplitLines(bytes);
+
+    std::vector<kom> records;
+    try {
+        records = ParseTableFile(bytes);
+    } catch (const CapacityError& error) {
+        KORVALEN_FUZZ_CHECK(lines.size() > static_cast<std::size_t>(MaxTeams), std::to_string(lines.size()));
+        KORVALEN_FUZZ_CHECK(SameMessage(error, RefCapacityMessage(MaxTeams + 1)), std::string(error.what()));
+        return 0;
+    }
+    KORVALEN_FUZZ_CHECK(lines.size() <= static_cast<std::size_t>(MaxTeams), std::to_string(lines.size()));
+    KORVALEN_FUZZ_CHECK(records.size() == lines.size(), std::to_string(records.size()) + " records for " +
+                                                            std::to_string(lines.size()) + " lines");
+
+    bool clean = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        KORVALEN_FUZZ_CHECK(records[i] == RefParseTableLine(lines[i]), "line " + lines[i]);
+        KORVALEN_FUZZ_CHECK(ParseTableLine(lines[i]) == records[i], "line " + lines[i]);
+        clean = clean && IsCleanRecord(records[i]);
+    }
+
+    const std::string written = FormatTableFile(records.data(), static_cast<int>(records.size()));
+    if (clean) {
+        KORVALEN_FUZZ_CHECK(ParseTableFile(written) == records, written);
+    }
+    // Every written line is the six fields, each closed by "|", then CR LF.
+    std::string expected;
+    for (const kom& team : records)
+        expected += team.nomer + "|" + team.nazv + "|" + team.igry + "|" + team.zab + "|" + team.prop + "|" +
+                    team.ochki + "|\r\n";
+    KORVALEN_FUZZ_CHECK(written == expected, written);
+    return 0;
+}
