@@ -9,10 +9,21 @@
 namespace korvalen {
 
 NameIndex::NameIndex(const kom* teams, int count) : next_(count, -1) {
+    std::size_t total = 0;
+    for (int pos = 0; pos < count; ++pos) {
+        total += teams[pos].nazv.size();
+    }
+    names_.reserve(total);
+    std::vector<std::size_t> offsets(count);
+    for (int pos = 0; pos < count; ++pos) {
+        offsets[pos] = names_.size();
+        names_ += teams[pos].nazv;
+    }
     first_.reserve(count);
     // Walking backwards leaves each chain in increasing position.
     for (int pos = count - 1; pos >= 0; --pos) {
-        auto [it, inserted] = first_.try_emplace(teams[pos].nazv, pos);
+        const std::string_view name(names_.data() + offsets[pos], teams[pos].nazv.size());
+        auto [it, inserted] = first_.try_emplace(name, pos);
         if (!inserted) {
             next_[pos] = it->second;
             it->second = pos;

@@ -1,6 +1,7 @@
 #pragma once
 // Finds every team of a list that bears a name, in time independent of the list's length.
 
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -10,8 +11,8 @@
 
 namespace korvalen {
 
-/// The positions of the teams of one list by exact, case-sensitive name. The views point into the
-/// records' names, which must outlive the index and stay unchanged.
+/// The positions of the teams of one list by exact, case-sensitive name. The index keeps its own
+/// copy of the names.
 class NameIndex {
 public:
     /// Indexes teams[0 .. count - 1].
@@ -29,6 +30,9 @@ public:
     }
 
 private:
+    // The names side by side, so that the comparisons of a lookup stay within a few cache lines
+    // instead of reaching into every record; the keys of first_ point into it.
+    std::string names_;
     std::unordered_map<std::string_view, int> first_;
     // next_[p]: the next position after p with the same name, or -1.
     std::vector<int> next_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "tables/WidthHistogram.h"
 
 namespace korvalen {
 
@@ -37,17 +38,10 @@ struct StringGrid::Impl {
     // The cells of one row that hold text, sorted by column.
     using Row = std::vector<StoredCell>;
 
-    struct WidthCount {
-        int width;
-        int count;
-    };
-
     struct Column {
         int width = DefaultColWidth;
-        // How many stored cells of the column have each width, sorted by width; a column holds
-        // few distinct widths, so a flat vector beats a tree. The widest shown text is the last
-        // entry, because every stored cell is a shown cell.
-        std::vector<WidthCount> widths;
+        // Every stored cell is a shown cell, so the widest width counted is the widest shown text.
+        WidthHistogram widths;
         bool dirty = true;
     };
 
@@ -92,31 +86,13 @@ struct StringGrid::Impl {
         }
     }
 
-    static std::vector<WidthCount>::iterator FindWidth(std::vector<WidthCount>& widths, int width) {
-        return std::lower_bound(widths.begin(), widths.end(), width,
-                                [](const WidthCount& entry, int w) { return entry.width < w; });
-    }
-
-    static void CountWidth(std::vector<WidthCount>& widths, int width) {
-        auto it = FindWidth(widths, width);
-        if (it != widths.end() && it->width == width) {
-            ++it->count;
-        } else {
-            widths.insert(it, WidthCount{width, 1});
-        }
-    }
-
     void AddWidth(int col, int width) {
-        CountWidth(cols[col].widths, width);
+        cols[col].widths.Add(width);
         MarkDirty(col);
     }
 
     void RemoveWidth(int col, int width) {
-        auto& widths = cols[col].widths;
-        auto it = FindWidth(widths, width);
-        if (it != widths.end() && it->width == width && --it->count == 0) {
-            widths.erase(it);
-        }
+        cols[col].widths.Remove(width);
         MarkDirty(col);
     }
 
@@ -299,12 +275,12 @@ void StringGrid::SetMeasure(MeasureFn measure) {
     g.measure = std::move(measure);
     g.widthCache.clear();
     for (auto& column : g.cols) {
-        column.widths.clear();
+        column.widths.Clear();
     }
     for (auto& row : g.rows) {
         for (auto& cell : row) {
             cell.width = g.Measure(cell.text);
-            Impl::CountWidth(g.cols[cell.col].widths, cell.width);
+            g.cols[cell.col].widths.Add(cell.width);
         }
     }
     for (int c = 0; c < g.colCount; ++c) {
@@ -322,7 +298,7 @@ void StringGrid::FitColumns() {
         }
         auto& column = g.cols[col];
         column.dirty = false;
-        const int widest = column.widths.empty() ? 0 : std::max(0, column.widths.back().width);
+        const int widest = std::max(0, column.widths.Widest());
         const int width = widest + 5;
         if (width != column.width) {
             column.width = width;
