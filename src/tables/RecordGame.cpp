@@ -12,14 +12,31 @@ namespace korvalen {
 
 namespace {
 
-// The highest index whose name is `name`: with duplicate names the later team is the one recorded.
-int FindTeam(const TeamStore& store, const std::string& name) {
-    for (int i = store.TeamCount - 1; i >= 0; --i) {
-        if (store.Teams[i].nazv == name) {
-            return i;
+[[noreturn]] void ThrowUnknownTeam(const std::string& name) {
+    throw AppError(Win1251("Команда \"") + name + Win1251("\" не найдена в таблице"));
+}
+
+// The highest indexes named `winner` and `loser` (with duplicate names the later team is the one
+// recorded), found in one pass over the names from the end.
+std::pair<int, int> FindTeams(const TeamStore& store, const std::string& winner, const std::string& loser) {
+    int w = -1;
+    int l = -1;
+    for (int i = store.TeamCount - 1; i >= 0 && (w < 0 || l < 0); --i) {
+        const std::string& name = store.Teams[i].nazv;
+        if (w < 0 && name == winner) {
+            w = i;
+        }
+        if (l < 0 && name == loser) {
+            l = i;
         }
     }
-    throw AppError(Win1251("Команда \"") + name + Win1251("\" не найдена в таблице"));
+    if (w < 0) {
+        ThrowUnknownTeam(winner);
+    }
+    if (l < 0) {
+        ThrowUnknownTeam(loser);
+    }
+    return {w, l};
 }
 
 struct CellWrite {
@@ -46,8 +63,7 @@ const std::string& FieldNeutralText() {
 }
 
 GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const GameInput& input) {
-    const int w = FindTeam(store, input.winner);
-    const int l = FindTeam(store, input.loser);
+    const auto [w, l] = FindTeams(store, input.winner, input.loser);
     const int g = SG.ColCount() - 2;
     const std::string& s = input.score;
     const std::string mirrored = ReverseText(s);
