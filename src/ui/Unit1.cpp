@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
@@ -64,6 +65,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
     combo->setFont(font);
     combo->setGeometry(geometry);
     combo->setValidator(new Cp1251Validator(combo));
+    // A team or field typed in another case is another text; completion must not change it.
+    combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     combo->setEditText(QStringLiteral("-"));
     return combo;
 }

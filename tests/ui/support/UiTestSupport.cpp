@@ -58,21 +58,44 @@ void Click(QWidget* widget) {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+void ActivateForm1() {
+    // The window manager activates Form1 when Form2 hides; offscreen, nothing does.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QStringLiteral("Form1")) {
+            QApplication::setActiveWindow(top);
+            if (!QTest::qWaitForWindowActive(top))
+                qWarning("Form1 did not become active");
+        }
+    }
+}
+
+void TypeText(QWidget* widget, const QString& text) {
+    for (QChar ch : text) {
+        const Qt::Key key =
+            ch.unicode() < 128 && ch.isLetterOrNumber() ? Qt::Key(ch.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
+    }
+}
+
 void ConfirmTeams(TForm2& form2, const QStringList& names) {
+    // Let a pending activation of Form2 land before Form1 is made active again.
+    if (form2.isVisible() && !QTest::qWaitForWindowActive(&form2))
+        qWarning("Form2 did not become active");
     for (const QString& name : names) {
         form2.Edit1()->selectAll();
         form2.Edit1()->clear();
-        QTest::keyClicks(form2.Edit1(), name);
+        TypeText(form2.Edit1(), name);
         Click(form2.Add());
     }
     Click(form2.BOk());
+    ActivateForm1();
 }
 
 void TypeInto(QComboBox* combo, const QString& text) {
     combo->setFocus(Qt::TabFocusReason);
     combo->lineEdit()->selectAll();
     QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
-    QTest::keyClicks(combo->lineEdit(), text);
+    TypeText(combo->lineEdit(), text);
 }
 
 void TypeScore(TForm1& form, const QString& keys) {

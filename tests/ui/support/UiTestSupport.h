@@ -41,6 +41,10 @@ void ClickMenu(TForm1& form, const char* objectName);
 /// A left click in the middle of the widget.
 void Click(QWidget* widget);
 
+/// Makes Form1 the active window again, as hiding Form2 does on a desktop.
+void ActivateForm1();
+/// Types `text` key by key, any character (QTest::keyClicks takes Latin-1 only).
+void TypeText(QWidget* widget, const QString& text);
 /// Types the list of names into Edit1 with ">>" after each, then presses OK.
 void ConfirmTeams(TForm2& form2, const QStringList& names);
 /// Picks or types a team: the combo's edit text replaced by `text` through the keyboard.

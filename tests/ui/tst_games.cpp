@@ -1,0 +1,232 @@
+// Confirming teams and recording games through the panel's controls, the standings, and what
+// the error box shows when a game cannot be recorded.
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/UiTestSupport.h"
+#include "ui/GridTableModel.h"
+#include "ui/GridView.h"
+#include "ui/ScoreEdit.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+class GamesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { windows_.reset(); }
+
+    void ConfirmedNamesBecomeTeamsAndChoices();
+    void GameRecordedInEachMode_data();
+    void GameRecordedInEachMode();
+    void ButtonClickRecordsLikeEnter();
+    void EnterKeepsFocusAndSkipsScoreCheck();
+    void RecordedGameRepaintsOnlyItsCells();
+    void BlankScoreShowsConversionError();
+    void UnknownTeamIsRefusedAndChangesNothing();
+    void StandingsFromButtonAndMenuAgree();
+    void EnterOnButton1PressesButton1();
+    void ScoreAndCombosKeptAfterRecording();
+
+private:
+    TForm1& f1() { return windows_->f1(); }
+    std::unique_ptr<Windows> windows_;
+};
+
+void GamesTest::init() {
+    windows_ = std::make_unique<Windows>();
+    Click(f1().Button2());
+    QVERIFY(windows_->f2().isVisible());
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Торпедо"});
+    QVERIFY(TakeErrors().isEmpty());
+}
+
+void GamesTest::ConfirmedNamesBecomeTeamsAndChoices() {
+    QVERIFY(!windows_->f2().isVisible());
+    QVERIFY(f1().Panel1()->isEnabled());
+    QCOMPARE(f1().Store().TeamCount, 3);
+    QCOMPARE(f1().Store().Teams[1].nomer, std::string("2"));
+    QCOMPARE(f1().Store().Teams[1].nazv, Cp("Зенит"));
+    QCOMPARE(RowTexts(f1().SGGrid(), 0), (QStringList{"№", "Команда", "1", "2", "3", "М", "О"}));
+    QCOMPARE(RowTexts(f1().SGGrid(), 3).mid(0, 2), (QStringList{"3", "Торпедо"}));
+    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->itemText(2), QStringLiteral("Торпедо"));
+        QVERIFY(combo->currentText().isEmpty());
+    }
+    QVERIFY(f1().HasUnsavedChanges());
+    // The view's header follows the grid's row 0, and the columns were fitted.
+    QCOMPARE(f1().SG()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("О"));
+    QCOMPARE(f1().SG()->columnWidth(1), f1().SGGrid().ColWidth(1));
+    QVERIFY(f1().SGGrid().ColWidth(1) > 5);
+}
+
+void GamesTest::GameRecordedInEachMode_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("winnerRowCell"); // cell (loser's column, winner's row)
+    QTest::addColumn<QString>("loserRowCell");  // cell (winner's column, loser's row)
+    QTest::addColumn<bool>("label6Set");
+    QTest::newRow("home") << "на своём"
+                          << " 3:1 "
+                          << "" << false;
+    QTest::newRow("away") << "на чужом"
+                          << ""
+                          << "1:3" << false;
+    QTest::newRow("initial dash is away") << "-"
+                                          << ""
+                                          << "1:3" << false;
+    QTest::newRow("capitalised home is away") << "На своём"
+                                              << ""
+                                              << "1:3" << false;
+    QTest::newRow("neutral") << "на нейтральном"
+                             << " 3:1 "
+                             << "1:3" << true;
+}
+
+void GamesTest::GameRecordedInEachMode() {
+    QFETCH(QString, field);
+    QFETCH(QString, winnerRowCell);
+    QFETCH(QString, loserRowCell);
+    QFETCH(bool, label6Set);
+    // Зенит (row 2, column 3) beat Торпедо (row 3, column 4); goals column 5, points column 6.
+    RecordByKeys(f1(), "Зенит", "Торпедо", field, " 31");
+    QCOMPARE(TakeErrors(), QStringList());
+    const StringGrid& sg = f1().SGGrid();
+    QCOMPARE(CellText(sg, 4, 2), winnerRowCell);
+    QCOMPARE(CellText(sg, 3, 3), loserRowCell);
+    QCOMPARE(CellText(sg, 5, 2), QStringLiteral("3:1"));
+    QCOMPARE(CellText(sg, 5, 3), QStringLiteral("1:3"));
+    QCOMPARE(CellText(sg, 6, 2), QStringLiteral("3"));
+    QCOMPARE(CellText(sg, 6, 3), QStringLiteral("0"));
+    QCOMPARE(!f1().Label6()->text().isEmpty(), label6Set);
+    if (label6Set)
+        QCOMPARE(f1().Label6()->text(), QStringLiteral("\\Торпедо! 3:1 \\"));
+    // What the view shows is the grid's text.
+    QAbstractItemModel* model = f1().SG()->model();
+    QCOMPARE(model->data(model->index(1, 5)).toString(), QStringLiteral("3:1"));
+}
+
+void GamesTest::ButtonClickRecordsLikeEnter() {
+    TypeInto(f1().CB1(), "Урал");
+    TypeInto(f1().CB2(), "Зенит");
+    TypeInto(f1().CB3(), "на своём");
+    TypeScore(f1(), "1203");
+    Click(f1().BitBtn1());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral("12:03"));
+    QCOMPARE(CellText(f1().SGGrid(), 5, 2), QStringLiteral("3:12"));
+}
+
+void GamesTest::EnterKeepsFocusAndSkipsScoreCheck() {
+    // A changed score with a blank second number reaches the game with Enter: the edit is not
+    // left, so it does not refuse, and the game fails on the number instead.
+    TypeInto(f1().CB1(), "Урал");
+    TypeInto(f1().CB2(), "Зенит");
+    TypeScore(f1(), " 3");
+    QTest::keyClick(f1().ME1(), Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(TakeErrors(), QStringList{"'' is not a valid integer value."});
+    QVERIFY(f1().ME1()->hasFocus());
+    // Enter in a combo box records too, and adds no item.
+    TypeScore(f1(), " 21");
+    TypeInto(f1().CB1(), "Урал");
+    QTest::keyClick(f1().CB1()->lineEdit(), Qt::Key_Return);
+    QTest::qWait(20);
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().CB1()->count(), 3);
+    QVERIFY(f1().CB1()->hasFocus());
+    QCOMPARE(CellText(f1().SGGrid(), 6, 1), QStringLiteral("3"));
+}
+
+void GamesTest::RecordedGameRepaintsOnlyItsCells() {
+    GridTableModel* model = f1().SG()->GridModel();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    RecordByKeys(f1(), "Урал", "Торпедо", "на своём", " 21");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(reset.count(), 0);
+    QSet<QPair<int, int>> cells; // (model row, column)
+    for (const QList<QVariant>& signal : changed) {
+        const auto from = signal.at(0).value<QModelIndex>();
+        const auto to = signal.at(1).value<QModelIndex>();
+        for (int r = from.row(); r <= to.row(); ++r)
+            for (int c = from.column(); c <= to.column(); ++c)
+                cells.insert({r, c});
+    }
+    // Урал is model row 0, Торпедо model row 2; result column 4, goals 5, points 6.
+    const QSet<QPair<int, int>> expected{{0, 4}, {0, 5}, {2, 5}, {0, 6}, {2, 6}};
+    QCOMPARE(cells, expected);
+}
+
+void GamesTest::BlankScoreShowsConversionError() {
+    TypeInto(f1().CB1(), "Урал");
+    TypeInto(f1().CB2(), "Зенит");
+    TypeInto(f1().CB3(), "на своём");
+    Click(f1().BitBtn1());
+    QCOMPARE(TakeErrors(), QStringList{"'' is not a valid integer value."});
+    QCOMPARE(CellText(f1().SGGrid(), 6, 1), QString());
+    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
+}
+
+void GamesTest::UnknownTeamIsRefusedAndChangesNothing() {
+    TypeInto(f1().CB1(), "Спартак");
+    TypeInto(f1().CB2(), "Зенит");
+    TypeScore(f1(), " 10");
+    Click(f1().BitBtn1());
+    const QStringList errors = TakeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains("Спартак"), qPrintable(errors[0]));
+    for (int t = 0; t < 3; ++t)
+        QCOMPARE(f1().Store().Teams[t].igry, std::string());
+    QCOMPARE(CellText(f1().SGGrid(), 5, 2), QString());
+}
+
+void GamesTest::StandingsFromButtonAndMenuAgree() {
+    RecordByKeys(f1(), "Торпедо", "Урал", "на своём", " 20");
+    RecordByKeys(f1(), "Торпедо", "Зенит", "на чужом", " 10");
+    QCOMPARE(TakeErrors(), QStringList());
+    Click(f1().Button1());
+    QCOMPARE(TakeErrors(), QStringList());
+    const StringGrid& sg2 = f1().SG2Grid();
+    QCOMPARE(sg2.RowCount(), 4);
+    QCOMPARE(sg2.ColCount(), 7);
+    QCOMPARE(RowTexts(sg2, 1), (QStringList{"1", "Торпедо", "", "", "2:0", "3:0", "6"}));
+    const QStringList byButton = RowTexts(sg2, 2) + RowTexts(sg2, 3);
+    ClickMenu(f1(), "N12");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(RowTexts(sg2, 2) + RowTexts(sg2, 3), byButton);
+    QCOMPARE(f1().SG2()->model()->rowCount(), 3);
+    QCOMPARE(f1().SG2()->columnWidth(1), sg2.ColWidth(1));
+}
+
+void GamesTest::EnterOnButton1PressesButton1() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
+    QCOMPARE(TakeErrors(), QStringList());
+    const std::string pointsBefore = f1().Store().Teams[0].ochki;
+    f1().Button1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f1().Button1(), Qt::Key_Return);
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().Store().Teams[0].ochki, pointsBefore); // no game recorded
+    QCOMPARE(CellText(f1().SG2Grid(), 1, 1), QStringLiteral("Урал"));
+}
+
+void GamesTest::ScoreAndCombosKeptAfterRecording() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
+    QCOMPARE(f1().ME1()->ScoreQText(), QStringLiteral(" 1:0 "));
+    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Урал"));
+    // Pressing again records the same game again.
+    Click(f1().BitBtn1());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(CellText(f1().SGGrid(), 5, 1), QStringLiteral("2:0"));
+    QCOMPARE(f1().Store().Teams[0].igry, Cp("\\Зенит! 1:0 \\Зенит! 1:0 \\\\"));
+}
+
+KORVALEN_UI_TEST_MAIN(GamesTest)
+#include "tst_games.moc"
