@@ -1,0 +1,235 @@
+// A save that is killed at any moment, or that meets a full disk or a vanished folder, never costs
+// the user the table already on disk, and the next save still works.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "model/FileIo.h"
+#include "model/TableFile.h"
+#include "model/TeamStore.h"
+#include "support/TempDir.h"
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// A tournament of `teams` teams, each with `games` games in its history: tens of megabytes at full size.
+void FillStore(TeamStore& store, int teams, int games, int seed) {
+    std::vector<kom> records;
+    records.reserve(static_cast<std::size_t>(teams));
+    const std::string prefix = Win1251("Команда ");
+    for (int i = 0; i < teams; ++i) {
+        kom team = NewTeam(prefix + std::to_string(i * 7 + seed), i + 1);
+        // Each entry goes in front of the history's last backslash, as recording a game puts it.
+        for (int g = 0; g < games; ++g) {
+            if (!team.igry.empty())
+                team.igry.pop_back();
+            team.igry +=
+                "\\" + prefix + std::to_string((i + g + seed) % teams) + (g % 2 ? "!12:03\\" : "! 3:1 \\");
+            if (g > 0)
+                team.igry += "\\";
+        }
+        team.zab = std::to_string(games * 3);
+        team.prop = std::to_string(games);
+        team.ochki = std::to_string(games * 3);
+        records.push_back(std::move(team));
+    }
+    store.ReplaceTeams(std::move(records));
+}
+
+std::set<std::string> Listing(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// Runs a save of `store` in a child process and kills it after `delay` (never, when negative).
+// Returns true when the child finished its save before the kill.
+bool SaveInChild(const TeamStore& store, std::chrono::microseconds delay) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        int status = 0;
+        try {
+            WriteTableFile(store);
+        } catch (...) {
+            status = 3;
+        }
+        ::_exit(status);
+    }
+    if (delay.count() >= 0) {
+        std::this_thread::sleep_for(delay);
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        throw std::runtime_error("the save in the child failed");
+    return WIFEXITED(status);
+}
+
+TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
+    TempDir dir;
+    const std::string name = dir.File("table.txt");
+    TeamStore oldStore;
+    FillStore(oldStore, 3000, 20, 1);
+    oldStore.TableFileName = name;
+    TeamStore newStore;
+    FillStore(newStore, MaxTeams, 240, 2);
+    newStore.TableFileName = name;
+    const std::string oldBytes = FormatTableFile(oldStore.Teams.data(), oldStore.TeamCount);
+    const std::string newBytes = FormatTableFile(newStore.Teams.data(), newStore.TeamCount);
+    ASSERT_GT(newBytes.size(), 20u << 20);
+    ASSERT_NE(oldBytes, newBytes);
+
+    // The kills are spread over the whole save, from before it starts to after it ended.
+    WriteTableFile(oldStore);
+    auto longest = Clock::duration::zero();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(SaveInChild(newStore, std::chrono::microseconds(-1)));
+        longest = std::max(longest, Clock::now() - start);
+        ASSERT_EQ(ReadFileBytes(name), newBytes);
+        WriteTableFile(oldStore);
+    }
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest * 13 / 10);
+
+    const char* requested = std::getenv("KORVALEN_KILL_COUNT");
+    const int kills = requested ? std::atoi(requested) : 200;
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> delays(0, span.count());
+    int sawOld = 0, sawNew = 0, finished = 0, staleLeft = 0;
+    for (int k = 0; k < kills; ++k) {
+        const std::chrono::microseconds delay(delays(random));
+        const bool done = SaveInChild(newStore, delay);
+        finished += done;
+        const std::string now = ReadFileBytes(name);
+        ASSERT_TRUE(now == oldBytes || now == newBytes)
+            << "torn table file after a kill at " << delay.count() << " us (seed " << seed << ")";
+        (now == newBytes ? sawNew : sawOld) += 1;
+
+        // Only a save that was killed may leave its temporary behind, and never more than one.
+        std::set<std::string> stale = Listing(dir.Path());
+        ASSERT_EQ(stale.erase("table.txt"), 1u);
+        ASSERT_LE(stale.size(), done ? 0u : 1u) << "kill at " << delay.count() << " us";
+        staleLeft += static_cast<int>(stale.size());
+
+        // The next save works with the stale temporary still beside it, and leaves nothing of its own.
+        WriteTableFile(oldStore);
+        ASSERT_EQ(ReadFileBytes(name), oldBytes);
+        std::set<std::string> after = Listing(dir.Path());
+        after.erase("table.txt");
+        ASSERT_EQ(after, stale);
+        for (const std::string& temp : stale)
+            fs::remove(dir.Path() / temp);
+    }
+    std::cout << "[ kills    ] " << kills << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed
+              << "): old table " << sawOld << ", new table " << sawNew << ", save already done " << finished
+              << "; temporaries left by killed saves: " << staleLeft << " (removed by the test)\n";
+    RecordProperty("kills", kills);
+    RecordProperty("stale_temporaries", staleLeft);
+}
+
+// The failures a user meets while saving a table over an earlier one: each row states the message
+// and that the earlier table can still be read whole, and the same store then saves fine.
+TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
+    TeamStore oldStore;
+    FillStore(oldStore, 40, 5, 3);
+    TeamStore store;
+    FillStore(store, 600, 30, 4);
+    const std::string newBytes = FormatTableFile(store.Teams.data(), store.TeamCount);
+    const long long half = static_cast<long long>(newBytes.size() / 2);
+
+    struct Case {
+        const char* what;
+        long long faultAfter; // bytes written before every write fails with ENOSPC; -1 for none
+        std::function<std::string(const TempDir&, const std::string& saved)> fileName;
+        std::string message;
+    };
+    const auto same = [](const TempDir&, const std::string& saved) {
+        return saved;
+    };
+    const Case cases[] = {
+        {"disk full before the first byte", 0, same, "Disk full"},
+        {"disk full half way", half, same, "Disk full"},
+        {"disk full at the last byte", static_cast<long long>(newBytes.size()) - 1, same, "Disk full"},
+        {"a full device as the table file", -1,
+         [](const TempDir&, const std::string&) { return "/dev/full"; }, "Disk full"},
+        {"the folder vanished after the file was chosen", -1,
+         [](const TempDir& dir, const std::string&) {
+             const fs::path folder = dir.Path() / "vanishing";
+             fs::create_directory(folder);
+             const std::string chosen = (folder / "table.txt").string();
+             WriteBytes(chosen, "x");
+             fs::remove_all(folder);
+             return chosen;
+         },
+         "Invalid filename"},
+        {
+            "a name longer than the system allows",
+            -1,
+            [](const TempDir& dir, const std::string&) { return dir.File(std::string(300, 'n')); },
+            "Invalid filename",
+        },
+        {"a folder below a plain file", -1,
+         [](const TempDir&, const std::string& saved) { return saved + "/x.txt"; }, "Invalid filename"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        oldStore.TableFileName = dir.File("saved.txt");
+        WriteTableFile(oldStore);
+        const std::string oldBytes = ReadFileBytes(oldStore.TableFileName);
+
+        store.TableFileName = c.fileName(dir, oldStore.TableFileName);
+        if (store.TableFileName == "/dev/full" && !fs::exists("/dev/full"))
+            continue;
+        const std::vector<kom> before(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
+        SetWriteFaultForTesting(c.faultAfter, ENOSPC);
+        try {
+            WriteTableFile(store);
+            ADD_FAILURE() << "the save succeeded";
+        } catch (const IoError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        SetWriteFaultForTesting(-1, 0);
+
+        // The earlier table reads back whole, nothing else was left beside it, and the store is intact.
+        TeamStore reread;
+        ReadTableFile(reread, oldStore.TableFileName);
+        EXPECT_EQ(ReadFileBytes(oldStore.TableFileName), oldBytes);
+        EXPECT_EQ(reread.TeamCount, oldStore.TeamCount);
+        EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"saved.txt"});
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), store.Teams.begin()));
+
+        store.TableFileName = oldStore.TableFileName;
+        WriteTableFile(store);
+        EXPECT_EQ(ReadFileBytes(store.TableFileName), newBytes);
+    }
+}
+
+} // namespace
+} // namespace korvalen
