@@ -75,6 +75,11 @@ struct StringGrid::Impl {
             return it->second;
         }
         const int width = measure ? measure(text) : static_cast<int>(text.size()) * 8;
+        // Texts of earlier tables would otherwise pile up over a long session; the stored cells
+        // keep their own widths, so forgetting the cache costs only measuring again.
+        if (widthCache.size() > 2 * static_cast<std::size_t>(storedCells) + 65536) {
+            widthCache.clear();
+        }
         widthCache.emplace(std::string(text), width);
         return width;
     }
@@ -156,6 +161,10 @@ void StringGrid::SetColCount(int count) {
         g.cols.resize(count);
     } else {
         g.cols.resize(count);
+        // Entries of columns dropped earlier would otherwise pile up between two fits.
+        if (g.dirtyCols.size() > 2 * g.cols.size() + 64) {
+            std::erase_if(g.dirtyCols, [&g](int c) { return c >= g.colCount || !g.cols[c].dirty; });
+        }
         for (int c = g.colCount; c < count; ++c) {
             g.dirtyCols.push_back(c);
         }

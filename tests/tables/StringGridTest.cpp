@@ -196,6 +196,19 @@ TEST(StringGrid, ANewMeasureRefitsEveryColumn) {
     EXPECT_EQ(Widths(grid), (std::vector<int>{25, 5, 5, 5, 45}));
 }
 
+TEST(StringGrid, ManyCountChangesBetweenFitsStillFitEveryColumn) {
+    StringGrid grid(Measure7);
+    grid.SetCell(1, 0, "abc");
+    grid.FitColumns();
+    for (int round = 0; round < 200; ++round) {
+        grid.SetColCount(2 + round % 7);
+        grid.SetCell(1 + round % 5, 1, std::string(1 + round % 4, 'x'));
+    }
+    grid.SetColCount(9);
+    grid.FitColumns();
+    EXPECT_EQ(Widths(grid), LiteralFit(grid));
+}
+
 // A plain model of the grid's texts: what every cell must read after any sequence of operations.
 struct ReferenceGrid {
     int rows = 5;
