@@ -30,8 +30,12 @@
 namespace korvalen::bench {
 namespace {
 
-// Cheap and deterministic, so that the plain fit is not dominated by the cost of a font.
+long long measureCalls = 0;
+
+// Cheap and deterministic, so that the plain fit is not dominated by the cost of a font. The calls
+// are counted: with the real font each costs about a microsecond.
 int Measure(std::string_view text) {
+    ++measureCalls;
     return static_cast<int>(text.size()) * 7;
 }
 
@@ -153,9 +157,11 @@ void BM_Open(benchmark::State& state) {
         auto SG = std::make_unique<StringGrid>(Measure);
         ResetTable(*SG);
         state.ResumeTiming();
+        const long long callsBefore = measureCalls;
         benchmark::DoNotOptimize(OpenTable(*store, *SG, Shared().tableFile));
         state.PauseTiming();
         state.counters["cells"] = static_cast<double>(SG->StoredCellCount());
+        state.counters["measured"] = static_cast<double>(measureCalls - callsBefore);
         SG.reset();
         store.reset();
         state.ResumeTiming();

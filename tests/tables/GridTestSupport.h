@@ -84,4 +84,27 @@ inline std::vector<int> Widths(const StringGrid& grid) {
     return widths;
 }
 
+// Records what the grid reports, together with what the grid already shows at that moment.
+class RecordingObserver : public GridObserver {
+public:
+    explicit RecordingObserver(const StringGrid& grid) : grid_(grid) {}
+    void CellChanged(int col, int row) override {
+        events.push_back("cell " + std::to_string(col) + "," + std::to_string(row) + "=" +
+                         grid_.Cell(col, row));
+    }
+    void CountsChanged() override {
+        events.push_back("counts " + std::to_string(grid_.ColCount()) + "x" +
+                         std::to_string(grid_.RowCount()) + " fixed " + std::to_string(grid_.FixedRows()));
+    }
+    void ColWidthChanged(int col) override {
+        events.push_back("width " + std::to_string(col) + "=" + std::to_string(grid_.ColWidth(col)));
+    }
+    void EverythingChanged() override { events.push_back("everything"); }
+
+    std::vector<std::string> events;
+
+private:
+    const StringGrid& grid_;
+};
+
 } // namespace korvalen::testing

@@ -17,6 +17,7 @@ namespace {
 using testing::LiteralFit;
 using testing::Measure7;
 using testing::Picture;
+using testing::RecordingObserver;
 using testing::RowUtf8;
 using testing::Widths;
 using Row = std::vector<std::string>;
@@ -68,6 +69,17 @@ TEST(RecordGame, WorkedExampleStepByStep) {
     EXPECT_EQ(RowUtf8(t.SG, 1), (Row{"1", "A", "", " 1:0 ", "6:1", "9"}));
     EXPECT_EQ(t.store.Teams[0].igry, "\\B! 3:1 \\B! 1:0 \\\\");
     EXPECT_EQ(Widths(t.SG), LiteralFit(t.SG));
+}
+
+TEST(RecordGame, ReportsOnlyTheCellsAndWidthsItChanged) {
+    Table t({"A", "B", "C"});
+    t.Record("A", "B", "на своём", " 1:0 ");
+    RecordingObserver observer(t.SG);
+    t.SG.SetObserver(&observer);
+    t.Record("C", "A", "на своём", "12:03");
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"cell 2,3=12:03", "cell 5,3=12:3", "cell 5,1=4:12", "cell 6,3=3",
+                                        "cell 6,1=3", "width 2=40", "width 5=33"}));
 }
 
 TEST(RecordGame, NeutralFieldShowsTheGameInBothRows) {

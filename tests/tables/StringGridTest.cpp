@@ -16,6 +16,7 @@ namespace {
 
 using testing::LiteralFit;
 using testing::Measure7;
+using testing::RecordingObserver;
 using testing::Widths;
 
 TEST(StringGrid, NewGridHasThePlatformDefaults) {
@@ -292,29 +293,6 @@ TEST(StringGrid, IncrementalFitEqualsAFullFitAfterRandomChanges) {
         ASSERT_EQ(Widths(grid), LiteralFit(grid)) << "seed " << seed;
     }
 }
-
-// Records what the grid reports, together with what the grid already shows at that moment.
-class RecordingObserver : public GridObserver {
-public:
-    explicit RecordingObserver(const StringGrid& grid) : grid_(grid) {}
-    void CellChanged(int col, int row) override {
-        events.push_back("cell " + std::to_string(col) + "," + std::to_string(row) + "=" +
-                         grid_.Cell(col, row));
-    }
-    void CountsChanged() override {
-        events.push_back("counts " + std::to_string(grid_.ColCount()) + "x" +
-                         std::to_string(grid_.RowCount()) + " fixed " + std::to_string(grid_.FixedRows()));
-    }
-    void ColWidthChanged(int col) override {
-        events.push_back("width " + std::to_string(col) + "=" + std::to_string(grid_.ColWidth(col)));
-    }
-    void EverythingChanged() override { events.push_back("everything"); }
-
-    std::vector<std::string> events;
-
-private:
-    const StringGrid& grid_;
-};
 
 TEST(StringGrid, ReportsEachChangeAfterTheGridShowsIt) {
     StringGrid grid(Measure7);
