@@ -1,0 +1,258 @@
+// The team list window: adding and deleting names, OK, its Open and Save, Enter and the close box.
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/TempDir.h"
+#include "support/UiTestSupport.h"
+#include "ui/FileDialogs.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+class TeamListTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dir_ = std::make_unique<TempDir>();
+        windows_ = std::make_unique<Windows>();
+        Click(f1().Button2());
+        QVERIFY(QTest::qWaitForWindowActive(&f2()));
+    }
+    void cleanup() {
+        windows_.reset();
+        dir_.reset();
+    }
+
+    void ShowingClearsTeamChoicesEvenWhenClosed();
+    void AddKeepsTextAndAllowsDuplicatesAndEmpty();
+    void DeleteRemovesSelectedOnly();
+    void EnterInEdit1PressesOk();
+    void OkWithEmptyListEnablesPanel();
+    void OkRefusesNamesThatCorruptTheTable_data();
+    void OkRefusesNamesThatCorruptTheTable();
+    void SecondOkRebuildsFromTheList();
+    void OpenAppendsNamesAndSetsStore();
+    void OpenCancelledOrFailedChangesNothing();
+    void SaveWritesListToItsName();
+    void SaveWhileNameIsTableAsksForListName();
+    void SaveWithoutNameIsIoError105();
+    void CharacterOutsideCodePageCannotBeTyped();
+
+private:
+    TForm1& f1() { return windows_->f1(); }
+    TForm2& f2() { return windows_->f2(); }
+    QStringList Items() {
+        QStringList items;
+        for (int i = 0; i < f2().List1()->count(); ++i)
+            items << f2().List1()->item(i)->text();
+        return items;
+    }
+    void Add(const QString& name) {
+        f2().Edit1()->clear();
+        TypeText(f2().Edit1(), name);
+        Click(f2().Add());
+    }
+    std::unique_ptr<TempDir> dir_;
+    std::unique_ptr<Windows> windows_;
+};
+
+void TeamListTest::ShowingClearsTeamChoicesEvenWhenClosed() {
+    ConfirmTeams(f2(), {"A", "B"});
+    QCOMPARE(f1().CB1()->count(), 2);
+    ClickMenu(f1(), "N9");
+    QVERIFY(f2().isVisible());
+    QCOMPARE(f1().CB1()->count(), 0);
+    QCOMPARE(f1().CB2()->count(), 0);
+    QVERIFY(f1().CB1()->currentText().isEmpty());
+    f2().close();
+    QVERIFY(!f2().isVisible());
+    QCOMPARE(Items(), (QStringList{"A", "B"}));
+    QCOMPARE(f1().CB2()->count(), 0);
+}
+
+void TeamListTest::AddKeepsTextAndAllowsDuplicatesAndEmpty() {
+    QCOMPARE(f2().Edit1()->text(), QStringLiteral("Команда"));
+    Click(f2().Add());
+    Click(f2().Add());
+    Add(" Спартак ");
+    Add("");
+    QCOMPARE(Items(), (QStringList{"Команда", "Команда", " Спартак ", ""}));
+    QCOMPARE(f2().Edit1()->text(), QString());
+    Click(f2().BOk());
+    QCOMPARE(f1().Store().TeamCount, 4);
+    QCOMPARE(f1().Store().Teams[2].nazv, Cp(" Спартак "));
+    QCOMPARE(f1().Store().Teams[3].nazv, std::string());
+}
+
+void TeamListTest::DeleteRemovesSelectedOnly() {
+    Add("A");
+    Add("B");
+    Add("C");
+    Click(f2().Delete());
+    QCOMPARE(Items(), (QStringList{"A", "B", "C"}));
+    QListWidget* list = f2().List1();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    Click(f2().Delete());
+    QCOMPARE(Items(), (QStringList{"A", "C"}));
+    Click(f2().Delete());
+    QCOMPARE(Items(), (QStringList{"A", "C"}));
+}
+
+void TeamListTest::EnterInEdit1PressesOk() {
+    Add("A");
+    f2().Edit1()->setFocus();
+    QTest::keyClick(f2().Edit1(), Qt::Key_Return);
+    QVERIFY(!f2().isVisible());
+    QCOMPARE(Items(), QStringList{"A"});
+    QCOMPARE(f1().Store().TeamCount, 1);
+    // Enter on ">>" presses ">>".
+    Click(f1().Button2());
+    QApplication::setActiveWindow(&f2());
+    QVERIFY(QTest::qWaitForWindowActive(&f2()));
+    f2().Add()->setFocus();
+    QTest::keyClick(f2().Add(), Qt::Key_Return);
+    QVERIFY(f2().isVisible());
+    QCOMPARE(Items().size(), 2);
+}
+
+void TeamListTest::OkWithEmptyListEnablesPanel() {
+    Click(f2().BOk());
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(f1().Panel1()->isEnabled());
+    QCOMPARE(f1().Store().TeamCount, 0);
+    QCOMPARE(f1().SGGrid().ColCount(), 4);
+    QCOMPARE(RowTexts(f1().SGGrid(), 0), (QStringList{"№", "Команда", "М", "О"}));
+}
+
+void TeamListTest::OkRefusesNamesThatCorruptTheTable_data() {
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("field separator") << "Урал|2";
+    QTest::newRow("history backslash") << "Урал\\2";
+    QTest::newRow("history bang") << "Урал!";
+}
+
+void TeamListTest::OkRefusesNamesThatCorruptTheTable() {
+    QFETCH(QString, bad);
+    ConfirmTeams(f2(), {"A", "B"});
+    Click(f1().Button2());
+    Add("C");
+    Add(bad);
+    Add("D!");
+    Click(f2().BOk());
+    const QStringList errors = TakeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(bad) && !errors[0].contains("D!"), qPrintable(errors[0]));
+    QVERIFY(f2().isVisible());
+    QCOMPARE(f1().Store().TeamCount, 2);
+    QCOMPARE(f1().SGGrid().ColCount(), 6);
+    QCOMPARE(f1().CB1()->count(), 0);
+}
+
+void TeamListTest::SecondOkRebuildsFromTheList() {
+    ConfirmTeams(f2(), {"A", "B"});
+    RecordByKeys(f1(), "A", "B", "на своём", " 10");
+    QCOMPARE(TakeErrors(), QStringList());
+    Click(f1().Button2());
+    Add("C");
+    Click(f2().BOk());
+    QCOMPARE(f1().Store().TeamCount, 3);
+    QCOMPARE(f1().Store().Teams[0].igry, std::string());
+    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
+    QCOMPARE(f1().CB1()->count(), 3);
+    QCOMPARE(RowTexts(f1().SGGrid(), 3).mid(0, 2), (QStringList{"3", "C"}));
+}
+
+void TeamListTest::OpenAppendsNamesAndSetsStore() {
+    const std::string file = dir_->File("teams.txt");
+    WriteBytes(file, Cp("Урал\r\n\r\nЗенит"));
+    Add("old");
+    FileDialog::QueueAnswer(QString::fromStdString(file));
+    Click(f2().Open());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("OD"));
+    QCOMPARE(Items(), (QStringList{"old", "Урал", "", "Зенит"}));
+    QCOMPARE(f1().Store().TeamCount, 3);
+    QCOMPARE(f1().Store().Teams[0].nomer, std::string("0"));
+    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Зенит"));
+    QCOMPARE(f1().Store().TableFileName, file);
+    QVERIFY(f1().Panel1()->isEnabled());
+    QCOMPARE(f1().CB1()->count(), 0);
+}
+
+void TeamListTest::OpenCancelledOrFailedChangesNothing() {
+    FileDialog::QueueAnswer(std::nullopt);
+    Click(f2().Open());
+    QVERIFY(!f1().Panel1()->isEnabled());
+    ConfirmTeams(f2(), {"A", "B"});
+    Click(f1().Button2());
+    const std::string saved = dir_->File("t.txt");
+    FileDialog::QueueAnswer(QString::fromStdString(saved));
+    ClickMenu(f1(), "N7");
+    FileDialog::QueueAnswer(QString::fromStdString(dir_->File("missing.txt")));
+    Click(f2().Open());
+    QCOMPARE(TakeErrors(), QStringList{"File not found."});
+    QCOMPARE(Items(), (QStringList{"A", "B"}));
+    QCOMPARE(f1().Store().TeamCount, 2);
+    QCOMPARE(f1().Store().TableFileName, saved);
+    QCOMPARE(f1().Store().TableFileKind, FileKind::Table);
+}
+
+void TeamListTest::SaveWritesListToItsName() {
+    const std::string file = dir_->File("teams.txt");
+    WriteBytes(file, "A\nB\n");
+    FileDialog::QueueAnswer(QString::fromStdString(file));
+    Click(f2().Open());
+    Add("Ц");
+    Click(f2().Save());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ReadBytes(file), Cp("A\r\nB\r\nЦ\r\n"));
+    QCOMPARE(FileDialog::UnansweredCount(), 0);
+}
+
+void TeamListTest::SaveWhileNameIsTableAsksForListName() {
+    ConfirmTeams(f2(), {"A", "B"});
+    const std::string table = dir_->File("table.txt");
+    FileDialog::QueueAnswer(QString::fromStdString(table));
+    ClickMenu(f1(), "N7");
+    const std::string tableBytes = ReadBytes(table);
+    Click(f1().Button2());
+    FileDialog::QueueAnswer(std::nullopt);
+    Click(f2().Save());
+    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("SDList"));
+    QCOMPARE(ReadBytes(table), tableBytes);
+    const std::string list = dir_->File("list.txt");
+    FileDialog::QueueAnswer(QString::fromStdString(list));
+    Click(f2().Save());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ReadBytes(table), tableBytes);
+    QCOMPARE(ReadBytes(list), std::string("A\r\nB\r\n"));
+    QCOMPARE(f1().Store().TableFileName, list);
+    QCOMPARE(f1().Store().TableFileKind, FileKind::TeamList);
+}
+
+void TeamListTest::SaveWithoutNameIsIoError105() {
+    Add("A");
+    Click(f2().Save());
+    QCOMPARE(TakeErrors(), QStringList{"I/O error 105."});
+}
+
+void TeamListTest::CharacterOutsideCodePageCannotBeTyped() {
+    f2().Edit1()->clear();
+    TypeText(f2().Edit1(), "Ä中€№");
+    // "€" and "№" have bytes in Windows-1251; "Ä" and "中" do not.
+    QCOMPARE(f2().Edit1()->text(), QStringLiteral("€№"));
+    for (QComboBox* combo : {f1().CB1(), f1().CB2(), f1().CB3()}) {
+        QVERIFY(combo->validator());
+        QString text = QStringLiteral("Ä");
+        int pos = 0;
+        QCOMPARE(combo->validator()->validate(text, pos), QValidator::Invalid);
+    }
+}
+
+KORVALEN_UI_TEST_MAIN(TeamListTest)
+#include "tst_teamlist.moc"
