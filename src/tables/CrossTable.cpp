@@ -39,9 +39,12 @@ void FitColumns(StringGrid& grid) {
 std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG) {
     const int n = store.TeamCount;
     StringGrid::UpdateScope scope(SG);
-    // An empty table keeps the two rows of the reset layout.
+    // An empty table keeps the two rows of the reset layout, and its row 1 must not go on showing
+    // the first team of the table before.
     if (n > 0) {
         SG.SetRowCount(n + 1);
+    } else {
+        SG.ClearRowFrom(1, 0);
     }
     SG.SetColCount(n + 4);
     SG.SetCell(n + 2, 0, GoalsHeaderText());

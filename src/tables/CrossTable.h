@@ -22,8 +22,8 @@ void FitColumns(StringGrid& grid);
 
 /// Fills SG whole from the store: header, numbers, names, the scores decoded from every history
 /// (matched to teams through a name index), goals and points; every other cell of the team rows is
-/// left empty. Expects SG in the empty layout (ResetTable); an empty store keeps its two rows. Does
-/// not fit the columns. Returns the names in store order, for CB1, CB2 and List1.
+/// left empty. Expects SG in the empty layout (ResetTable); an empty store keeps its two rows, row 1 emptied.
+/// Does not fit the columns. Returns the names in store order, for CB1, CB2 and List1.
 std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG);
 
 /// OK in the team list window. Refuses (AppError in Russian, nothing changed) a name holding "|",

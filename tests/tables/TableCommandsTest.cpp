@@ -95,11 +95,14 @@ TEST(OpenTable, AnEmptyFileGivesTheEmptyLayout) {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {"A", "B"});
+    RecordGame(store, SG, {"A", "B", Win1251("на своём"), " 1:0 "});
     EXPECT_TRUE(OpenTable(store, SG, dir.File("empty.txt")).empty());
     EXPECT_EQ(store.TeamCount, 0);
     EXPECT_EQ(SG.ColCount(), 4);
     EXPECT_EQ(SG.RowCount(), 2);
     EXPECT_EQ(RowUtf8(SG, 0), (Row{"№", "Команда", "М", "О"}));
+    // The score and the first team's number and name of the table before are gone.
+    EXPECT_EQ(RowUtf8(SG, 1), (Row{"", "", "", ""}));
     EXPECT_EQ(Widths(SG), LiteralFit(SG));
 }
 
