@@ -1,0 +1,122 @@
+// The view model over a StringGrid: consistent with Qt's model rules through every kind of change,
+// the fixed row as header, and column widths reaching the view.
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "support/UiTestSupport.h"
+#include "tables/CrossTable.h"
+#include "ui/GridTableModel.h"
+#include "ui/GridView.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+class GridModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void StaysConsistentThroughChanges();
+    void FixedRowIsTheHeader();
+    void WithoutFixedRowEveryRowIsShownAndHeaderHidden();
+    void WidthsFollowTheGrid();
+    void CellsAreSelectableNotEditable();
+    void MeasureUsesTheViewFont();
+};
+
+void GridModelTest::StaysConsistentThroughChanges() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridTableModel model(grid);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    grid.SetRowCount(8);
+    grid.SetColCount(10);
+    grid.SetCell(3, 4, "x");
+    grid.SetRowCount(3);
+    grid.SetColCount(2);
+    {
+        StringGrid::UpdateScope batch(grid);
+        grid.SetRowCount(50);
+        grid.SetColCount(60);
+        for (int i = 1; i < 50; ++i)
+            grid.SetCell(i % 60, i, "y");
+    }
+    QCOMPARE(model.rowCount(), 49);
+    QCOMPARE(model.columnCount(), 60);
+    QCOMPARE(model.data(model.index(9, 10)).toString(), QStringLiteral("y"));
+    grid.SetRowCount(1); // drops the fixed row
+    QCOMPARE(model.rowCount(), 1);
+    ResetTable(grid);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.columnCount(), 4);
+}
+
+void GridModelTest::FixedRowIsTheHeader() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridTableModel model(grid);
+    QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    grid.SetCell(1, 0, Cp("Команда!"));
+    grid.SetCell(2, 1, "5");
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Команда!"));
+    QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("5"));
+    QCOMPARE(header.count(), 1);
+    QCOMPARE(data.count(), 1);
+    QCOMPARE(data.at(0).at(0).value<QModelIndex>(), model.index(0, 2));
+    QVERIFY(!model.headerData(0, Qt::Vertical).isValid());
+}
+
+void GridModelTest::WithoutFixedRowEveryRowIsShownAndHeaderHidden() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridView view(grid, QFont());
+    grid.SetRowCount(1); // as the standings of an empty store leave SG2
+    QVERIFY(view.horizontalHeader()->isHidden());
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(view.model()->data(view.model()->index(0, 0)).toString(), QStringLiteral("№"));
+    grid.SetRowCount(3);
+    QCOMPARE(view.model()->rowCount(), 3);
+    ResetTable(grid);
+    QVERIFY(!view.horizontalHeader()->isHidden());
+    QCOMPARE(view.model()->rowCount(), 1);
+    QCOMPARE(view.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("№"));
+}
+
+void GridModelTest::WidthsFollowTheGrid() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridView view(grid, QFont());
+    grid.SetColWidth(2, 17);
+    QCOMPARE(view.columnWidth(2), 17);
+    grid.SetColCount(6);
+    QCOMPARE(view.columnWidth(5), 64);
+    grid.SetCell(5, 1, "wide text here");
+    grid.FitColumns();
+    QCOMPARE(view.columnWidth(5), grid.ColWidth(5));
+    QVERIFY(grid.ColWidth(5) > 5);
+    QCOMPARE(view.columnWidth(4), 5);
+    QCOMPARE(view.rowHeight(0), 24);
+}
+
+void GridModelTest::CellsAreSelectableNotEditable() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridTableModel model(grid);
+    const Qt::ItemFlags flags = model.flags(model.index(0, 1));
+    QVERIFY(flags & Qt::ItemIsSelectable);
+    QVERIFY(!(flags & Qt::ItemIsEditable));
+}
+
+void GridModelTest::MeasureUsesTheViewFont() {
+    StringGrid grid;
+    QFont big;
+    big.setPixelSize(40);
+    GridView view(grid, big);
+    const std::string text = Cp("Зенит");
+    QCOMPARE(grid.TextWidth(text), QFontMetrics(big).horizontalAdvance(QStringLiteral("Зенит")));
+}
+
+KORVALEN_UI_TEST_MAIN(GridModelTest)
+#include "tst_gridmodel.moc"
