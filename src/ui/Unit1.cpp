@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -353,8 +354,12 @@ void TForm1::BitBtn1Click() {
     const GameOutcome outcome = RecordGame(store_, sgGrid_, input);
     unsaved_ = true;
     if (outcome.label6) {
-        label6_->setText(ToQString(*outcome.label6));
-        label6_->adjustSize();
+        // Sized to its text by one measure: a long history laid out by the label's own size hint
+        // would cost more than recording the game.
+        const QString caption = ToQString(*outcome.label6);
+        const QFontMetrics metrics(label6_->font());
+        label6_->setText(caption);
+        label6_->resize(std::max(3, metrics.horizontalAdvance(caption)), metrics.height());
     }
 }
 

@@ -1,0 +1,217 @@
+// The capacity tournament (6001 teams, about 100 games each) through the main window, offscreen:
+// Open, recording one game and the standings, each beside the core routine it calls with the same
+// font measure, so that what the window adds shows up within one run.
+
+#include <benchmark/benchmark.h>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QScrollBar>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "common/CapacityTournament.h"
+#include "model/FileIo.h"
+#include "tables/CrossTable.h"
+#include "tables/RecordGame.h"
+#include "tables/Standings.h"
+#include "tables/StringGrid.h"
+#include "tables/TableCommands.h"
+#include "ui/ErrorBox.h"
+#include "ui/FileDialogs.h"
+#include "ui/GridView.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/ScoreEdit.h"
+#include "ui/Text.h"
+#include "ui/UiLook.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace korvalen::bench {
+namespace {
+
+struct Fixture {
+    CapacityTournament tournament = MakeCapacityTournament();
+    std::filesystem::path folder;
+    std::string tableFile;
+
+    Fixture() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-ui-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        folder = pattern;
+        tableFile = (folder / "capacity.txt").string();
+        WriteFileAtomically(tableFile, tournament.fileBytes);
+    }
+    ~Fixture() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+/// SG's font measure, without a view.
+StringGrid::MeasureFn WindowMeasure() {
+    return [metrics = QFontMetrics(WindowFont(16))](std::string_view text) {
+        return metrics.horizontalAdvance(ToQString(text));
+    };
+}
+
+struct Windows {
+    TForm1 form1;
+    TForm2 form2{form1};
+    Windows() {
+        form1.AttachForm2(&form2);
+        form1.show();
+        QApplication::processEvents();
+    }
+    void Open() {
+        FileDialog::QueueAnswer(QString::fromStdString(TheFixture().tableFile));
+        form1.N5Click();
+        QApplication::processEvents();
+    }
+    void SetGame(const QString& field = QStringLiteral("на нейтральном")) {
+        const auto& teams = TheFixture().tournament.teams;
+        form1.CB1()->setEditText(ToQString(teams[10].nazv));
+        form1.CB2()->setEditText(ToQString(teams[5990].nazv));
+        form1.CB3()->setEditText(field);
+        form1.ME1()->setText(QStringLiteral("12:03"));
+    }
+};
+
+void CoreOpen(benchmark::State& state) {
+    TeamStore store;
+    StringGrid sg(WindowMeasure());
+    ResetTable(sg);
+    for (auto _ : state) {
+        auto names = OpenTable(store, sg, TheFixture().tableFile);
+        benchmark::DoNotOptimize(names);
+    }
+}
+
+void WindowOpen(benchmark::State& state) {
+    Windows windows;
+    for (auto _ : state)
+        windows.Open();
+}
+
+void CoreRecordGame(benchmark::State& state) {
+    TeamStore store;
+    StringGrid sg(WindowMeasure());
+    ResetTable(sg);
+    OpenTable(store, sg, TheFixture().tableFile);
+    const auto& teams = TheFixture().tournament.teams;
+    const GameInput input{teams[10].nazv, teams[5990].nazv, FieldNeutralText(), "12:03"};
+    for (auto _ : state) {
+        auto outcome = RecordGame(store, sg, input);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+void WindowRecordGame(benchmark::State& state) {
+    Windows windows;
+    windows.Open();
+    windows.SetGame();
+    for (auto _ : state) {
+        windows.form1.BitBtn1Click();
+        QApplication::processEvents();
+    }
+}
+
+void CoreRecordHomeGame(benchmark::State& state) {
+    TeamStore store;
+    StringGrid sg(WindowMeasure());
+    ResetTable(sg);
+    OpenTable(store, sg, TheFixture().tableFile);
+    const auto& teams = TheFixture().tournament.teams;
+    const GameInput input{teams[10].nazv, teams[5990].nazv, FieldHomeText(), "12:03"};
+    for (auto _ : state) {
+        auto outcome = RecordGame(store, sg, input);
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+
+void WindowRecordHomeGame(benchmark::State& state) {
+    Windows windows;
+    windows.Open();
+    windows.SetGame(QStringLiteral("на своём"));
+    for (auto _ : state) {
+        windows.form1.BitBtn1Click();
+        QApplication::processEvents();
+    }
+}
+
+void CoreStandings(benchmark::State& state) {
+    TeamStore store;
+    StringGrid sg(WindowMeasure());
+    StringGrid sg2([metrics = QFontMetrics(WindowFont(13))](std::string_view text) {
+        return metrics.horizontalAdvance(ToQString(text));
+    });
+    ResetTable(sg);
+    ResetTable(sg2);
+    OpenTable(store, sg, TheFixture().tableFile);
+    for (auto _ : state)
+        ShowStandings(store, sg2);
+}
+
+void WindowStandings(benchmark::State& state) {
+    Windows windows;
+    windows.Open();
+    for (auto _ : state) {
+        windows.form1.N12Click();
+        QApplication::processEvents();
+    }
+}
+
+/// Scrolling the 6001-team grid by a page both ways and repainting: must not depend on its size.
+void WindowScrollAndPaint(benchmark::State& state) {
+    Windows windows;
+    windows.Open();
+    GridView* sg = windows.form1.SG();
+    int step = 0;
+    for (auto _ : state) {
+        sg->verticalScrollBar()->setValue((step * 37) % sg->verticalScrollBar()->maximum());
+        sg->horizontalScrollBar()->setValue((step * 53) % sg->horizontalScrollBar()->maximum());
+        ++step;
+        sg->viewport()->repaint();
+    }
+}
+
+BENCHMARK(CoreOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A hundred games more for the same team, as many as a team of the tournament already has.
+BENCHMARK(CoreRecordGame)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(WindowRecordGame)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK(CoreRecordHomeGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WindowRecordHomeGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CoreStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WindowStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(WindowScrollAndPaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace korvalen::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    korvalen::KorvalenApplication app(argc, argv);
+    korvalen::ErrorBox::SetRecording(true);
+    korvalen::FileDialog::SetNeverShow(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!korvalen::ErrorBox::Recorded().empty()) {
+        fprintf(stderr, "error box during the run: %s\n",
+                qPrintable(korvalen::ErrorBox::Recorded().front().text));
+        return 1;
+    }
+    return 0;
+}
