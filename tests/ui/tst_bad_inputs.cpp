@@ -93,6 +93,7 @@ private slots:
     void RecordBadGame_data();
     void RecordBadGame();
     void TextOutsideTheCodePageCannotBeTyped();
+    void ATableSavedAfterATeamListOpenReadsBackTheSameTeams();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -398,6 +399,29 @@ void BadInputsTest::TextOutsideTheCodePageCannotBeTyped() {
     TypeInto(f1().CB1(), QString::fromUtf8("Nörth"));
     QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Nrth"));
     QCOMPARE(TakeErrors(), QStringList());
+}
+
+// The team list window's Open puts its names into the store; a table saved from that store must
+// either read back with the same teams or not be written at all. A name holding "|" would come
+// back cut in two, with its history and goals taken from the pieces.
+void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
+    const std::string list = dir_->File("list.txt");
+    WriteBytes(list, "A|B\r\nC\r\n");
+    Click(f1().Button2());
+    FileDialog::QueueAnswer(QString::fromStdString(list));
+    Click(f2().Open());
+    QCOMPARE(TakeErrors(), QStringList());
+
+    const std::string table = dir_->File("from-list.txt");
+    FileDialog::QueueAnswer(QString::fromStdString(table));
+    ClickMenu(f1(), "N6");
+    const QStringList saveErrors = TakeErrors();
+    if (!saveErrors.isEmpty()) {
+        QVERIFY(!fs::exists(table));
+        return;
+    }
+    QCOMPARE(OpenTable(table), QStringList());
+    QCOMPARE(Items(f1().CB1()), (QStringList{"A|B", "C"}));
 }
 
 KORVALEN_UI_TEST_MAIN(BadInputsTest)
