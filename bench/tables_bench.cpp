@@ -256,13 +256,13 @@ void BM_LiteralStandings(benchmark::State& state) {
 BENCHMARK(BM_LiteralStandings)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The ordering alone: the sort against the two passes.
-void BM_RankTeams(benchmark::State& state) {
+void BM_RankOrder(benchmark::State& state) {
     OpenedTable table;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(RankTeams(*table.store));
+        benchmark::DoNotOptimize(RankOrder(*table.store));
     }
 }
-BENCHMARK(BM_RankTeams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankOrder)->Unit(benchmark::kMillisecond);
 
 void BM_LiteralPasses(benchmark::State& state) {
     OpenedTable table;

@@ -8,27 +8,36 @@
 
 namespace korvalen {
 
-NameIndex::NameIndex(const kom* teams, int count) : next_(count, -1) {
+template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
+    next_.assign(count, -1);
     std::size_t total = 0;
     for (int pos = 0; pos < count; ++pos) {
-        total += teams[pos].nazv.size();
+        total += teamAt(pos).nazv.size();
     }
     names_.reserve(total);
     std::vector<std::size_t> offsets(count);
     for (int pos = 0; pos < count; ++pos) {
         offsets[pos] = names_.size();
-        names_ += teams[pos].nazv;
+        names_ += teamAt(pos).nazv;
     }
     first_.reserve(count);
     // Walking backwards leaves each chain in increasing position.
     for (int pos = count - 1; pos >= 0; --pos) {
-        const std::string_view name(names_.data() + offsets[pos], teams[pos].nazv.size());
+        const std::string_view name(names_.data() + offsets[pos], teamAt(pos).nazv.size());
         auto [it, inserted] = first_.try_emplace(name, pos);
         if (!inserted) {
             next_[pos] = it->second;
             it->second = pos;
         }
     }
+}
+
+NameIndex::NameIndex(const kom* teams, int count) {
+    Build(count, [teams](int pos) -> const kom& { return teams[pos]; });
+}
+
+NameIndex::NameIndex(const std::vector<const kom*>& teams) {
+    Build(static_cast<int>(teams.size()), [&teams](int pos) -> const kom& { return *teams[pos]; });
 }
 
 void WriteHistoryScores(StringGrid& grid, int row, std::string_view history, const NameIndex& index) {

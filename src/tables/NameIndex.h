@@ -17,6 +17,8 @@ class NameIndex {
 public:
     /// Indexes teams[0 .. count - 1].
     NameIndex(const kom* teams, int count);
+    /// Indexes the teams pointed to, position p being teams[p].
+    explicit NameIndex(const std::vector<const kom*>& teams);
 
     /// Calls `visit(position)` for every team named `name`, in increasing position.
     template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
@@ -30,6 +32,8 @@ public:
     }
 
 private:
+    template <typename TeamAt> void Build(int count, TeamAt teamAt);
+
     // The names side by side, so that the comparisons of a lookup stay within a few cache lines
     // instead of reaching into every record; the keys of first_ point into it.
     std::string names_;

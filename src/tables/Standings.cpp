@@ -21,49 +21,48 @@ struct RankKey {
 
 } // namespace
 
-std::vector<kom> RankTeams(const TeamStore& store) {
+std::vector<int> RankOrder(const TeamStore& store) {
     const int n = store.TeamCount;
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    if (n >= 2) {
-        // All points first, then the goals, so that the first refused text is the one the
-        // conversions meet in that order.
-        std::vector<RankKey> keys(n);
-        for (int i = 0; i < n; ++i) {
-            keys[i].points = StrToInt(store.Teams[i].ochki);
-        }
-        for (int i = 0; i < n; ++i) {
-            keys[i].scored = StrToInt(store.Teams[i].zab);
-            keys[i].difference = std::int64_t{keys[i].scored} - StrToInt(store.Teams[i].prop);
-        }
-        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-            const RankKey& x = keys[a];
-            const RankKey& y = keys[b];
-            if (x.points != y.points) {
-                return x.points > y.points;
-            }
-            if (x.difference != y.difference) {
-                return x.difference > y.difference;
-            }
-            return x.scored > y.scored;
-        });
+    if (n < 2) {
+        return order;
     }
-    std::vector<kom> ranked;
-    ranked.reserve(n);
-    for (int i : order) {
-        ranked.push_back(store.Teams[i]);
+    // All points first, then the goals, so that the first refused text is the one the
+    // conversions meet in that order.
+    std::vector<RankKey> keys(n);
+    for (int i = 0; i < n; ++i) {
+        keys[i].points = StrToInt(store.Teams[i].ochki);
     }
-    return ranked;
+    for (int i = 0; i < n; ++i) {
+        keys[i].scored = StrToInt(store.Teams[i].zab);
+        keys[i].difference = std::int64_t{keys[i].scored} - StrToInt(store.Teams[i].prop);
+    }
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const RankKey& x = keys[a];
+        const RankKey& y = keys[b];
+        if (x.points != y.points) {
+            return x.points > y.points;
+        }
+        if (x.difference != y.difference) {
+            return x.difference > y.difference;
+        }
+        return x.scored > y.scored;
+    });
+    return order;
 }
 
-void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked) {
-    const int n = static_cast<int>(ranked.size());
+namespace {
+
+// The final table of the teams pointed to, place p + 1 being teams[p].
+void FillRows(StringGrid& SG2, const std::vector<const kom*>& teams) {
+    const int n = static_cast<int>(teams.size());
     StringGrid::UpdateScope scope(SG2);
     SG2.SetRowCount(n + 1);
     SG2.SetColCount(n + 4);
-    const NameIndex index(ranked.data(), n);
+    const NameIndex index(teams);
     for (int p = 0; p < n; ++p) {
-        const kom& team = ranked[p];
+        const kom& team = *teams[p];
         const int row = p + 1;
         SG2.ClearRowFrom(row, 2);
         SG2.SetCell(row + 1, 0, IntToStr(row));
@@ -78,9 +77,33 @@ void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked) {
     SG2.FitColumns();
 }
 
+} // namespace
+
+std::vector<kom> RankTeams(const TeamStore& store) {
+    std::vector<kom> ranked;
+    for (int i : RankOrder(store)) {
+        ranked.push_back(store.Teams[i]);
+    }
+    return ranked;
+}
+
+void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked) {
+    std::vector<const kom*> teams;
+    teams.reserve(ranked.size());
+    for (const kom& team : ranked) {
+        teams.push_back(&team);
+    }
+    FillRows(SG2, teams);
+}
+
 void ShowStandings(const TeamStore& store, StringGrid& SG2) {
-    const std::vector<kom> ranked = RankTeams(store);
-    FillFinalTable(SG2, ranked);
+    // The order is complete before SG2 is touched; the rows are read from the store in place, so
+    // that no record is copied.
+    std::vector<const kom*> teams;
+    for (int i : RankOrder(store)) {
+        teams.push_back(&store.Teams[i]);
+    }
+    FillRows(SG2, teams);
 }
 
 } // namespace korvalen

@@ -14,6 +14,9 @@ namespace korvalen {
 /// (ConvertError). The store is not changed.
 std::vector<kom> RankTeams(const TeamStore& store);
 
+/// The store positions of the teams in the order of RankTeams, converting and failing as it does.
+std::vector<int> RankOrder(const TeamStore& store);
+
 /// Writes the final table of `ranked` into SG2 (cross table layout by place) and fits it.
 void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked);
 
