@@ -13,8 +13,33 @@
 namespace korvalen {
 
 namespace {
-constexpr QChar Blank = QLatin1Char('_');
 constexpr int Places = 5;
+
+/// Swallows the mouse press that moved the focus away from a refused score, and its release, so
+/// the control clicked (BitBtn1, say) does not act on the score the edit has just refused.
+class PressEater : public QObject {
+public:
+    explicit PressEater(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            pressEaten_ = true;
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (pressEaten_)
+                deleteLater();
+            return pressEaten_;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool pressEaten_ = false;
+};
 } // namespace
 
 ScoreEdit::ScoreEdit(QWidget* parent) : QLineEdit(parent) {
@@ -81,6 +106,8 @@ void ScoreEdit::focusOutEvent(QFocusEvent* event) {
     if (blank < 0)
         return;
     QApplication::beep();
+    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
+        new PressEater(this);
     ReturnTo(blank);
     // No box may open inside a focus change.
     QPointer<ScoreEdit> self(this);

@@ -1,7 +1,9 @@
 // The score edit ME1: what it delivers for typed keys, its refusal of an incomplete changed score,
 // and Escape.
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "support/UiTestSupport.h"
@@ -24,6 +26,7 @@ private slots:
     void InitialTextIsBlankScore();
     void RefusesChangedScoreWithBlankRequiredPlace_data();
     void RefusesChangedScoreWithBlankRequiredPlace();
+    void ClickElsewhereIsRefusedAndDoesNotAct();
     void UnchangedScoreLeavesWithoutCheck();
     void CompleteScoreLeavesFreely();
     void EscapeRestoresTextOfFocusIn();
@@ -88,6 +91,26 @@ void ScoreEditTest::RefusesChangedScoreWithBlankRequiredPlace() {
     QTRY_VERIFY(!ErrorBox::Recorded().empty());
     QCOMPARE(TakeErrors().size(), 1);
     QVERIFY(Me1()->hasFocus());
+}
+
+void ScoreEditTest::ClickElsewhereIsRefusedAndDoesNotAct() {
+    TForm1& f1 = windows_->f1();
+    f1.CB1()->setEditText("A");
+    f1.CB2()->setEditText("B");
+    TypeScore(f1, " 3");
+    Click(f1.BitBtn1());
+    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTest::qWait(20);
+    // Only the refusal: the click that took the focus away records no game.
+    QCOMPARE(TakeErrors(),
+             QStringList{QStringLiteral("Invalid input value.  Use escape key to abandon changes.")});
+    QVERIFY(Me1()->hasFocus());
+    QCOMPARE(f1.Store().Teams[0].igry, std::string());
+    // The next click, with a complete score, acts.
+    TypeScore(f1, " 31");
+    Click(f1.BitBtn1());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1.Store().Teams[0].ochki, std::string("3"));
 }
 
 void ScoreEditTest::UnchangedScoreLeavesWithoutCheck() {
