@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Errors.h"
+#include "tables/ShortTextWidths.h"
 #include "tables/WidthHistogram.h"
 
 namespace korvalen {
@@ -46,6 +47,7 @@ struct StringGrid::Impl {
     };
 
     MeasureFn measure;
+    mutable ShortTextWidths shortWidths;
     mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widthCache;
 
     // The platform grid's defaults for a new grid.
@@ -71,17 +73,31 @@ struct StringGrid::Impl {
         if (text.empty()) {
             return 0;
         }
-        if (auto it = widthCache.find(text); it != widthCache.end()) {
+        const bool isShort = ShortTextWidths::Fits(text);
+        if (isShort) {
+            if (const int* width = shortWidths.Find(text)) {
+                return *width;
+            }
+        } else if (auto it = widthCache.find(text); it != widthCache.end()) {
             return it->second;
         }
         const int width = measure ? measure(text) : static_cast<int>(text.size()) * 8;
         // Texts of earlier tables would otherwise pile up over a long session; the stored cells
         // keep their own widths, so forgetting the cache costs only measuring again.
-        if (widthCache.size() > 2 * static_cast<std::size_t>(storedCells) + 65536) {
-            widthCache.clear();
+        if (widthCache.size() + shortWidths.Size() > 2 * static_cast<std::size_t>(storedCells) + 65536) {
+            ClearWidthCache();
         }
-        widthCache.emplace(std::string(text), width);
+        if (isShort) {
+            shortWidths.Insert(text, width);
+        } else {
+            widthCache.emplace(std::string(text), width);
+        }
         return width;
+    }
+
+    void ClearWidthCache() const {
+        widthCache.clear();
+        shortWidths.Clear();
     }
 
     void MarkDirty(int col) {
@@ -282,7 +298,7 @@ int StringGrid::TextWidth(std::string_view text) const {
 void StringGrid::SetMeasure(MeasureFn measure) {
     Impl& g = *impl_;
     g.measure = std::move(measure);
-    g.widthCache.clear();
+    g.ClearWidthCache();
     for (auto& column : g.cols) {
         column.widths.Clear();
     }

@@ -1,0 +1,92 @@
+#pragma once
+// Widths of texts of up to seven bytes (scores, numbers, goals, points: nearly every cell of a
+// cross table), found without hashing a string or allocating one.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace korvalen {
+
+/// An open-addressing map from a short text to its width.
+class ShortTextWidths {
+public:
+    static constexpr std::size_t MaxLength = 7;
+
+    static bool Fits(std::string_view text) { return !text.empty() && text.size() <= MaxLength; }
+
+    /// The width stored for `text` (which must fit), or nullptr.
+    const int* Find(std::string_view text) const {
+        if (keys_.empty()) {
+            return nullptr;
+        }
+        const std::uint64_t key = Key(text);
+        for (std::size_t slot = Slot(key);; slot = (slot + 1) & (keys_.size() - 1)) {
+            if (keys_[slot] == key) {
+                return &widths_[slot];
+            }
+            if (keys_[slot] == 0) {
+                return nullptr;
+            }
+        }
+    }
+
+    void Insert(std::string_view text, int width) {
+        if (2 * (size_ + 1) > keys_.size()) {
+            Grow();
+        }
+        Place(Key(text), width);
+    }
+
+    std::size_t Size() const { return size_; }
+
+    void Clear() {
+        keys_.clear();
+        widths_.clear();
+        size_ = 0;
+    }
+
+private:
+    // The bytes with the length on top: no fitting text gives 0, which marks an empty slot.
+    static std::uint64_t Key(std::string_view text) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, text.data(), text.size());
+        return key | (std::uint64_t{text.size()} << 56);
+    }
+
+    std::size_t Slot(std::uint64_t key) const {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
+    }
+
+    void Place(std::uint64_t key, int width) {
+        std::size_t slot = Slot(key);
+        while (keys_[slot] != 0 && keys_[slot] != key) {
+            slot = (slot + 1) & (keys_.size() - 1);
+        }
+        if (keys_[slot] == 0) {
+            ++size_;
+        }
+        keys_[slot] = key;
+        widths_[slot] = width;
+    }
+
+    void Grow() {
+        std::vector<std::uint64_t> keys(keys_.empty() ? 1024 : 2 * keys_.size(), 0);
+        std::vector<int> widths(keys.size(), 0);
+        keys.swap(keys_);
+        widths.swap(widths_);
+        size_ = 0;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] != 0) {
+                Place(keys[i], widths[i]);
+            }
+        }
+    }
+
+    std::vector<std::uint64_t> keys_;
+    std::vector<int> widths_;
+    std::size_t size_ = 0;
+};
+
+} // namespace korvalen
