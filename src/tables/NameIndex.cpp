@@ -10,24 +10,42 @@ namespace korvalen {
 
 template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
     next_.assign(count, -1);
-    std::size_t total = 0;
+    offsets_.assign(count + 1, 0);
     for (int pos = 0; pos < count; ++pos) {
-        total += teamAt(pos).nazv.size();
+        offsets_[pos + 1] = offsets_[pos] + teamAt(pos).nazv.size();
     }
-    names_.reserve(total);
-    std::vector<std::size_t> offsets(count);
+    names_.reserve(offsets_[count]);
     for (int pos = 0; pos < count; ++pos) {
-        offsets[pos] = names_.size();
         names_ += teamAt(pos).nazv;
     }
-    first_.reserve(count);
+    std::size_t size = 16;
+    while (size < 2 * static_cast<std::size_t>(count)) {
+        size *= 2;
+    }
+    slots_.assign(size, Slot{});
     // Walking backwards leaves each chain in increasing position.
     for (int pos = count - 1; pos >= 0; --pos) {
-        const std::string_view name(names_.data() + offsets[pos], teamAt(pos).nazv.size());
-        auto [it, inserted] = first_.try_emplace(name, pos);
-        if (!inserted) {
-            next_[pos] = it->second;
-            it->second = pos;
+        const std::string_view name = NameAt(pos);
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        std::size_t i = hash & (size - 1);
+        while (slots_[i].first >= 0 && !(slots_[i].hash == hash && NameAt(slots_[i].first) == name)) {
+            i = (i + 1) & (size - 1);
+        }
+        next_[pos] = slots_[i].first;
+        slots_[i] = Slot{hash, pos};
+    }
+}
+
+int NameIndex::First(std::string_view name) const {
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.first < 0) {
+            return -1;
+        }
+        if (slot.hash == hash && NameAt(slot.first) == name) {
+            return slot.first;
         }
     }
 }

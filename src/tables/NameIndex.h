@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "model/TeamStore.h"
@@ -22,22 +21,30 @@ public:
 
     /// Calls `visit(position)` for every team named `name`, in increasing position.
     template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
-        auto it = first_.find(name);
-        if (it == first_.end()) {
-            return;
-        }
-        for (int pos = it->second; pos >= 0; pos = next_[pos]) {
+        for (int pos = First(name); pos >= 0; pos = next_[pos]) {
             visit(pos);
         }
     }
 
 private:
+    // One slot of the open-addressing table: the name's hash and the first position bearing it.
+    struct Slot {
+        std::size_t hash = 0;
+        int first = -1;
+    };
+
     template <typename TeamAt> void Build(int count, TeamAt teamAt);
+    std::string_view NameAt(int pos) const {
+        return std::string_view(names_).substr(offsets_[pos], offsets_[pos + 1] - offsets_[pos]);
+    }
+    /// The first position named `name`, or -1.
+    int First(std::string_view name) const;
 
     // The names side by side, so that the comparisons of a lookup stay within a few cache lines
-    // instead of reaching into every record; the keys of first_ point into it.
+    // instead of reaching into every record; name p is names_[offsets_[p] .. offsets_[p + 1]).
     std::string names_;
-    std::unordered_map<std::string_view, int> first_;
+    std::vector<std::size_t> offsets_;
+    std::vector<Slot> slots_; // a power of two, at most half full
     // next_[p]: the next position after p with the same name, or -1.
     std::vector<int> next_;
 };

@@ -1,0 +1,43 @@
+#include "tables/NameIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+std::vector<int> Positions(const NameIndex& index, std::string_view name) {
+    std::vector<int> positions;
+    index.ForEach(name, [&positions](int pos) { positions.push_back(pos); });
+    return positions;
+}
+
+TEST(NameIndex, FindsEveryTeamOfANameAsAScanWould) {
+    // Repeated names, a name that is a prefix of another, the empty name and names with blanks.
+    std::vector<kom> teams;
+    for (int i = 0; i < 3000; ++i) {
+        teams.push_back(NewTeam(i % 7 == 0 ? std::string() : "T" + std::to_string(i % 1000), i));
+    }
+    teams.push_back(NewTeam(" T1", 0));
+    teams.push_back(NewTeam("T1 ", 0));
+    const NameIndex index(teams.data(), static_cast<int>(teams.size()));
+    for (const std::string name : {"", "T1", "T10", "T100", "T999", " T1", "T1 ", "t1", "T1000", "x"}) {
+        std::vector<int> scanned;
+        for (int pos = 0; pos < static_cast<int>(teams.size()); ++pos) {
+            if (teams[pos].nazv == name) {
+                scanned.push_back(pos);
+            }
+        }
+        EXPECT_EQ(Positions(index, name), scanned) << '"' << name << '"';
+    }
+}
+
+TEST(NameIndex, AnEmptyListFindsNothing) {
+    const NameIndex index(nullptr, 0);
+    EXPECT_TRUE(Positions(index, "").empty());
+}
+
+} // namespace
+} // namespace korvalen
