@@ -41,7 +41,6 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
         // A typed name of a missing file is accepted; reading it then fails with its own message.
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        dialog.setOption(QFileDialog::ReadOnly, false);
         if (!filter_.isEmpty())
             dialog.setNameFilter(filter_);
         if (!lastName_.isEmpty()) {

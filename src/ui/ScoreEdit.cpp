@@ -106,12 +106,15 @@ void ScoreEdit::focusOutEvent(QFocusEvent* event) {
     if (blank < 0)
         return;
     QApplication::beep();
-    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton)
-        new PressEater(this);
+    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton && !pressEater_)
+        pressEater_ = new PressEater(this);
     ReturnTo(blank);
     // No box may open inside a focus change.
     QPointer<ScoreEdit> self(this);
     QTimer::singleShot(0, this, [self] {
+        // A release not yet seen would otherwise eat the first click on the box's OK.
+        if (self && self->pressEater_)
+            delete self->pressEater_.data();
         KorvalenApplication::ReportException(
             std::make_exception_ptr(AppError("Invalid input value.  Use escape key to abandon changes")));
         if (self) {

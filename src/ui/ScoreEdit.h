@@ -2,6 +2,7 @@
 // The score edit ME1: two digit places, the fixed ":", two digit places; places 2 and 4 required.
 
 #include <QLineEdit>
+#include <QPointer>
 
 #include <string>
 
@@ -34,6 +35,7 @@ private:
     QString focusText_; // the text when the edit last received the focus, restored by Escape
     bool changed_ = false;
     bool refocusing_ = false;
+    QPointer<QObject> pressEater_; // swallows the click that tried to leave a refused score
 };
 
 } // namespace korvalen

@@ -31,7 +31,7 @@ Windows::Windows() {
 }
 
 Windows::~Windows() {
-    // Unsaved games must not make the destructor ask.
+    // Form2 first: it works on Form1's store and controls.
     form2.reset();
     form1.reset();
 }
