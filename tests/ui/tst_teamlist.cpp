@@ -35,6 +35,7 @@ private slots:
     void OkWithEmptyListEnablesPanel();
     void OkRefusesNamesThatCorruptTheTable_data();
     void OkRefusesNamesThatCorruptTheTable();
+    void OkRefusesMoreTeamsThanTheStoreHolds();
     void SecondOkRebuildsFromTheList();
     void OpenAppendsNamesAndSetsStore();
     void OpenCancelledOrFailedChangesNothing();
@@ -151,6 +152,25 @@ void TeamListTest::OkRefusesNamesThatCorruptTheTable() {
     QCOMPARE(f1().Store().TeamCount, 2);
     QCOMPARE(f1().SGGrid().ColCount(), 6);
     QCOMPARE(f1().CB1()->count(), 0);
+}
+
+void TeamListTest::OkRefusesMoreTeamsThanTheStoreHolds() {
+    QStringList names;
+    for (int i = 0; i <= MaxTeams; ++i)
+        names << QString::number(i);
+    f2().List1()->addItems(names);
+    Click(f2().BOk());
+    QCOMPARE(TakeErrors().size(), 1);
+    QVERIFY(f2().isVisible());
+    QVERIFY(!f1().Panel1()->isEnabled());
+    QCOMPARE(f1().Store().TeamCount, 0);
+    QCOMPARE(f1().SGGrid().ColCount(), 4);
+    // One name fewer fits.
+    delete f2().List1()->takeItem(0);
+    Click(f2().BOk());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().Store().TeamCount, MaxTeams);
+    QCOMPARE(f1().CB1()->count(), MaxTeams);
 }
 
 void TeamListTest::SecondOkRebuildsFromTheList() {
