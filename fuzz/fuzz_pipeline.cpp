@@ -1,8 +1,8 @@
-// The whole road of an arbitrary table file: read it, rebuild the cross table, show the standings
-// and record one game between two of its teams (or a name it lacks) with an arbitrary score and
-// field. Checked: every grid holds exactly the cells its writer owes it and nothing outside its
-// counts, nothing past the store's last team is touched, failures carry only the documented
-// messages, and a failed recording changes neither the store nor the grid.
+// The whole road of an arbitrary table file: read it, rebuild the cross table, show the standings,
+// record one game between two of its teams (or a name it lacks) with an arbitrary score and field,
+// and confirm its names as a new team list. Checked: every grid holds exactly the cells its writer owes it
+// and nothing outside its counts, nothing past the store's last team is touched, failures carry only the
+// documented messages, and a failed recording changes neither the store nor the grid.
 //
 // Input: byte 0 picks the winner, byte 1 the loser, byte 2 the field, bytes 3-7 are the score text,
 // the rest is the table file.
@@ -345,6 +345,50 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
         CheckGrid(SG, cells, "SG after recording");
 }
 
+// OK in the team list window with the table's names: refused whole, naming the first name that
+// holds a separator, or the teams start again from new records and the cross table shows only
+// numbers and names.
+void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
+    const std::vector<kom> teams(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
+    std::vector<std::string> names;
+    std::optional<std::string> refusal;
+    for (const kom& team : teams) {
+        names.push_back(team.nazv);
+        const std::size_t bad = team.nazv.find_first_of("|\\!");
+        if (bad != std::string::npos && !refusal)
+            refusal = Win1251("Название команды \"") + team.nazv +
+                      Win1251("\" содержит недопустимый символ \"") + team.nazv[bad] + "\"";
+    }
+    const GridState gridBefore = Snapshot(SG, full);
+    try {
+        ApplyTeamList(store, SG, names);
+    } catch (const AppError& error) {
+        KORVALEN_FUZZ_CHECK(refusal, "OK refused clean names: " + std::string(error.what()));
+        KORVALEN_FUZZ_CHECK(SameMessage(error, *refusal), std::string(error.what()));
+        KORVALEN_FUZZ_CHECK(HoldsExactly(store, teams), "a refused list changed the store");
+        KORVALEN_FUZZ_CHECK(Snapshot(SG, full) == gridBefore, "a refused list changed SG");
+        return;
+    }
+    KORVALEN_FUZZ_CHECK(!refusal, "OK accepted " + refusal.value_or(""));
+    const int n = static_cast<int>(names.size());
+    std::vector<kom> fresh;
+    Cells cells;
+    Put(cells, 0, 0, Win1251("№"));
+    Put(cells, 1, 0, Win1251("Команда"));
+    Put(cells, n + 2, 0, Win1251("М"));
+    Put(cells, n + 3, 0, Win1251("О"));
+    for (int i = 0; i < n; ++i) {
+        fresh.push_back(NewTeam(names[i], i + 1));
+        Put(cells, i + 2, 0, std::to_string(i + 1));
+        Put(cells, 0, i + 1, std::to_string(i + 1));
+        Put(cells, 1, i + 1, names[i]);
+    }
+    KORVALEN_FUZZ_CHECK(HoldsExactly(store, fresh), "the store after OK");
+    KORVALEN_FUZZ_CHECK(SG.ColCount() == n + 4 && SG.RowCount() == n + 1, "SG counts after OK");
+    if (full)
+        CheckGrid(SG, cells, "SG after OK");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -393,5 +437,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CheckStandings(store, records, full);
     CheckRecordGame(store, SG, data, full);
+    CheckApplyTeamList(store, SG, full);
     return 0;
 }
