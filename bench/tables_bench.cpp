@@ -1,7 +1,8 @@
 // The tables at capacity (6001 teams, about 100 games each): open, recording a game and the
 // standings, next to reading the bare bytes and next to the same work done the plain way (a fit
 // that measures every shown cell, name matching by scanning all teams, the two selection passes),
-// so that the gains show up as ratios within one run.
+// so that the gains show up as ratios within one run. The fast cases repeat five times, since the
+// machine is shared: compare their medians.
 
 #include <benchmark/benchmark.h>
 
@@ -146,7 +147,7 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
         benchmark::DoNotOptimize(SplitLines(bytes));
     }
 }
-BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Table > Open into a grid that holds the empty layout: read, rebuild and fit.
 void BM_Open(benchmark::State& state) {
@@ -167,7 +168,7 @@ void BM_Open(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Opens the capacity table once and keeps it: the run to watch for peak memory.
 void BM_OpenCapacityTableOnce(benchmark::State& state) {
@@ -218,7 +219,7 @@ void BM_RecordGame(benchmark::State& state) {
         ++games;
     }
 }
-BENCHMARK(BM_RecordGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordGame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LiteralFitOfTheFullTable(benchmark::State& state) {
     OpenedTable table;
@@ -240,7 +241,7 @@ void BM_Standings(benchmark::State& state) {
         ShowStandings(*table.store, SG2);
     }
 }
-BENCHMARK(BM_Standings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Standings)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The standings done plainly: the two passes, the fill matching names by scanning, the full fit.
 void BM_LiteralStandings(benchmark::State& state) {
@@ -262,7 +263,7 @@ void BM_RankOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(RankOrder(*table.store));
     }
 }
-BENCHMARK(BM_RankOrder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankOrder)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LiteralPasses(benchmark::State& state) {
     OpenedTable table;
