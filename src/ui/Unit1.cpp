@@ -22,6 +22,7 @@
 #include "tables/TableCommands.h"
 #include "ui/BusyCursor.h"
 #include "ui/GridView.h"
+#include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
@@ -157,8 +158,10 @@ void TForm1::BuildControls() {
     const QFont font16 = WindowFont(16);
 
     // Label6 comes first so that SG2, created later, is drawn over it.
-    label6_ = MakeLabel(client, "Label6", QString(), QRect(40, 520, 3, 13), font11);
-    label6_->setWordWrap(false);
+    label6_ = new HistoryLabel(client);
+    label6_->setObjectName(QStringLiteral("Label6"));
+    label6_->setFont(font11);
+    label6_->setGeometry(40, 520, 3, 13);
     MakeLabel(client, "Label7", QStringLiteral("Начальная таблица"), QRect(144, 158, 173, 24), WindowFont(19),
               &Red);
     MakeLabel(client, "Label8", QStringLiteral("Итоговая турнирная таблица"), QRect(144, 344, 262, 24),
@@ -353,14 +356,8 @@ void TForm1::BitBtn1Click() {
                           ToCp1251(cb3_->currentText()), me1_->ScoreText()};
     const GameOutcome outcome = RecordGame(store_, sgGrid_, input);
     unsaved_ = true;
-    if (outcome.label6) {
-        // Sized to its text by one measure: a long history laid out by the label's own size hint
-        // would cost more than recording the game.
-        const QString caption = ToQString(*outcome.label6);
-        const QFontMetrics metrics(label6_->font());
-        label6_->setText(caption);
-        label6_->resize(std::max(3, metrics.horizontalAdvance(caption)), metrics.height());
-    }
+    if (outcome.label6)
+        label6_->SetCaption(*outcome.label6);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

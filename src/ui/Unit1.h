@@ -18,6 +18,7 @@ class QPushButton;
 namespace korvalen {
 
 class GridView;
+class HistoryLabel;
 class ScoreEdit;
 class TForm2;
 
@@ -56,7 +57,7 @@ public:
     QPushButton* Button2() const { return button2_; }
     GridView* SG() const { return sg_; }
     GridView* SG2() const { return sg2_; }
-    QLabel* Label6() const { return label6_; }
+    HistoryLabel* Label6() const { return label6_; }
     QLabel* Label10() const { return label10_; }
     QAction* MenuAction(const char* objectName) const;
     FileDialog& SD() { return sd_; }
@@ -97,7 +98,7 @@ private:
     QPushButton* button2_ = nullptr;
     GridView* sg_ = nullptr;
     GridView* sg2_ = nullptr;
-    QLabel* label6_ = nullptr;
+    HistoryLabel* label6_ = nullptr;
     QLabel* label10_ = nullptr;
 };
 

@@ -9,9 +9,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "model/Cp1251.h"
 #include "support/UiTestSupport.h"
 #include "ui/GridTableModel.h"
 #include "ui/GridView.h"
+#include "ui/HistoryLabel.h"
 #include "ui/ScoreEdit.h"
 
 using namespace korvalen;
@@ -34,6 +36,7 @@ private slots:
     void StandingsFromButtonAndMenuAgree();
     void EnterOnButton1PressesButton1();
     void ScoreAndCombosKeptAfterRecording();
+    void LongNeutralHistoryShowsBeyondTheFinalTable();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -226,6 +229,34 @@ void GamesTest::ScoreAndCombosKeptAfterRecording() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(CellText(f1().SGGrid(), 5, 1), QStringLiteral("2:0"));
     QCOMPARE(f1().Store().Teams[0].igry, Cp("\\Зенит! 1:0 \\Зенит! 1:0 \\\\"));
+}
+
+void GamesTest::LongNeutralHistoryShowsBeyondTheFinalTable() {
+    // Label6 lies under SG2: only a caption reaching past SG2's right edge can be seen there.
+    QWidget* client = f1().centralWidget();
+    const QRect beyond(f1().SG2()->geometry().right() + 2, 520, 200, 13);
+    auto inkBeyond = [&] {
+        const QImage image = client->grab().toImage();
+        const QRgb background = image.pixel(beyond.topLeft());
+        for (int y = beyond.top(); y <= beyond.bottom(); ++y)
+            for (int x = beyond.left(); x <= beyond.right(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    RecordByKeys(f1(), "Урал", "Зенит", "на нейтральном", " 10");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(!inkBeyond());
+    for (int i = 0; i < 30; ++i)
+        Click(f1().BitBtn1());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().Label6()->text(), QString::fromStdString(Cp1251ToUtf8(f1().Store().Teams[0].igry)));
+    // Sized to its text (to a pixel or two: the widths of single characters are summed).
+    const int textWidth = QFontMetrics(f1().Label6()->font()).horizontalAdvance(f1().Label6()->text());
+    QVERIFY2(std::abs(f1().Label6()->width() - textWidth) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(f1().Label6()->width()).arg(textWidth)));
+    QVERIFY(f1().Label6()->geometry().right() > beyond.right());
+    QVERIFY(inkBeyond());
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)

@@ -12,6 +12,7 @@
 
 #include "support/UiTestSupport.h"
 #include "ui/GridView.h"
+#include "ui/HistoryLabel.h"
 #include "ui/ScoreEdit.h"
 
 using namespace korvalen;
