@@ -1,5 +1,7 @@
 #include "model/TableFile.h"
 
+#include "model/Cp1251.h"
+#include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/LineReader.h"
 
@@ -15,6 +17,26 @@ void AppendLine(std::string& out, const kom& t) {
     for (const std::string* field : {&t.nomer, &t.nazv, &t.igry, &t.zab, &t.prop, &t.ochki}) {
         out += *field;
         out += '|';
+    }
+}
+
+// A field holding a bar, a line end or byte 26 would come back as other teams. Only names loaded
+// from a team list file can bring one in (the team list accepts them, OK refuses them), so such a
+// table is refused before anything is written rather than saved corrupted.
+void CheckFieldsCanBeSaved(const kom* teams, int count) {
+    static constexpr std::string_view unsafe("|\r\n\x1a", 4);
+    for (int i = 0; i < count; ++i) {
+        const kom& t = teams[i];
+        for (const std::string* field : {&t.nomer, &t.nazv, &t.igry, &t.zab, &t.prop, &t.ochki}) {
+            const std::size_t at = field->find_first_of(unsafe);
+            if (at == std::string::npos)
+                continue;
+            const char c = (*field)[at];
+            const std::string shown = c == '|' ? "\"|\"" : Win1251("с кодом ") + std::to_string(int{c});
+            throw AppError(Win1251("Таблицу нельзя сохранить: у команды \"") + t.nazv +
+                           Win1251("\" в данных есть символ ") + shown +
+                           Win1251(", который разрушил бы файл таблицы"));
+        }
     }
 }
 
@@ -66,6 +88,8 @@ std::vector<kom> ParseTableFile(std::string_view bytes) {
 }
 
 void WriteTableFile(const TeamStore& store) {
+    if (!store.TableFileName.empty())
+        CheckFieldsCanBeSaved(store.Teams.data(), store.TeamCount);
     WriteFileAtomically(store.TableFileName, FormatTableFile(store.Teams.data(), store.TeamCount));
 }
 

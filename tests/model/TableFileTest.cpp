@@ -211,6 +211,35 @@ TEST(TableFileTest, AWriteThatFailsMidwayKeepsThePreviousFile) {
     EXPECT_EQ(ReadBytes(name), kWorkedExample);
 }
 
+TEST(TableFileTest, ATableThatWouldNotReadBackIsRefusedAndTheOldFileKept) {
+    struct Case {
+        const char* name;
+        kom team;
+    };
+    const Case cases[] = {
+        {"bar in a name", {"1", "A|B", "", "0", "0", "0"}},
+        {"bar in a history", {"1", "C", "\\A|B! 1:0 \\", "1", "0", "3"}},
+        {"line feed", {"1", "A\nB", "", "0", "0", "0"}},
+        {"carriage return", {"1", "A\rB", "", "0", "0", "0"}},
+        {"byte 26", {"1", "A\x1a", "", "0", "0", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TeamStore store;
+        store.ReplaceTeams({kom{"1", "D", "", "0", "0", "0"}, c.team});
+        store.TableFileName = dir.File("t.txt");
+        WriteBytes(store.TableFileName, kWorkedExample);
+        try {
+            WriteTableFile(store);
+            FAIL() << "saved a table that reads back as other teams";
+        } catch (const AppError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.team.nazv), std::string::npos) << "the message names the team";
+        }
+        EXPECT_EQ(ReadBytes(store.TableFileName), kWorkedExample);
+    }
+}
+
 TEST(FormatTableFileTest, EveryLineEndsInBarAndCrLf) {
     const kom teams[] = {{"1", "A", "", "0", "0", "0"}, {"", "", "", "", "", ""}};
     EXPECT_EQ(FormatTableFile(teams, 2), "1|A||0|0|0|\r\n||||||\r\n");
