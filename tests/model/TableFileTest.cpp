@@ -234,7 +234,8 @@ TEST(TableFileTest, ATableThatWouldNotReadBackIsRefusedAndTheOldFileKept) {
             WriteTableFile(store);
             FAIL() << "saved a table that reads back as other teams";
         } catch (const AppError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.team.nazv), std::string::npos) << "the message names the team";
+            EXPECT_NE(std::string(e.what()).find(c.team.nazv), std::string::npos)
+                << "the message names the team";
         }
         EXPECT_EQ(ReadBytes(store.TableFileName), kWorkedExample);
     }
