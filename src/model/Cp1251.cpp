@@ -160,7 +160,7 @@ std::string Utf8ToCp1251(std::string_view utf8) {
         throw AppError(*Convert("Неверная последовательность UTF-8 в позиции " + std::to_string(bad), bad,
                                 badCodePoint));
     char name[32];
-    std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(badCodePoint));
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(badCodePoint));
     throw AppError(*Convert(std::string("Символ ") + name + " нельзя записать в кодировке Windows-1251", bad,
                             badCodePoint));
 }
