@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/CapacityTournament.h"
+#include "common/CapacityTableFile.h"
 #include "model/FileIo.h"
 #include "model/LineReader.h"
 #include "model/TableFile.h"
@@ -18,29 +18,8 @@
 namespace korvalen::bench {
 namespace {
 
-// The tournament and a folder holding its table file, made once for every benchmark of the run.
-struct Fixture {
-    CapacityTournament tournament = MakeCapacityTournament();
-    std::filesystem::path folder;
-    std::string tableFile;
-
-    Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        tableFile = (folder / "capacity.txt").string();
-        WriteFileAtomically(tableFile, tournament.fileBytes);
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+CapacityTableFile& Shared() {
+    return SharedCapacityTableFile();
 }
 
 void Finish(benchmark::State& state) {

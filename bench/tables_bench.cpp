@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/CapacityTournament.h"
+#include "common/CapacityTableFile.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/FileIo.h"
@@ -40,29 +40,8 @@ int Measure(std::string_view text) {
     return static_cast<int>(text.size()) * 7;
 }
 
-struct Fixture {
-    CapacityTournament tournament = MakeCapacityTournament();
-    std::filesystem::path folder;
-    std::string tableFile;
-
-    Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-tables-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        folder = pattern;
-        tableFile = (folder / "capacity.txt").string();
-        WriteFileAtomically(tableFile, tournament.fileBytes);
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-Fixture& Shared() {
-    static Fixture fixture;
-    return fixture;
+CapacityTableFile& Shared() {
+    return SharedCapacityTableFile();
 }
 
 // A store and a cross table holding the capacity tournament, as Table > Open leaves them.

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/CapacityTournament.h"
+#include "common/CapacityTableFile.h"
 #include "model/FileIo.h"
 #include "tables/CrossTable.h"
 #include "tables/RecordGame.h"
@@ -34,28 +34,8 @@
 namespace korvalen::bench {
 namespace {
 
-struct Fixture {
-    CapacityTournament tournament = MakeCapacityTournament();
-    std::filesystem::path folder;
-    std::string tableFile;
-
-    Fixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-ui-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder = pattern;
-        tableFile = (folder / "capacity.txt").string();
-        WriteFileAtomically(tableFile, tournament.fileBytes);
-    }
-    ~Fixture() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
-
-Fixture& TheFixture() {
-    static Fixture fixture;
-    return fixture;
+CapacityTableFile& TheFixture() {
+    return SharedCapacityTableFile();
 }
 
 /// SG's font measure, without a view.

@@ -1,0 +1,30 @@
+#include "common/CapacityTableFile.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+#include "model/FileIo.h"
+
+namespace korvalen::bench {
+
+CapacityTableFile::CapacityTableFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    folder = pattern;
+    tableFile = (folder / "capacity.txt").string();
+    WriteFileAtomically(tableFile, tournament.fileBytes);
+}
+
+CapacityTableFile::~CapacityTableFile() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+CapacityTableFile& SharedCapacityTableFile() {
+    static CapacityTableFile file;
+    return file;
+}
+
+} // namespace korvalen::bench
