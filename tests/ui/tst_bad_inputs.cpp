@@ -17,6 +17,7 @@
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/FileDialogs.h"
+#include "ui/HistoryLabel.h"
 #include "ui/Text.h"
 
 using namespace korvalen;
@@ -401,9 +402,9 @@ void BadInputsTest::TextOutsideTheCodePageCannotBeTyped() {
     QCOMPARE(TakeErrors(), QStringList());
 }
 
-// The team list window's Open puts its names into the store; a table saved from that store must
-// either read back with the same teams or not be written at all. A name holding "|" would come
-// back cut in two, with its history and goals taken from the pieces.
+// The team list window's Open puts its names into the store, and a name holding "|" would come
+// back from a saved table cut in two, with its history and goals taken from the pieces: such a
+// table is refused and nothing is written.
 void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
     const std::string list = dir_->File("list.txt");
     WriteBytes(list, "A|B\r\nC\r\n");
@@ -415,13 +416,11 @@ void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
     const std::string table = dir_->File("from-list.txt");
     FileDialog::QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N6");
-    const QStringList saveErrors = TakeErrors();
-    if (!saveErrors.isEmpty()) {
-        QVERIFY(!fs::exists(table));
-        return;
-    }
-    QCOMPARE(OpenTable(table), QStringList());
-    QCOMPARE(Items(f1().CB1()), (QStringList{"A|B", "C"}));
+    QCOMPARE(TakeErrors(),
+             QStringList{QString::fromUtf8("Таблицу нельзя сохранить: у команды \"A|B\" в данных есть "
+                                           "символ \"|\", который разрушил бы файл таблицы.")});
+    QVERIFY(!fs::exists(table));
+    QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
 }
 
 KORVALEN_UI_TEST_MAIN(BadInputsTest)
