@@ -1,6 +1,8 @@
 // The team list reader on arbitrary bytes: one name per line as the reading rules cut them, or the
-// capacity message for too many, and every list it gives survives a write and a read unchanged.
+// capacity message for too many, every list it gives survives a write and a read unchanged, and a
+// table made of its names is saved only when every name can come back from the table file.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,7 +10,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "model/TableFile.h"
 #include "model/TeamListFile.h"
 
 using namespace korvalen;
@@ -34,5 +38,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = FormatTeamList(names);
     KORVALEN_FUZZ_CHECK(written == expected, written);
     KORVALEN_FUZZ_CHECK(ParseTeamList(written) == names, written);
+
+    // These names as teams saved into a table: refused, naming the first team whose name holds a
+    // bar, since it would not read back; /dev/null takes the bytes without a disk in the way.
+    static TeamStore store;
+    store.BuildFromNames(names, 0);
+    store.TableFileName = "/dev/null";
+    const auto withBar = std::find_if(names.begin(), names.end(), [](const std::string& name) {
+        return name.find('|') != std::string::npos;
+    });
+    try {
+        WriteTableFile(store);
+        KORVALEN_FUZZ_CHECK(withBar == names.end(), "a table with the name " + *withBar + " was saved");
+    } catch (const AppError& error) {
+        KORVALEN_FUZZ_CHECK(withBar != names.end(), std::string(error.what()));
+        KORVALEN_FUZZ_CHECK(
+            SameMessage(error, Win1251("Таблицу нельзя сохранить: у команды \"") + *withBar +
+                                   Win1251("\" в данных есть символ \"|\", который разрушил бы "
+                                           "файл таблицы")),
+            std::string(error.what()));
+    }
     return 0;
 }
