@@ -286,7 +286,8 @@ void BadInputsTest::OpenHandEditedTeamList() {
         QCOMPARE(ToQString(f1().Store().Teams[static_cast<std::size_t>(i)].nazv), all[i]);
 }
 
-// File names no file can have: Table > Open, Table > Save as and the team list window's Open.
+// File names no file can have: Table > Open, Table > Save as and the team list window's Open and
+// Save (which asks for a name, since the current one is the table's).
 void BadInputsTest::BadFileNames_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
@@ -306,6 +307,8 @@ void BadInputsTest::BadFileNames_data() {
     QTest::newRow("team list open: missing file") << "Open" << missing << "File not found.";
     QTest::newRow("team list open: a folder") << "Open" << folder << "File access denied.";
     QTest::newRow("team list open: name too long") << "Open" << tooLong << "Invalid filename.";
+    QTest::newRow("team list save: a folder") << "Save" << folder << "File access denied.";
+    QTest::newRow("team list save: below a plain file") << "Save" << belowFile << "Invalid filename.";
 }
 
 void BadInputsTest::BadFileNames() {
@@ -319,17 +322,20 @@ void BadInputsTest::BadFileNames() {
     WriteBytes(dir_->File("vanished/t.txt"), SavedTable);
     fs::remove_all(dir_->Path() / "vanished");
 
-    if (command == "Open")
+    const bool teamList = command == "Open" || command == "Save";
+    if (teamList)
         Click(f1().Button2());
     const Shown before = Capture();
     FileDialog::QueueAnswer(QString::fromStdString(dir_->File(name.toStdString())));
     if (command == "Open")
         Click(f2().Open());
+    else if (command == "Save")
+        Click(f2().Save());
     else
         ClickMenu(f1(), command.toLatin1().constData());
     QCOMPARE(TakeErrors(), QStringList{message});
-    // A failed Save as keeps the chosen name, so that Save tries it again; nothing else changes.
-    ExpectShown(before, command != "N7");
+    // A failed save keeps the chosen name, so that the next Save tries it again; nothing else changes.
+    ExpectShown(before, command != "N7" && command != "Save");
     QVERIFY(fs::is_empty(dir_->Path() / "a folder"));
 }
 
