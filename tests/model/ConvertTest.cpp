@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -14,6 +15,11 @@ struct IntCase {
     const char* text;
     std::optional<std::int32_t> expected;
 };
+
+// Names the case by its text in test listings instead of dumping its bytes.
+void PrintTo(const IntCase& c, std::ostream* os) {
+    *os << '\'' << c.text << '\'';
+}
 
 class TryStrToIntTest : public ::testing::TestWithParam<IntCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 
 namespace korvalen {
@@ -12,6 +14,11 @@ struct SplitCase {
     std::string bytes;
     std::vector<std::string> lines;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitLinesTest : public ::testing::TestWithParam<SplitCase> {};
 

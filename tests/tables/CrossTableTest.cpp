@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -138,6 +140,11 @@ struct RefusedList {
     std::vector<std::string> names;
     std::string message; // UTF-8
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RefusedList& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TeamListRefusal : public ::testing::TestWithParam<RefusedList> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +99,11 @@ struct FieldCase {
     std::string field; // UTF-8
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AwayField : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(AwayField, RecordsTheGameInTheLosersRow) {
@@ -151,6 +158,11 @@ struct Refusal {
     std::string winner, loser, field, score; // UTF-8
     std::string message;                     // UTF-8
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecordRefusal : public ::testing::TestWithParam<Refusal> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -76,6 +78,11 @@ struct RankCase {
     std::vector<std::string> order;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RankCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Ranking : public ::testing::TestWithParam<RankCase> {};
 
 TeamStore StoreOf(const std::vector<Keys>& teams) {
@@ -143,6 +150,11 @@ struct BadCase {
     std::vector<Keys> teams;
     std::string refused;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusedText : public ::testing::TestWithParam<BadCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <random>
 #include <string>
@@ -39,6 +41,11 @@ struct CountCase {
     int rowsAfter;
     int fixedAfter;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RowCountRules : public ::testing::TestWithParam<CountCase> {};
 
