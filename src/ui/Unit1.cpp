@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,6 +20,7 @@
 #include "tables/Standings.h"
 #include "tables/TableCommands.h"
 #include "ui/BusyCursor.h"
+#include "ui/EnterKey.h"
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
@@ -395,14 +395,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    // Popups (an open combo list, a menu) are windows of their own and keep their Enter.
-    if (!widget || widget->window() != this || !widget->hasFocus())
+    QWidget* widget = EnterPressedOn(this, watched, event);
+    if (!widget)
         return false;
     if (widget == button1_ || widget == button2_) {
         static_cast<QPushButton*>(widget)->click();

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 #include "model/TeamListFile.h"
 #include "tables/CrossTable.h"
 #include "ui/BusyCursor.h"
+#include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
@@ -147,13 +147,8 @@ void TForm2::SaveClick() {
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || !widget->hasFocus())
+    QWidget* widget = EnterPressedOn(this, watched, event);
+    if (!widget)
         return false;
     // Enter presses the focused button, any other control leaves it to the default button OK.
     auto* button = qobject_cast<QPushButton*>(widget);
