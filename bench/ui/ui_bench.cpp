@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -38,11 +37,10 @@ CapacityTableFile& TheFixture() {
     return SharedCapacityTableFile();
 }
 
-/// SG's font measure, without a view.
-StringGrid::MeasureFn WindowMeasure() {
-    return [metrics = QFontMetrics(WindowFont(16))](std::string_view text) {
-        return metrics.horizontalAdvance(ToQString(text));
-    };
+/// The measure of a grid shown in the window font `pixels` high, without a view (16 for SG, 13
+/// for SG2).
+StringGrid::MeasureFn WindowMeasure(int pixels = 16) {
+    return GridView::FontMeasure(WindowFont(pixels));
 }
 
 struct Windows {
@@ -58,7 +56,7 @@ struct Windows {
         form1.N5Click();
         QApplication::processEvents();
     }
-    void SetGame(const QString& field = QStringLiteral("на нейтральном")) {
+    void SetGame(const QString& field) {
         const auto& teams = TheFixture().tournament.teams;
         form1.CB1()->setEditText(ToQString(teams[10].nazv));
         form1.CB2()->setEditText(ToQString(teams[5990].nazv));
@@ -83,46 +81,25 @@ void WindowOpen(benchmark::State& state) {
         windows.Open();
 }
 
-void CoreRecordGame(benchmark::State& state) {
+/// One game between the same two teams on `field`, again and again, through the core routine.
+void CoreRecordGame(benchmark::State& state, const std::string& field) {
     TeamStore store;
     StringGrid sg(WindowMeasure());
     ResetTable(sg);
     OpenTable(store, sg, TheFixture().tableFile);
     const auto& teams = TheFixture().tournament.teams;
-    const GameInput input{teams[10].nazv, teams[5990].nazv, FieldNeutralText(), "12:03"};
+    const GameInput input{teams[10].nazv, teams[5990].nazv, field, "12:03"};
     for (auto _ : state) {
         auto outcome = RecordGame(store, sg, input);
         benchmark::DoNotOptimize(outcome);
     }
 }
 
-void WindowRecordGame(benchmark::State& state) {
+/// The same game through BitBtn1, with what the window repaints.
+void WindowRecordGame(benchmark::State& state, const std::string& field) {
     Windows windows;
     windows.Open();
-    windows.SetGame();
-    for (auto _ : state) {
-        windows.form1.BitBtn1Click();
-        QApplication::processEvents();
-    }
-}
-
-void CoreRecordHomeGame(benchmark::State& state) {
-    TeamStore store;
-    StringGrid sg(WindowMeasure());
-    ResetTable(sg);
-    OpenTable(store, sg, TheFixture().tableFile);
-    const auto& teams = TheFixture().tournament.teams;
-    const GameInput input{teams[10].nazv, teams[5990].nazv, FieldHomeText(), "12:03"};
-    for (auto _ : state) {
-        auto outcome = RecordGame(store, sg, input);
-        benchmark::DoNotOptimize(outcome);
-    }
-}
-
-void WindowRecordHomeGame(benchmark::State& state) {
-    Windows windows;
-    windows.Open();
-    windows.SetGame(QStringLiteral("на своём"));
+    windows.SetGame(ToQString(field));
     for (auto _ : state) {
         windows.form1.BitBtn1Click();
         QApplication::processEvents();
@@ -132,9 +109,7 @@ void WindowRecordHomeGame(benchmark::State& state) {
 void CoreStandings(benchmark::State& state) {
     TeamStore store;
     StringGrid sg(WindowMeasure());
-    StringGrid sg2([metrics = QFontMetrics(WindowFont(13))](std::string_view text) {
-        return metrics.horizontalAdvance(ToQString(text));
-    });
+    StringGrid sg2(WindowMeasure(13));
     ResetTable(sg);
     ResetTable(sg2);
     OpenTable(store, sg, TheFixture().tableFile);
@@ -168,10 +143,14 @@ void WindowScrollAndPaint(benchmark::State& state) {
 BENCHMARK(CoreOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 // A hundred games more for the same team, as many as a team of the tournament already has.
-BENCHMARK(CoreRecordGame)->Unit(benchmark::kMicrosecond)->Iterations(100);
-BENCHMARK(WindowRecordGame)->Unit(benchmark::kMicrosecond)->Iterations(100);
-BENCHMARK(CoreRecordHomeGame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WindowRecordHomeGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CoreRecordGame, Neutral, FieldNeutralText())
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(WindowRecordGame, Neutral, FieldNeutralText())
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(CoreRecordGame, Home, FieldHomeText())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WindowRecordGame, Home, FieldHomeText())->Unit(benchmark::kMicrosecond);
 BENCHMARK(CoreStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WindowStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(WindowScrollAndPaint)->Unit(benchmark::kMicrosecond);

@@ -70,15 +70,15 @@ protected:
 
 } // namespace
 
-int GridView::MeasureText(const QFont& font, std::string_view text) {
-    return QFontMetrics(font).horizontalAdvance(ToQString(text));
+StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
+    return [metrics = QFontMetrics(font)](std::string_view text) {
+        return metrics.horizontalAdvance(ToQString(text));
+    };
 }
 
 GridView::GridView(StringGrid& grid, const QFont& font, QWidget* parent) : QTableView(parent) {
     setFont(font);
-    grid.SetMeasure([metrics = QFontMetrics(font)](std::string_view text) {
-        return metrics.horizontalAdvance(ToQString(text));
-    });
+    grid.SetMeasure(FontMeasure(font));
 
     auto* header = new HeaderRow(this);
     header->setFont(font);

@@ -18,8 +18,8 @@ public:
     GridView(StringGrid& grid, const QFont& font, QWidget* parent = nullptr);
 
     GridTableModel* GridModel() const { return model_; }
-    /// The text width the grid uses, in the view's font (Windows-1251 text).
-    static int MeasureText(const QFont& font, std::string_view text);
+    /// The text width measure a grid shown in `font` uses (Windows-1251 text).
+    static StringGrid::MeasureFn FontMeasure(const QFont& font);
 
 private:
     void ApplyAllColumnWidths();

@@ -109,9 +109,8 @@ void TableCommandsTest::OpenDoneRebuildsTableAndLists() {
     for (int c = 0; c < sg.ColCount(); ++c)
         QCOMPARE(f1().SG()->columnWidth(c), sg.ColWidth(c));
     // Widths are measured in SG's own font: the widest text of column 1 is its header.
-    const QFont font = f1().SG()->font();
-    QCOMPARE(f1().SGGrid().ColWidth(1),
-             std::max(GridView::MeasureText(font, Cp("Команда")), GridView::MeasureText(font, "North")) + 5);
+    const StringGrid::MeasureFn measure = GridView::FontMeasure(f1().SG()->font());
+    QCOMPARE(f1().SGGrid().ColWidth(1), std::max(measure(Cp("Команда")), measure("North")) + 5);
     for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(1), QStringLiteral("South"));
