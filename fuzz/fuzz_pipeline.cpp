@@ -110,18 +110,31 @@ std::vector<std::pair<std::string, std::string>> RefDecode(std::string_view hist
     return pairs;
 }
 
-// The cells a cross-table layout over `teams` holds: header, numbers, names, decoded scores, goals, points.
-Cells ExpectedLayout(const std::vector<kom>& teams) {
-    const int n = static_cast<int>(teams.size());
+// The frame of a cross table over `names`: the header with the place numbers, then each row's
+// number and name.
+Cells LayoutFrame(const std::vector<std::string>& names) {
+    const int n = static_cast<int>(names.size());
     Cells cells;
     Put(cells, 0, 0, Win1251("№"));
     Put(cells, 1, 0, Win1251("Команда"));
     Put(cells, n + 2, 0, Win1251("М"));
     Put(cells, n + 3, 0, Win1251("О"));
+    for (int i = 0; i < n; ++i) {
+        Put(cells, i + 2, 0, std::to_string(i + 1));
+        Put(cells, 0, i + 1, std::to_string(i + 1));
+        Put(cells, 1, i + 1, names[i]);
+    }
+    return cells;
+}
+
+// The cells a cross-table layout over `teams` holds: the frame, decoded scores, goals, points.
+Cells ExpectedLayout(const std::vector<kom>& teams) {
+    const int n = static_cast<int>(teams.size());
+    std::vector<std::string> names;
+    for (const kom& team : teams)
+        names.push_back(team.nazv);
+    Cells cells = LayoutFrame(names);
     for (int j = 0; j < n; ++j) {
-        Put(cells, j + 2, 0, std::to_string(j + 1));
-        Put(cells, 0, j + 1, std::to_string(j + 1));
-        Put(cells, 1, j + 1, teams[j].nazv);
         for (const auto& [name, score] : RefDecode(teams[j].igry))
             for (int k = 0; k < n; ++k)
                 if (teams[k].nazv == name)
@@ -372,21 +385,12 @@ void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
     KORVALEN_FUZZ_CHECK(!refusal, "OK accepted " + refusal.value_or(""));
     const int n = static_cast<int>(names.size());
     std::vector<kom> fresh;
-    Cells cells;
-    Put(cells, 0, 0, Win1251("№"));
-    Put(cells, 1, 0, Win1251("Команда"));
-    Put(cells, n + 2, 0, Win1251("М"));
-    Put(cells, n + 3, 0, Win1251("О"));
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         fresh.push_back(NewTeam(names[i], i + 1));
-        Put(cells, i + 2, 0, std::to_string(i + 1));
-        Put(cells, 0, i + 1, std::to_string(i + 1));
-        Put(cells, 1, i + 1, names[i]);
-    }
     KORVALEN_FUZZ_CHECK(HoldsExactly(store, fresh), "the store after OK");
     KORVALEN_FUZZ_CHECK(SG.ColCount() == n + 4 && SG.RowCount() == n + 1, "SG counts after OK");
     if (full)
-        CheckGrid(SG, cells, "SG after OK");
+        CheckGrid(SG, LayoutFrame(names), "SG after OK");
 }
 
 } // namespace
