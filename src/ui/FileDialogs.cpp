@@ -1,5 +1,6 @@
 #include "ui/FileDialogs.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -76,6 +77,10 @@ void FileDialog::ResetSeam() {
     const bool neverShow = TheSeam().neverShow;
     TheSeam() = Seam{};
     TheSeam().neverShow = neverShow;
+}
+
+std::string FileSystemName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace korvalen

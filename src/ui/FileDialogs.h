@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -41,5 +42,8 @@ private:
     QString filter_;
     QString lastName_;
 };
+
+/// A path chosen in a dialog, spelled as the file system stores it.
+std::string FileSystemName(const QString& path);
 
 } // namespace korvalen

@@ -9,6 +9,14 @@ QString ToQString(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QStringList ToQStrings(const std::vector<std::string>& cp1251) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(cp1251.size()));
+    for (const std::string& text : cp1251)
+        list.push_back(ToQString(text));
+    return list;
+}
+
 std::optional<std::string> TryToCp1251(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return TryUtf8ToCp1251(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));

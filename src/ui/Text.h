@@ -2,16 +2,21 @@
 // The boundary between Qt's Unicode texts and the core's Windows-1251 bytes.
 
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvalen {
 
 /// Every byte of `cp1251` becomes its character; nothing is lost or replaced.
 QString ToQString(std::string_view cp1251);
+
+/// ToQString of each text, in order.
+QStringList ToQStrings(const std::vector<std::string>& cp1251);
 
 /// The Windows-1251 bytes of `text`, or nullopt when a character has no byte in the code page.
 std::optional<std::string> TryToCp1251(const QString& text);

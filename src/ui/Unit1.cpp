@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -71,14 +70,6 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
     combo->completer()->setCaseSensitivity(Qt::CaseSensitive);
     combo->setEditText(QStringLiteral("-"));
     return combo;
-}
-
-QStringList ToQStrings(const std::vector<std::string>& names) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string& name : names)
-        list.push_back(ToQString(name));
-    return list;
 }
 
 } // namespace
@@ -269,7 +260,7 @@ void TForm1::N10Click() {
     const std::optional<QString> chosen = sd_.Execute(this);
     if (!chosen)
         return;
-    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
+    store_.TableFileName = FileSystemName(*chosen);
     store_.TableFileKind = FileKind::Table;
     EnablePanel1();
     ResetForNewTable(sgGrid_);
@@ -288,8 +279,7 @@ void TForm1::N5Click() {
         return;
     EnablePanel1();
     BusyCursor busy;
-    const std::vector<std::string> names =
-        OpenTable(store_, sgGrid_, QFile::encodeName(*chosen).toStdString());
+    const std::vector<std::string> names = OpenTable(store_, sgGrid_, FileSystemName(*chosen));
     ClearCombo(cb1_);
     ClearCombo(cb2_);
     AppendNames(cb1_, names);
@@ -303,14 +293,21 @@ void TForm1::N5Click() {
 }
 
 bool TForm1::SaveTable() {
-    if (store_.TableFileKind == FileKind::TeamList) {
-        // The current name is a team list: writing the table there would destroy it.
-        const std::optional<QString> chosen = sd_.Execute(this);
-        if (!chosen)
-            return false;
-        store_.TableFileName = QFile::encodeName(*chosen).toStdString();
-        store_.TableFileKind = FileKind::Table;
-    }
+    // The current name is a team list: writing the table there would destroy it.
+    if (store_.TableFileKind == FileKind::TeamList)
+        return SaveTableAs();
+    BusyCursor busy;
+    WriteTableFile(store_);
+    unsaved_ = false;
+    return true;
+}
+
+bool TForm1::SaveTableAs() {
+    const std::optional<QString> chosen = sd_.Execute(this);
+    if (!chosen)
+        return false;
+    store_.TableFileName = FileSystemName(*chosen);
+    store_.TableFileKind = FileKind::Table;
     BusyCursor busy;
     WriteTableFile(store_);
     unsaved_ = false;
@@ -322,14 +319,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N7Click() {
-    const std::optional<QString> chosen = sd_.Execute(this);
-    if (!chosen)
-        return;
-    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
-    store_.TableFileKind = FileKind::Table;
-    BusyCursor busy;
-    WriteTableFile(store_);
-    unsaved_ = false;
+    SaveTableAs();
 }
 
 void TForm1::N8Click() {
@@ -372,16 +362,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         if (answer == QuestionBox::Answer::Yes) {
             bool saved = false;
             KorvalenApplication::RunGuarded([&] {
-                if (store_.TableFileKind == FileKind::Table && !store_.TableFileName.empty()) {
-                    saved = SaveTable();
-                } else {
-                    const std::optional<QString> chosen = sd_.Execute(this);
-                    if (!chosen)
-                        return;
-                    store_.TableFileName = QFile::encodeName(*chosen).toStdString();
-                    store_.TableFileKind = FileKind::Table;
-                    saved = SaveTable();
-                }
+                const bool named = store_.TableFileKind == FileKind::Table && !store_.TableFileName.empty();
+                saved = named ? SaveTable() : SaveTableAs();
             });
             if (!saved) {
                 event->ignore();

@@ -75,9 +75,12 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
-    /// Writes the table to the current name, or asks with SD as Save as does when there is no
-    /// table name; false when cancelled.
+    /// Writes the table to the current name, or, while that names a team list, asks for a name as
+    /// Save as does; false when cancelled.
     bool SaveTable();
+    /// Asks for a name with SD, makes it the current table name and writes the table there; false
+    /// when cancelled.
+    bool SaveTableAs();
 
     TeamStore store_;
     StringGrid sgGrid_;

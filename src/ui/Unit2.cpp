@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,13 +122,8 @@ void TForm2::OpenClick() {
     form1_.EnablePanel1();
     BusyCursor busy;
     // Read whole first: a failed read leaves the store, the name and the list as they were.
-    const std::vector<std::string> names =
-        OpenTeamList(form1_.Store(), QFile::encodeName(*chosen).toStdString());
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string& name : names)
-        items.push_back(ToQString(name));
-    list1_->addItems(items);
+    const std::vector<std::string> names = OpenTeamList(form1_.Store(), FileSystemName(*chosen));
+    list1_->addItems(ToQStrings(names));
 }
 
 void TForm2::SaveClick() {
@@ -139,7 +133,7 @@ void TForm2::SaveClick() {
         const std::optional<QString> chosen = saveList_.Execute(this);
         if (!chosen)
             return;
-        store.TableFileName = QFile::encodeName(*chosen).toStdString();
+        store.TableFileName = FileSystemName(*chosen);
         store.TableFileKind = FileKind::TeamList;
     }
     BusyCursor busy;

@@ -31,10 +31,6 @@ namespace fs = std::filesystem;
 const char* const SavedTable = "1|North|\\South! 2:1 \\|2|1|3|\r\n"
                                "2|South||1|2|0|\r\n";
 
-QByteArray Bytes(const std::string& bytes) {
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
 template <std::size_t N> QByteArray Raw(const char (&bytes)[N]) {
     return QByteArray(bytes, static_cast<qsizetype>(N - 1));
 }
@@ -197,7 +193,7 @@ void BadInputsTest::OpenHandEditedTableFile() {
 
     const Shown before = Capture();
     const std::string bad = dir_->File("edited.txt");
-    WriteBytes(bad, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteBytes(bad, bytes.toStdString());
     const QStringList errors = OpenTable(bad);
     if (!openMessage.isEmpty()) {
         QCOMPARE(errors, QStringList{openMessage});
@@ -259,7 +255,7 @@ void BadInputsTest::OpenHandEditedTeamList() {
     Click(f1().Button2());
     const Shown before = Capture();
     const std::string file = dir_->File("list.txt");
-    WriteBytes(file, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    WriteBytes(file, bytes.toStdString());
     FileDialog::QueueAnswer(QString::fromStdString(file));
     Click(f2().Open());
     if (!openMessage.isEmpty()) {
@@ -385,7 +381,7 @@ void BadInputsTest::RecordBadGame() {
 
     if (table != QByteArray(SavedTable)) {
         const std::string file = dir_->File("edited.txt");
-        WriteBytes(file, std::string(table.constData(), static_cast<std::size_t>(table.size())));
+        WriteBytes(file, table.toStdString());
         QCOMPARE(OpenTable(file), QStringList());
     }
     const Shown before = Capture();
