@@ -2,12 +2,11 @@
 
 #include <string_view>
 
-#include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
-#include "model/GameHistory.h"
 #include "tables/LayoutTexts.h"
 #include "tables/NameIndex.h"
+#include "tables/TeamRows.h"
 
 namespace korvalen {
 
@@ -20,8 +19,7 @@ void ResetTable(StringGrid& grid) {
     grid.SetFixedRows(1);
     grid.SetCell(0, 0, NumberHeaderText());
     grid.SetCell(1, 0, TeamHeaderText());
-    grid.SetCell(2, 0, GoalsHeaderText());
-    grid.SetCell(3, 0, PointsHeaderText());
+    WriteSumHeaders(grid, 0);
 }
 
 void ResetForNewTable(StringGrid& grid) {
@@ -47,23 +45,16 @@ std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& S
         SG.ClearRowFrom(1, 0);
     }
     SG.SetColCount(n + 4);
-    SG.SetCell(n + 2, 0, GoalsHeaderText());
-    SG.SetCell(n + 3, 0, PointsHeaderText());
+    WriteSumHeaders(SG, n);
 
     const NameIndex index(store.Teams.data(), n);
     std::vector<std::string> names;
     names.reserve(n);
     for (int j = 0; j < n; ++j) {
         const kom& team = store.Teams[j];
-        const int row = j + 1;
-        SG.ClearRowFrom(row, 2);
-        SG.SetCell(j + 2, 0, IntToStr(j + 1));
-        SG.SetCell(0, row, IntToStr(j + 1));
-        SG.SetCell(1, row, team.nazv);
+        WriteTeamRowFrame(SG, j + 1, team.nazv);
+        WriteTeamRowResults(SG, j + 1, team, index, n);
         names.push_back(team.nazv);
-        WriteHistoryScores(SG, row, team.igry, index);
-        SG.SetCell(n + 2, row, team.zab + ":" + team.prop);
-        SG.SetCell(n + 3, row, team.ochki);
     }
     return names;
 }
@@ -84,14 +75,9 @@ void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::stri
     SG.SetRowCount(n + 1);
     SG.SetColCount(n + 4);
     for (int i = 0; i < n; ++i) {
-        const int row = i + 1;
-        SG.ClearRowFrom(row, 2);
-        SG.SetCell(i + 2, 0, IntToStr(i + 1));
-        SG.SetCell(0, row, IntToStr(i + 1));
-        SG.SetCell(1, row, store.Teams[i].nazv);
+        WriteTeamRowFrame(SG, i + 1, store.Teams[i].nazv);
     }
-    SG.SetCell(n + 2, 0, GoalsHeaderText());
-    SG.SetCell(n + 3, 0, PointsHeaderText());
+    WriteSumHeaders(SG, n);
     SG.SetCell(0, 0, NumberHeaderText());
     SG.SetCell(1, 0, TeamHeaderText());
     SG.FitColumns();

@@ -5,9 +5,8 @@
 #include <numeric>
 
 #include "model/Convert.h"
-#include "model/GameHistory.h"
-#include "tables/LayoutTexts.h"
 #include "tables/NameIndex.h"
+#include "tables/TeamRows.h"
 
 namespace korvalen {
 
@@ -62,18 +61,10 @@ void FillRows(StringGrid& SG2, const std::vector<const kom*>& teams) {
     SG2.SetColCount(n + 4);
     const NameIndex index(teams);
     for (int p = 0; p < n; ++p) {
-        const kom& team = *teams[p];
-        const int row = p + 1;
-        SG2.ClearRowFrom(row, 2);
-        SG2.SetCell(row + 1, 0, IntToStr(row));
-        SG2.SetCell(0, row, IntToStr(row));
-        SG2.SetCell(1, row, team.nazv);
-        WriteHistoryScores(SG2, row, team.igry, index);
-        SG2.SetCell(n + 2, row, team.zab + ":" + team.prop);
-        SG2.SetCell(n + 3, row, team.ochki);
+        WriteTeamRowFrame(SG2, p + 1, teams[p]->nazv);
+        WriteTeamRowResults(SG2, p + 1, *teams[p], index, n);
     }
-    SG2.SetCell(n + 2, 0, GoalsHeaderText());
-    SG2.SetCell(n + 3, 0, PointsHeaderText());
+    WriteSumHeaders(SG2, n);
     SG2.FitColumns();
 }
 
