@@ -128,8 +128,9 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Table > Open into a grid that holds the empty layout: read, rebuild and fit.
-void BM_Open(benchmark::State& state) {
+// Times `open(store, SG)` into an empty store and a grid holding the empty layout, both made and
+// destroyed outside the timing; `after(SG)` runs untimed while the opened table is still there.
+template <typename Open, typename After> void TimeOpens(benchmark::State& state, Open open, After after) {
     Shared();
     for (auto _ : state) {
         state.PauseTiming();
@@ -137,15 +138,28 @@ void BM_Open(benchmark::State& state) {
         auto SG = std::make_unique<StringGrid>(Measure);
         ResetTable(*SG);
         state.ResumeTiming();
-        const long long callsBefore = measureCalls;
-        benchmark::DoNotOptimize(OpenTable(*store, *SG, Shared().tableFile));
+        open(*store, *SG);
         state.PauseTiming();
-        state.counters["cells"] = static_cast<double>(SG->StoredCellCount());
-        state.counters["measured"] = static_cast<double>(measureCalls - callsBefore);
+        after(*SG);
         SG.reset();
         store.reset();
         state.ResumeTiming();
     }
+}
+
+// Table > Open into a grid that holds the empty layout: read, rebuild and fit.
+void BM_Open(benchmark::State& state) {
+    long long callsBefore = 0;
+    TimeOpens(
+        state,
+        [&](TeamStore& store, StringGrid& SG) {
+            callsBefore = measureCalls;
+            benchmark::DoNotOptimize(OpenTable(store, SG, Shared().tableFile));
+        },
+        [&](const StringGrid& SG) {
+            state.counters["cells"] = static_cast<double>(SG.StoredCellCount());
+            state.counters["measured"] = static_cast<double>(measureCalls - callsBefore);
+        });
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -160,21 +174,14 @@ void BM_OpenCapacityTableOnce(benchmark::State& state) {
 BENCHMARK(BM_OpenCapacityTableOnce)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LiteralOpen(benchmark::State& state) {
-    Shared();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto store = std::make_unique<TeamStore>();
-        auto SG = std::make_unique<StringGrid>(Measure);
-        ResetTable(*SG);
-        state.ResumeTiming();
-        ReadTableFile(*store, Shared().tableFile);
-        LiteralFill(store->Teams.data(), store->TeamCount, *SG);
-        LiteralFit(*SG);
-        state.PauseTiming();
-        SG.reset();
-        store.reset();
-        state.ResumeTiming();
-    }
+    TimeOpens(
+        state,
+        [](TeamStore& store, StringGrid& SG) {
+            ReadTableFile(store, Shared().tableFile);
+            LiteralFill(store.Teams.data(), store.TeamCount, SG);
+            LiteralFit(SG);
+        },
+        [](const StringGrid&) {});
 }
 BENCHMARK(BM_LiteralOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
