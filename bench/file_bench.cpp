@@ -29,14 +29,16 @@ void Finish(benchmark::State& state) {
 }
 
 void BM_ReadBytes(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ReadFileBytes(Shared().tableFile));
+    }
     Finish(state);
 }
 
 void BM_ReadBytesAndSplitLines(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(SplitLines(ReadFileBytes(Shared().tableFile)));
+    }
     Finish(state);
 }
 
@@ -45,8 +47,9 @@ void BM_IfstreamGetline(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(Shared().tableFile, std::ios::binary);
         std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; std::getline(in, line);) {
             lines.push_back(std::move(line));
+        }
         benchmark::DoNotOptimize(lines);
     }
     Finish(state);
@@ -58,21 +61,24 @@ void BM_ReadTableFile(benchmark::State& state) {
         ReadTableFile(store, Shared().tableFile);
         benchmark::DoNotOptimize(store.TeamCount);
     }
-    if (store.TeamCount != MaxTeams)
+    if (store.TeamCount != MaxTeams) {
         state.SkipWithError("the table did not come back whole");
+    }
     Finish(state);
 }
 
 void BM_ParseTableFile(benchmark::State& state) {
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(ParseTableFile(Shared().tournament.fileBytes));
+    }
     Finish(state);
 }
 
 void BM_FormatTableFile(benchmark::State& state) {
     const auto& teams = Shared().tournament.teams;
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(FormatTableFile(teams.data(), static_cast<int>(teams.size())));
+    }
     Finish(state);
 }
 
@@ -81,10 +87,12 @@ void BM_WriteTableFile(benchmark::State& state) {
     TeamStore store;
     store.ReplaceTeams(Shared().tournament.teams);
     store.TableFileName = (Shared().folder / "saved.txt").string();
-    for (auto _ : state)
+    for (auto _ : state) {
         WriteTableFile(store);
-    if (ReadFileBytes(store.TableFileName) != Shared().tournament.fileBytes)
+    }
+    if (ReadFileBytes(store.TableFileName) != Shared().tournament.fileBytes) {
         state.SkipWithError("the saved file differs from the generated one");
+    }
     Finish(state);
 }
 

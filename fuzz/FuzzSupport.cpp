@@ -31,12 +31,13 @@ namespace {
 
 int DigitValue(unsigned char c, int base) {
     int value = -1;
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         value = c - '0';
-    else if (c >= 'a' && c <= 'f')
+    } else if (c >= 'a' && c <= 'f') {
         value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
+    } else if (c >= 'A' && c <= 'F') {
         value = c - 'A' + 10;
+    }
     return value < base ? value : -1;
 }
 
@@ -44,8 +45,9 @@ int DigitValue(unsigned char c, int base) {
 
 std::optional<std::int32_t> RefStrToInt(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
+    while (i < text.size() && text[i] == ' ') {
         ++i;
+    }
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
@@ -59,21 +61,25 @@ std::optional<std::int32_t> RefStrToInt(std::string_view text) {
         base = 16;
         i += 2;
     }
-    if (i == text.size())
+    if (i == text.size()) {
         return std::nullopt;
+    }
     // Saturate far above the range so that long runs of digits cannot wrap around into it.
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         int digit = DigitValue(static_cast<unsigned char>(text[i]), base);
-        if (digit < 0)
+        if (digit < 0) {
             return std::nullopt;
+        }
         magnitude = magnitude * base + digit;
-        if (magnitude > (std::int64_t{1} << 40))
+        if (magnitude > (std::int64_t{1} << 40)) {
             magnitude = std::int64_t{1} << 40;
+        }
     }
     std::int64_t value = negative ? -magnitude : magnitude;
-    if (value < INT32_MIN || value > INT32_MAX)
+    if (value < INT32_MIN || value > INT32_MAX) {
         return std::nullopt;
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -84,10 +90,12 @@ std::string RefConvertMessage(std::string_view text) {
 std::string_view RefTrim(std::string_view text) {
     std::size_t first = 0;
     std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
+    while (first < last && static_cast<unsigned char>(text[first]) <= 32) {
         ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
+    }
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) {
         --last;
+    }
     return text.substr(first, last - first);
 }
 
@@ -96,24 +104,28 @@ std::vector<std::string> RefSplitLines(std::string_view bytes) {
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
-        if (bytes[i] == '\x1a')
+        if (bytes[i] == '\x1a') {
             break;
+        }
         std::string line;
         bool skipping = false;
         while (i < n && bytes[i] != '\n') {
             char c = bytes[i++];
-            if (skipping)
+            if (skipping) {
                 continue;
-            if (c == '\r')
+            }
+            if (c == '\r') {
                 continue;
+            }
             if (c == '\x1a') {
                 skipping = true;
                 continue;
             }
             line += c;
         }
-        if (i < n)
+        if (i < n) {
             ++i; // the LF
+        }
         lines.push_back(std::move(line));
     }
     return lines;
@@ -125,10 +137,12 @@ kom RefParseTableLine(std::string_view line) {
     std::size_t field = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '|')
+        if (line[i] != '|') {
             continue;
-        if (field < 6)
+        }
+        if (field < 6) {
             *fields[field] = std::string(line.substr(start, i - start));
+        }
         ++field;
         start = i + 1;
     }
@@ -136,9 +150,11 @@ kom RefParseTableLine(std::string_view line) {
 }
 
 bool IsCleanField(std::string_view text) {
-    for (char c : text)
-        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a')
+    for (char c : text) {
+        if (c == '|' || c == '\r' || c == '\n' || c == '\x1a') {
             return false;
+        }
+    }
     return true;
 }
 

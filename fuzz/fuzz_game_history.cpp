@@ -25,9 +25,11 @@ namespace {
 
 std::string Without(std::string text, std::string_view banned) {
     std::string out;
-    for (char c : text)
-        if (banned.find(c) == std::string_view::npos)
+    for (char c : text) {
+        if (banned.find(c) == std::string_view::npos) {
             out += c;
+        }
+    }
     return out;
 }
 
@@ -53,24 +55,29 @@ void CheckAddGoals(const kom& before, std::string_view score) {
     const std::string_view order[] = {firstText, r.zab, secondText, r.prop};
     const bool valid[] = {first.has_value(), zab.has_value(), second.has_value(), prop.has_value()};
     int firstRefused = -1;
-    for (int i = 0; i < 4 && firstRefused < 0; ++i)
-        if (!valid[i])
+    for (int i = 0; i < 4 && firstRefused < 0; ++i) {
+        if (!valid[i]) {
             firstRefused = i;
+        }
+    }
     const auto outOfRange = [](std::int64_t v) {
         return v < INT32_MIN || v > INT32_MAX;
     };
     // zab + first may be summed before or after the second number is read; either order is fine.
     const bool zabOverflows = first && zab && outOfRange(std::int64_t{*zab} + *first);
-    if (zabOverflows)
+    if (zabOverflows) {
         allowed.push_back(RefOverflowMessage(*zab, *first));
+    }
     if (firstRefused >= 0) {
-        if (!zabOverflows || firstRefused >= 2)
+        if (!zabOverflows || firstRefused >= 2) {
             allowed.push_back(RefConvertMessage(order[firstRefused]));
+        }
     } else if (!zabOverflows) {
-        if (outOfRange(std::int64_t{*prop} + *second))
+        if (outOfRange(std::int64_t{*prop} + *second)) {
             allowed.push_back(RefOverflowMessage(*prop, *second));
-        else
+        } else {
             sums = std::make_pair(std::int64_t{*zab} + *first, std::int64_t{*prop} + *second);
+        }
     }
 
     try {
@@ -86,8 +93,9 @@ void CheckAddGoals(const kom& before, std::string_view score) {
         KORVALEN_FUZZ_CHECK(rest == before, "AddGoalsTo changed another field");
     } catch (const ConvertError& error) {
         bool known = false;
-        for (const std::string& message : allowed)
+        for (const std::string& message : allowed) {
             known = known || SameMessage(error, message);
+        }
         KORVALEN_FUZZ_CHECK(known, "unexpected message " + std::string(error.what()) + " for " +
                                        std::string(score) + " on " + before.zab + ":" + before.prop);
         KORVALEN_FUZZ_CHECK(r == before, "a failed AddGoalsTo changed the record");
@@ -144,8 +152,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One store for the whole run: building 6001 slots for every input would cost more than the checks.
     static TeamStore store;
     store.TeamCount = 3;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         store.Teams[i] = NewTeam(in.ConsumeRandomLengthString(8), i + 1);
+    }
     store.Teams[1].igry = history;
     const std::string score = in.ConsumeRandomLengthString(6);
     const std::vector<kom> teamsBefore(store.Teams.begin(), store.Teams.begin() + 3);

@@ -38,8 +38,9 @@ constexpr int FullCheckTeams = 40;
 
 int Measure(std::string_view text) {
     int width = 0;
-    for (unsigned char c : text)
+    for (unsigned char c : text) {
         width += 1 + c % 5;
+    }
     return width;
 }
 
@@ -60,21 +61,26 @@ GridState Snapshot(const StringGrid& grid, bool full) {
     GridState state{grid.RowCount(), grid.ColCount(), grid.FixedRows(), grid.StoredCellCount(), {}, {}};
     if (full) {
         state.cells.emplace();
-        for (int r = 0; r < state.rows; ++r)
-            for (int c = 0; c < state.cols; ++c)
-                if (!grid.Cell(c, r).empty())
+        for (int r = 0; r < state.rows; ++r) {
+            for (int c = 0; c < state.cols; ++c) {
+                if (!grid.Cell(c, r).empty()) {
                     (*state.cells)[{c, r}] = grid.Cell(c, r);
-        for (int c = 0; c < state.cols; ++c)
+                }
+            }
+        }
+        for (int c = 0; c < state.cols; ++c) {
             state.widths.push_back(grid.ColWidth(c));
+        }
     }
     return state;
 }
 
 void Put(Cells& cells, int col, int row, const std::string& text) {
-    if (text.empty())
+    if (text.empty()) {
         cells.erase({col, row});
-    else
+    } else {
         cells[{col, row}] = text;
+    }
 }
 
 // The grid must hold exactly `expected` inside its counts, nothing outside them, and every column
@@ -86,8 +92,9 @@ void CheckGrid(const StringGrid& grid, const Cells& expected, std::string_view w
                         std::string(what) + ": a cell is stored outside the counts");
     for (int c = 0; c < state.cols; ++c) {
         int widest = 0;
-        for (int r = 0; r < state.rows; ++r)
+        for (int r = 0; r < state.rows; ++r) {
             widest = std::max(widest, Measure(grid.Cell(c, r)));
+        }
         KORVALEN_FUZZ_CHECK(grid.ColWidth(c) == widest + 5,
                             std::string(what) + ": width of column " + std::to_string(c));
     }
@@ -99,12 +106,14 @@ std::vector<std::pair<std::string, std::string>> RefDecode(std::string_view hist
     std::size_t start = 0;
     while (start <= history.size()) {
         std::size_t end = history.find('\\', start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = history.size();
+        }
         const std::string_view piece = history.substr(start, end - start);
         const std::size_t bang = piece.find('!');
-        if (!piece.empty() && bang != std::string_view::npos)
+        if (!piece.empty() && bang != std::string_view::npos) {
             pairs.emplace_back(piece.substr(0, bang), RefTrim(piece.substr(bang + 1)));
+        }
         start = end + 1;
     }
     return pairs;
@@ -131,14 +140,18 @@ Cells LayoutFrame(const std::vector<std::string>& names) {
 Cells ExpectedLayout(const std::vector<kom>& teams) {
     const int n = static_cast<int>(teams.size());
     std::vector<std::string> names;
-    for (const kom& team : teams)
+    for (const kom& team : teams) {
         names.push_back(team.nazv);
+    }
     Cells cells = LayoutFrame(names);
     for (int j = 0; j < n; ++j) {
-        for (const auto& [name, score] : RefDecode(teams[j].igry))
-            for (int k = 0; k < n; ++k)
-                if (teams[k].nazv == name)
+        for (const auto& [name, score] : RefDecode(teams[j].igry)) {
+            for (int k = 0; k < n; ++k) {
+                if (teams[k].nazv == name) {
                     Put(cells, k + 2, j + 1, score);
+                }
+            }
+        }
         Put(cells, n + 2, j + 1, teams[j].zab + ":" + teams[j].prop);
         Put(cells, n + 3, j + 1, teams[j].ochki);
     }
@@ -152,28 +165,34 @@ bool IsAllowed(const std::vector<std::string>& allowed, const std::exception& er
 
 // The standings: the first refused text (every ochki, then zab and prop team by team), or the ranking.
 std::vector<kom> RefRank(const std::vector<kom>& teams, std::optional<std::string>& refused) {
-    if (teams.size() < 2)
+    if (teams.size() < 2) {
         return teams;
-    for (const kom& t : teams)
+    }
+    for (const kom& t : teams) {
         if (!RefStrToInt(t.ochki)) {
             refused = t.ochki;
             return {};
         }
-    for (const kom& t : teams)
-        for (const std::string* text : {&t.zab, &t.prop})
+    }
+    for (const kom& t : teams) {
+        for (const std::string* text : {&t.zab, &t.prop}) {
             if (!RefStrToInt(*text)) {
                 refused = *text;
                 return {};
             }
+        }
+    }
     std::vector<kom> ranked = teams;
     std::stable_sort(ranked.begin(), ranked.end(), [](const kom& a, const kom& b) {
         const std::int64_t pa = *RefStrToInt(a.ochki), pb = *RefStrToInt(b.ochki);
-        if (pa != pb)
+        if (pa != pb) {
             return pa > pb;
+        }
         const std::int64_t za = *RefStrToInt(a.zab), zb = *RefStrToInt(b.zab);
         const std::int64_t da = za - *RefStrToInt(a.prop), db = zb - *RefStrToInt(b.prop);
-        if (da != db)
+        if (da != db) {
             return da > db;
+        }
         return za > zb;
     });
     return ranked;
@@ -197,16 +216,19 @@ void CheckStandings(const TeamStore& store, const std::vector<kom>& teams, bool 
     KORVALEN_FUZZ_CHECK(RankTeams(store) == expected, "ranking differs from points, difference, goals");
     const int n = static_cast<int>(teams.size());
     KORVALEN_FUZZ_CHECK(SG2.ColCount() == n + 4 && SG2.RowCount() == n + 1, "SG2 counts");
-    if (full)
+    if (full) {
         CheckGrid(SG2, ExpectedLayout(expected), "SG2");
+    }
 }
 
 // The store's slots hold `teams` and every later slot is still empty.
 bool HoldsExactly(const TeamStore& store, const std::vector<kom>& teams) {
-    if (store.Teams.size() != static_cast<std::size_t>(MaxTeams))
+    if (store.Teams.size() != static_cast<std::size_t>(MaxTeams)) {
         return false;
-    if (!std::equal(teams.begin(), teams.end(), store.Teams.begin()))
+    }
+    if (!std::equal(teams.begin(), teams.end(), store.Teams.begin())) {
         return false;
+    }
     return std::all_of(store.Teams.begin() + static_cast<long>(teams.size()), store.Teams.end(),
                        [](const kom& team) { return team == kom{}; });
 }
@@ -221,13 +243,15 @@ Team PickTeam(const std::vector<kom>& teams, std::uint8_t selector) {
     Team team;
     const int pick = selector % (n + 1);
     team.name = pick < n ? teams[pick].nazv : Win1251("Нет такой");
-    for (int i = 0; i < n; ++i)
-        if (teams[i].nazv == team.name)
+    for (int i = 0; i < n; ++i) {
+        if (teams[i].nazv == team.name) {
             team.index = i;
+        }
+    }
     return team;
 }
 
-// One AddGoals step of the original order, on the simulated record. Each text it converts goes into
+// One AddGoals step of the step-by-step order, on the simulated record. Each text it converts goes into
 // `converted`; a refused one ends the simulation, and so does a sum out of range, whose message goes
 // into `overflows`.
 bool SimulateGoals(kom& r, std::string_view score, std::vector<std::string>& converted,
@@ -242,17 +266,20 @@ bool SimulateGoals(kom& r, std::string_view score, std::vector<std::string>& con
     for (int i = 0; i < 2; ++i) {
         for (const std::string* text : pairs[i]) {
             converted.push_back(*text);
-            if (!RefStrToInt(*text))
+            if (!RefStrToInt(*text)) {
                 return false;
+            }
         }
         const std::int32_t number = *RefStrToInt(*pairs[i][0]);
         const std::int32_t field = *RefStrToInt(*pairs[i][1]);
         sums[i] = std::int64_t{field} + number;
-        if (outOfRange(sums[i]))
+        if (outOfRange(sums[i])) {
             overflows.push_back(RefOverflowMessage(field, number));
+        }
     }
-    if (!overflows.empty())
+    if (!overflows.empty()) {
         return false;
+    }
     r.zab = std::to_string(sums[0]);
     r.prop = std::to_string(sums[1]);
     return true;
@@ -261,8 +288,9 @@ bool SimulateGoals(kom& r, std::string_view score, std::vector<std::string>& con
 bool SimulatePoints(kom& r, int points, std::vector<std::string>& converted,
                     std::vector<std::string>& overflows) {
     converted.push_back(r.ochki);
-    if (!RefStrToInt(r.ochki))
+    if (!RefStrToInt(r.ochki)) {
         return false;
+    }
     const std::int64_t sum = std::int64_t{*RefStrToInt(r.ochki)} + points;
     if (sum > INT32_MAX) {
         overflows.push_back(RefOverflowMessage(*RefStrToInt(r.ochki), points));
@@ -285,7 +313,7 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
     const int countBefore = store.TeamCount;
     const GridState gridBefore = Snapshot(SG, full);
 
-    // Simulate the original steps on copies; every text converted so far may name a failure.
+    // Simulate the step-by-step order on copies; every text converted so far may name a failure.
     std::vector<kom> simulated = storeBefore;
     Cells cells = gridBefore.cells.value_or(Cells{});
     std::vector<std::string> converted;
@@ -312,19 +340,24 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
             label6 = winnerHistory;
         }
         ok = SimulateGoals(simulated[w], s, converted, overflows);
-        if (ok)
+        if (ok) {
             Put(cells, g, w + 1, simulated[w].zab + ":" + simulated[w].prop);
+        }
         ok = ok && SimulateGoals(simulated[l], mirrored, converted, overflows);
-        if (ok)
+        if (ok) {
             Put(cells, g, l + 1, simulated[l].zab + ":" + simulated[l].prop);
-        if (ok && !home && !neutral)
+        }
+        if (ok && !home && !neutral) {
             simulated[l].igry = AppendGameEntry(simulated[l].igry, simulated[w].nazv, mirrored);
+        }
         ok = ok && SimulatePoints(simulated[w], 3, converted, overflows);
-        if (ok)
+        if (ok) {
             Put(cells, g + 1, w + 1, simulated[w].ochki);
+        }
         ok = ok && SimulatePoints(simulated[l], 0, converted, overflows);
-        if (ok)
+        if (ok) {
             Put(cells, g + 1, l + 1, simulated[l].ochki);
+        }
     }
 
     GameOutcome outcome;
@@ -340,8 +373,9 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
             // The first sum out of range, or a text read after it, may be the one reported.
             std::vector<std::string> allowed(overflows.begin(),
                                              overflows.begin() + std::min<std::size_t>(1, overflows.size()));
-            if (!converted.empty() && !RefStrToInt(converted.back()))
+            if (!converted.empty() && !RefStrToInt(converted.back())) {
                 allowed.push_back(RefConvertMessage(converted.back()));
+            }
             KORVALEN_FUZZ_CHECK(IsAllowed(allowed, error), "unexpected message " + std::string(error.what()));
         }
         KORVALEN_FUZZ_CHECK(HoldsExactly(store, storeBefore) && store.TeamCount == countBefore,
@@ -354,8 +388,9 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
     KORVALEN_FUZZ_CHECK(HoldsExactly(store, simulated), "the store differs from the recorded game");
     KORVALEN_FUZZ_CHECK(outcome.label6 == label6, "Label6 caption");
     KORVALEN_FUZZ_CHECK(SG.RowCount() == gridBefore.rows && SG.ColCount() == gridBefore.cols, "SG counts");
-    if (full)
+    if (full) {
         CheckGrid(SG, cells, "SG after recording");
+    }
 }
 
 // OK in the team list window with the table's names: refused whole, naming the first name that
@@ -368,9 +403,10 @@ void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
     for (const kom& team : teams) {
         names.push_back(team.nazv);
         const std::size_t bad = team.nazv.find_first_of("|\\!");
-        if (bad != std::string::npos && !refusal)
+        if (bad != std::string::npos && !refusal) {
             refusal = Win1251("Название команды \"") + team.nazv +
                       Win1251("\" содержит недопустимый символ \"") + team.nazv[bad] + "\"";
+        }
     }
     const GridState gridBefore = Snapshot(SG, full);
     try {
@@ -385,19 +421,22 @@ void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
     KORVALEN_FUZZ_CHECK(!refusal, "OK accepted " + refusal.value_or(""));
     const int n = static_cast<int>(names.size());
     std::vector<kom> fresh;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         fresh.push_back(NewTeam(names[i], i + 1));
+    }
     KORVALEN_FUZZ_CHECK(HoldsExactly(store, fresh), "the store after OK");
     KORVALEN_FUZZ_CHECK(SG.ColCount() == n + 4 && SG.RowCount() == n + 1, "SG counts after OK");
-    if (full)
+    if (full) {
         CheckGrid(SG, LayoutFrame(names), "SG after OK");
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 8)
+    if (size < 8) {
         return 0;
+    }
     const std::string_view file(reinterpret_cast<const char*>(data) + 8, size - 8);
 
     std::vector<kom> records;
@@ -415,9 +454,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static TeamStore store;
     struct Emptier {
         ~Emptier() {
-            for (int i = 0; i < MaxTeams; ++i)
-                if (!(store.Teams[i] == kom{}))
+            for (int i = 0; i < MaxTeams; ++i) {
+                if (!(store.Teams[i] == kom{})) {
                     store.Teams[i] = kom{};
+                }
+            }
             store.TeamCount = 0;
             store.CurTeam = kom{};
         }
@@ -431,8 +472,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> names = RebuildCrossTable(store, SG);
     FitColumns(SG);
     KORVALEN_FUZZ_CHECK(static_cast<int>(names.size()) == n, "names");
-    for (int j = 0; j < n; ++j)
+    for (int j = 0; j < n; ++j) {
         KORVALEN_FUZZ_CHECK(names[j] == records[j].nazv, names[j]);
+    }
     KORVALEN_FUZZ_CHECK(SG.ColCount() == n + 4, "SG columns");
     KORVALEN_FUZZ_CHECK(SG.RowCount() == std::max(n + 1, 2), "SG rows");
     if (full) {

@@ -44,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every written line is the six fields, each closed by "|", then CR LF.
     std::string expected;
-    for (const kom& team : records)
+    for (const kom& team : records) {
         expected += team.nomer + "|" + team.nazv + "|" + team.igry + "|" + team.zab + "|" + team.prop + "|" +
                     team.ochki + "|\r\n";
+    }
     KORVALEN_FUZZ_CHECK(written == expected, written);
     return 0;
 }

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KORVALEN_FUZZ_CHECK(names == lines, "names differ from the lines of " + std::string(bytes));
 
     std::string expected;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         expected += name + "\r\n";
+    }
     const std::string written = FormatTeamList(names);
     KORVALEN_FUZZ_CHECK(written == expected, written);
     KORVALEN_FUZZ_CHECK(ParseTeamList(written) == names, written);

@@ -10,8 +10,9 @@ namespace korvalen::bench {
 
 CapacityTableFile::CapacityTableFile() {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
+    if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
+    }
     folder = pattern;
     tableFile = (folder / "capacity.txt").string();
     WriteFileAtomically(tableFile, tournament.fileBytes);

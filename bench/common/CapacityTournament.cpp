@@ -38,8 +38,9 @@ constexpr std::array<std::string_view, 4> kEndings = {"ск", "ов", "ино", 
 std::string TeamName(Lcg& rng, int index) {
     std::string city;
     const int syllables = 2 + rng.Below(2);
-    for (int s = 0; s < syllables; ++s)
+    for (int s = 0; s < syllables; ++s) {
         city += kSyllables[static_cast<std::size_t>(rng.Below(static_cast<int>(kSyllables.size())))];
+    }
     city += kEndings[static_cast<std::size_t>(rng.Below(static_cast<int>(kEndings.size())))];
     const std::string utf8 = std::string(kClubs[static_cast<std::size_t>(index) % kClubs.size()]) + " " +
                              city + " " + std::to_string(index + 1);
@@ -49,11 +50,13 @@ std::string TeamName(Lcg& rng, int index) {
 // The two places of one number, as the score edit delivers them: a one-digit number sits in the
 // place nearer the separator unless the other number has two digits ("12:03").
 std::string Places(int goals, bool left, bool otherHasTwoDigits) {
-    if (goals >= 10)
+    if (goals >= 10) {
         return std::to_string(goals);
+    }
     const char digit = static_cast<char>('0' + goals);
-    if (otherHasTwoDigits)
+    if (otherHasTwoDigits) {
         return std::string{'0', digit};
+    }
     return left ? std::string{' ', digit} : std::string{digit, ' '};
 }
 
@@ -67,8 +70,9 @@ CapacityTournament MakeCapacityTournament(int teamCount, int gamesPerTeam) {
     CapacityTournament t;
     Lcg rng(20261222);
     t.teams.reserve(static_cast<std::size_t>(teamCount));
-    for (int i = 0; i < teamCount; ++i)
+    for (int i = 0; i < teamCount; ++i) {
         t.teams.push_back(NewTeam(TeamName(rng, i), i + 1));
+    }
 
     std::vector<std::int32_t> scored(static_cast<std::size_t>(teamCount));
     std::vector<std::int32_t> conceded(scored.size());
@@ -77,8 +81,9 @@ CapacityTournament MakeCapacityTournament(int teamCount, int gamesPerTeam) {
         std::string& history = t.teams[static_cast<std::size_t>(i)].igry;
         for (int g = 0; g < gamesPerTeam; ++g) {
             int opponent = rng.Below(teamCount - 1);
-            if (opponent >= i)
+            if (opponent >= i) {
                 ++opponent;
+            }
             // No draws: the loser has fewer goals; now and then a two-digit score.
             const int winnerGoals = 1 + (rng.Below(10) == 0 ? 9 + rng.Below(4) : rng.Below(6));
             const int loserGoals = rng.Below(winnerGoals);

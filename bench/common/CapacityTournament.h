@@ -10,8 +10,8 @@
 namespace korvalen::bench {
 
 struct CapacityTournament {
-    std::vector<kom> teams;  // MaxTeams records as a table file would hold them
-    std::string fileBytes;   // the table file of those records
+    std::vector<kom> teams; // MaxTeams records as a table file would hold them
+    std::string fileBytes;  // the table file of those records
 };
 
 /// The same tournament on every call with the same arguments.

@@ -77,8 +77,9 @@ void CoreOpen(benchmark::State& state) {
 
 void WindowOpen(benchmark::State& state) {
     Windows windows;
-    for (auto _ : state)
+    for (auto _ : state) {
         windows.Open();
+    }
 }
 
 /// One game between the same two teams on `field`, again and again, through the core routine.
@@ -113,8 +114,9 @@ void CoreStandings(benchmark::State& state) {
     ResetTable(sg);
     ResetTable(sg2);
     OpenTable(store, sg, TheFixture().tableFile);
-    for (auto _ : state)
+    for (auto _ : state) {
         ShowStandings(store, sg2);
+    }
 }
 
 void WindowStandings(benchmark::State& state) {
@@ -159,8 +161,9 @@ BENCHMARK(WindowScrollAndPaint)->Unit(benchmark::kMicrosecond);
 } // namespace korvalen::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     korvalen::KorvalenApplication app(argc, argv);
     korvalen::ErrorBox::SetRecording(true);
     korvalen::FileDialog::SetNeverShow(true);

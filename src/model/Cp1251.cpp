@@ -23,22 +23,28 @@ constexpr std::array<char32_t, 64> kHighTable = {
 };
 
 char32_t CodePointOf(unsigned char byte) {
-    if (byte < 0x80)
+    if (byte < 0x80) {
         return byte;
-    if (byte >= 0xC0)
+    }
+    if (byte >= 0xC0) {
         return 0x0410 + (byte - 0xC0);
+    }
     return kHighTable[byte - 0x80];
 }
 
 // The byte for a code point, or -1 when the code page has none.
 int ByteOf(char32_t codePoint) {
-    if (codePoint < 0x80)
+    if (codePoint < 0x80) {
         return static_cast<int>(codePoint);
-    if (codePoint >= 0x0410 && codePoint <= 0x044F)
+    }
+    if (codePoint >= 0x0410 && codePoint <= 0x044F) {
         return static_cast<int>(0xC0 + (codePoint - 0x0410));
-    for (std::size_t i = 0; i < kHighTable.size(); ++i)
-        if (kHighTable[i] == codePoint)
+    }
+    for (std::size_t i = 0; i < kHighTable.size(); ++i) {
+        if (kHighTable[i] == codePoint) {
             return static_cast<int>(0x80 + i);
+        }
+    }
     return -1;
 }
 
@@ -83,16 +89,19 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp) {
     } else {
         return false;
     }
-    if (pos + length > s.size())
+    if (pos + length > s.size()) {
         return false;
+    }
     for (std::size_t k = 1; k < length; ++k) {
         const unsigned char next = byte(pos + k);
-        if ((next & 0xC0) != 0x80)
+        if ((next & 0xC0) != 0x80) {
             return false;
+        }
         cp = (cp << 6) | (next & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         return false;
+    }
     pos += length;
     return true;
 }
@@ -102,8 +111,9 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp) {
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
-    for (const char c : cp1251)
+    for (const char c : cp1251) {
         AppendUtf8(out, CodePointOf(static_cast<unsigned char>(c)));
+    }
     return out;
 }
 
@@ -144,21 +154,24 @@ std::optional<std::string> TryUtf8ToCp1251(std::string_view utf8, std::size_t* b
     std::size_t bad = 0;
     long badCodePoint = 0;
     auto result = Convert(utf8, bad, badCodePoint);
-    if (!result && badOffset != nullptr)
+    if (!result && badOffset != nullptr) {
         *badOffset = bad;
+    }
     return result;
 }
 
 std::string Utf8ToCp1251(std::string_view utf8) {
     std::size_t bad = 0;
     long badCodePoint = 0;
-    if (auto result = Convert(utf8, bad, badCodePoint))
+    if (auto result = Convert(utf8, bad, badCodePoint)) {
         return std::move(*result);
+    }
     // The messages below are valid UTF-8 made only of characters the code page holds, so building
     // them cannot fail again.
-    if (badCodePoint < 0)
+    if (badCodePoint < 0) {
         throw AppError(*Convert("Неверная последовательность UTF-8 в позиции " + std::to_string(bad), bad,
                                 badCodePoint));
+    }
     char name[32];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(badCodePoint));
     throw AppError(*Convert(std::string("Символ ") + name + " нельзя записать в кодировке Windows-1251", bad,

@@ -24,6 +24,8 @@ std::string Utf8ToCp1251(std::string_view utf8);
 
 /// The program's own texts, written in UTF-8 in the sources, held as Windows-1251 in memory.
 /// The result is computed once per call; use for messages and fixed captions.
-inline std::string Win1251(std::string_view utf8Literal) { return Utf8ToCp1251(utf8Literal); }
+inline std::string Win1251(std::string_view utf8Literal) {
+    return Utf8ToCp1251(utf8Literal);
+}
 
 } // namespace korvalen

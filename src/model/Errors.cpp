@@ -34,15 +34,17 @@ namespace {
 // name itself is wrong.
 bool ParentFolderExists(const std::string& path) {
     std::string parent = path;
-    while (parent.size() > 1 && parent.back() == '/')
+    while (parent.size() > 1 && parent.back() == '/') {
         parent.pop_back();
+    }
     const auto slash = parent.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         parent = ".";
-    else if (slash == 0)
+    } else if (slash == 0) {
         parent = "/";
-    else
+    } else {
         parent.resize(slash);
+    }
     struct stat st {};
     return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

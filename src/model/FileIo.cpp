@@ -23,8 +23,9 @@ class Fd {
 public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -48,12 +49,14 @@ ssize_t SeamWrite(int fd, const char* data, std::size_t size) {
             errno = gFaultErrno.load();
             return -1;
         }
-        if (static_cast<long long>(size) > budget)
+        if (static_cast<long long>(size) > budget) {
             size = static_cast<std::size_t>(budget);
+        }
     }
     const ssize_t written = ::write(fd, data, size);
-    if (written > 0 && budget >= 0)
+    if (written > 0 && budget >= 0) {
         gFaultBudget.store(budget - written);
+    }
     return written;
 }
 
@@ -64,12 +67,14 @@ int WriteAll(int fd, std::string_view bytes) {
     while (left > 0) {
         const ssize_t written = SeamWrite(fd, p, left);
         if (written < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             return errno;
         }
-        if (written == 0)
+        if (written == 0) {
             return ENOSPC;
+        }
         p += written;
         left -= static_cast<std::size_t>(written);
     }
@@ -78,10 +83,12 @@ int WriteAll(int fd, std::string_view bytes) {
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (slash == std::string::npos) {
         return ".";
-    if (slash == 0)
+    }
+    if (slash == 0) {
         return "/";
+    }
     return path.substr(0, slash);
 }
 
@@ -96,16 +103,20 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     resolved = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
-        if (::lstat(resolved.c_str(), &st) != 0)
+        if (::lstat(resolved.c_str(), &st) != 0) {
             return errno == ENOENT ? 0 : errno;
-        if (!S_ISLNK(st.st_mode))
+        }
+        if (!S_ISLNK(st.st_mode)) {
             return 0;
+        }
         std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t length = ::readlink(resolved.c_str(), target.data(), target.size());
-        if (length < 0)
+        if (length < 0) {
             return errno;
-        if (static_cast<std::size_t>(length) >= target.size())
+        }
+        if (static_cast<std::size_t>(length) >= target.size()) {
             continue; // the link changed under us; read it again
+        }
         target.resize(static_cast<std::size_t>(length));
         resolved = target.front() == '/' ? target : FolderOf(resolved) + "/" + target;
     }
@@ -115,36 +126,44 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
 // Devices and pipes cannot be renamed over: they are written where they are.
 void WriteInPlace(const std::string& path, std::string_view bytes) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.Get() < 0)
+    if (fd.Get() < 0) {
         ThrowIoError(errno, IoDirection::Write, path);
-    if (const int err = WriteAll(fd.Get(), bytes))
+    }
+    if (const int err = WriteAll(fd.Get(), bytes)) {
         ThrowIoError(err, IoDirection::Write, path);
-    if (const int err = fd.Close())
+    }
+    if (const int err = fd.Close()) {
         ThrowIoError(err, IoDirection::Write, path);
+    }
 }
 
 std::string RandomSuffix() {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     static std::mt19937_64 engine{std::random_device{}() ^ static_cast<unsigned long long>(::getpid())};
     std::string suffix(6, 'A');
-    for (char& c : suffix)
+    for (char& c : suffix) {
         c = alphabet[engine() % (sizeof alphabet - 1)];
+    }
     return suffix;
 }
 
 } // namespace
 
 std::string ReadFileBytes(const std::string& path) {
-    if (path.empty())
+    if (path.empty()) {
         throw IoError(kEmptyNameCode);
+    }
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0)
+    if (fd.Get() < 0) {
         ThrowIoError(errno, IoDirection::Read, path);
+    }
     struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0)
+    if (::fstat(fd.Get(), &st) != 0) {
         ThrowIoError(errno, IoDirection::Read, path);
-    if (S_ISDIR(st.st_mode))
+    }
+    if (S_ISDIR(st.st_mode)) {
         ThrowIoError(EISDIR, IoDirection::Read, path);
+    }
 
     // One read into a buffer of the file's size; the loop only matters if the file grows or is
     // not a regular file.
@@ -152,45 +171,53 @@ std::string ReadFileBytes(const std::string& path) {
     bytes.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size())
+        if (used == bytes.size()) {
             bytes.resize(bytes.size() * 2);
+        }
         const ssize_t got = ::read(fd.Get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
-            if (errno == EINTR)
+            if (errno == EINTR) {
                 continue;
+            }
             ThrowIoError(errno, IoDirection::Read, path);
         }
-        if (got == 0)
+        if (got == 0) {
             break;
+        }
         used += static_cast<std::size_t>(got);
     }
     bytes.resize(used);
-    if (const int err = fd.Close())
+    if (const int err = fd.Close()) {
         ThrowIoError(err, IoDirection::Read, path);
+    }
     return bytes;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    if (path.empty())
+    if (path.empty()) {
         throw IoError(kEmptyNameCode);
+    }
 
     std::string target;
-    if (const int err = ResolveLinks(path, target))
+    if (const int err = ResolveLinks(path, target)) {
         ThrowIoError(err, IoDirection::Write, path);
+    }
 
     struct stat st {};
     bool exists = false;
     if (::stat(target.c_str(), &st) == 0) {
         exists = true;
-        if (S_ISDIR(st.st_mode))
+        if (S_ISDIR(st.st_mode)) {
             ThrowIoError(EISDIR, IoDirection::Write, path);
+        }
         if (!S_ISREG(st.st_mode)) {
             WriteInPlace(target, bytes);
             return;
         }
         // A rename would replace a file the user may not write; refuse it as opening it would.
-        if (::access(target.c_str(), W_OK) != 0)
+        if (::access(target.c_str(), W_OK) != 0) {
             ThrowIoError(errno, IoDirection::Write, path);
+        }
     } else if (errno != ENOENT) {
         ThrowIoError(errno, IoDirection::Write, path);
     }
@@ -204,32 +231,40 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         temp = folder + "/." + base + "." + RandomSuffix();
         // 0666 lets the umask decide a new file's bits, as a plain create would.
         rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST)
+        if (rawFd < 0 && errno != EEXIST) {
             ThrowIoError(errno, IoDirection::Write, path);
+        }
     }
-    if (rawFd < 0)
+    if (rawFd < 0) {
         ThrowIoError(EEXIST, IoDirection::Write, path);
+    }
     Fd fd(rawFd);
 
     const auto fail = [&](int err) {
         ::unlink(temp.c_str());
         ThrowIoError(err, IoDirection::Write, path);
     };
-    if (const int err = WriteAll(fd.Get(), bytes))
+    if (const int err = WriteAll(fd.Get(), bytes)) {
         fail(err);
-    if (::fsync(fd.Get()) != 0)
+    }
+    if (::fsync(fd.Get()) != 0) {
         fail(errno);
+    }
     if (exists) {
         // Keeping the owner is only possible for a privileged user and is not worth failing for.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
+        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
             (void)!::fchown(fd.Get(), st.st_uid, st.st_gid);
-        if (::fchmod(fd.Get(), st.st_mode & 07777) != 0)
+        }
+        if (::fchmod(fd.Get(), st.st_mode & 07777) != 0) {
             fail(errno);
+        }
     }
-    if (const int err = fd.Close())
+    if (const int err = fd.Close()) {
         fail(err);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         fail(errno);
+    }
 
     // Makes the rename itself durable; the new content is already complete, so a failure here
     // is not worth reporting.

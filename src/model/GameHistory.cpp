@@ -69,8 +69,9 @@ std::string AddPoints(TeamStore& store, int i, int points) {
 }
 
 std::string ReverseText(std::string_view score) {
-    if (score.size() != 5)
+    if (score.size() != 5) {
         return std::string(score.rbegin(), score.rend());
+    }
     const auto isDigit = [](char c) {
         return c >= '0' && c <= '9';
     };
@@ -85,12 +86,14 @@ std::vector<GameEntry> DecodeGames(std::string_view history) {
     std::size_t start = 0;
     while (start <= history.size()) {
         std::size_t end = history.find('\\', start);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = history.size();
+        }
         const std::string_view piece = history.substr(start, end - start);
         const std::size_t bang = piece.find('!');
-        if (!piece.empty() && bang != std::string_view::npos)
+        if (!piece.empty() && bang != std::string_view::npos) {
             entries.push_back(GameEntry{piece.substr(0, bang), Trim(piece.substr(bang + 1))});
+        }
         start = end + 1;
     }
     return entries;

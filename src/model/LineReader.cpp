@@ -27,8 +27,9 @@ void ForEachLine(std::string_view bytes, const std::function<void(std::string_vi
         const char* textEnd = Find(p, lineEnd, kEndOfFile);
         // Every CR is dropped: the one of CR LF and a lone one alike. Only the CR of CR LF is
         // common, and it is simply cut off; a line with any other CR is copied without them.
-        if (textEnd > p && textEnd[-1] == '\r' && textEnd == lineEnd)
+        if (textEnd > p && textEnd[-1] == '\r' && textEnd == lineEnd) {
             --textEnd;
+        }
         const char* const firstCr = Find(p, textEnd, '\r');
         if (firstCr == textEnd) {
             visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)));

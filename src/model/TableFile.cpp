@@ -29,8 +29,9 @@ void CheckFieldsCanBeSaved(const kom* teams, int count) {
         const kom& t = teams[i];
         for (const std::string* field : {&t.nomer, &t.nazv, &t.igry, &t.zab, &t.prop, &t.ochki}) {
             const std::size_t at = field->find_first_of(unsafe);
-            if (at == std::string::npos)
+            if (at == std::string::npos) {
                 continue;
+            }
             const char c = (*field)[at];
             const std::string shown = c == '|' ? "\"|\"" : Win1251("с кодом ") + std::to_string(int{c});
             throw AppError(Win1251("Таблицу нельзя сохранить: у команды \"") + t.nazv +
@@ -56,8 +57,9 @@ kom ParseTableLine(std::string_view line) {
     std::size_t start = 0;
     for (std::string* field : fields) {
         const std::size_t bar = line.find('|', start);
-        if (bar == std::string_view::npos)
+        if (bar == std::string_view::npos) {
             break;
+        }
         field->assign(line.substr(start, bar - start));
         start = bar + 1;
     }
@@ -66,8 +68,9 @@ kom ParseTableLine(std::string_view line) {
 
 std::string FormatTableFile(const kom* teams, int count) {
     std::size_t total = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         total += LineSize(teams[i]) + 2;
+    }
     std::string bytes;
     bytes.reserve(total);
     for (int i = 0; i < count; ++i) {
@@ -88,8 +91,9 @@ std::vector<kom> ParseTableFile(std::string_view bytes) {
 }
 
 void WriteTableFile(const TeamStore& store) {
-    if (!store.TableFileName.empty())
+    if (!store.TableFileName.empty()) {
         CheckFieldsCanBeSaved(store.Teams.data(), store.TeamCount);
+    }
     WriteFileAtomically(store.TableFileName, FormatTableFile(store.Teams.data(), store.TeamCount));
 }
 

@@ -16,8 +16,9 @@ std::vector<std::string> ParseTeamList(std::string_view bytes) {
 
 std::string FormatTeamList(const std::vector<std::string>& names) {
     std::size_t total = 0;
-    for (const std::string& name : names)
+    for (const std::string& name : names) {
         total += name.size() + 2;
+    }
     std::string bytes;
     bytes.reserve(total);
     for (const std::string& name : names) {

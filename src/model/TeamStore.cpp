@@ -11,22 +11,25 @@ kom NewTeam(std::string_view name, int number) {
 }
 
 void CheckCapacity(std::size_t count) {
-    if (count > static_cast<std::size_t>(MaxTeams))
+    if (count > static_cast<std::size_t>(MaxTeams)) {
         throw CapacityError(Win1251("Таблица вмещает не более 6001 команды, а здесь их ") +
                             std::to_string(count));
+    }
 }
 
 void TeamStore::ReplaceTeams(std::vector<kom> records) {
     CheckCapacity(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < records.size(); ++i) {
         Teams[i] = std::move(records[i]);
+    }
     TeamCount = static_cast<int>(records.size());
 }
 
 void TeamStore::BuildFromNames(const std::vector<std::string>& names, int firstNumber) {
     CheckCapacity(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
+    for (std::size_t i = 0; i < names.size(); ++i) {
         Teams[i] = NewTeam(names[i], static_cast<int>(i) + firstNumber);
+    }
     TeamCount = static_cast<int>(names.size());
 }
 

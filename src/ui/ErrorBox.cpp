@@ -13,8 +13,9 @@ bool recording = false;
 
 QString ErrorBox::BoxText(const std::string& message) {
     QString text = ToQString(message);
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
         text += QLatin1Char('.');
+    }
     return text;
 }
 

@@ -42,19 +42,23 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
         // A typed name of a missing file is accepted; reading it then fails with its own message.
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!filter_.isEmpty())
+        if (!filter_.isEmpty()) {
             dialog.setNameFilter(filter_);
+        }
         if (!lastName_.isEmpty()) {
             const QFileInfo info(lastName_);
-            if (info.isAbsolute())
+            if (info.isAbsolute()) {
                 dialog.setDirectory(info.absolutePath());
+            }
             dialog.selectFile(info.fileName());
         }
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().constFirst();
+        }
     }
-    if (chosen)
+    if (chosen) {
         lastName_ = *chosen;
+    }
     return chosen;
 }
 

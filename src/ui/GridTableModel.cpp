@@ -23,36 +23,42 @@ int GridTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant GridTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
+    }
     return ToQString(grid_.Cell(index.column(), GridRow(index.row())));
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 || section >= cols_)
+    if (orientation != Qt::Horizontal || section < 0 || section >= cols_) {
         return {};
-    if (role == Qt::DisplayRole)
+    }
+    if (role == Qt::DisplayRole) {
         return fixedRows_ > 0 ? ToQString(grid_.Cell(section, 0)) : QString();
+    }
     return {};
 }
 
 Qt::ItemFlags GridTableModel::flags(const QModelIndex& index) const {
-    if (!index.isValid())
+    if (!index.isValid()) {
         return Qt::NoItemFlags;
+    }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
 void GridTableModel::CellChanged(int col, int row) {
     // A cell outside what the view knows is announced by the CountsChanged that follows.
-    if (col < 0 || col >= cols_ || row < 0)
+    if (col < 0 || col >= cols_ || row < 0) {
         return;
+    }
     if (row < fixedRows_) {
         emit headerDataChanged(Qt::Horizontal, col, col);
         return;
     }
     const int modelRow = row - fixedRows_;
-    if (modelRow >= rows_)
+    if (modelRow >= rows_) {
         return;
+    }
     const QModelIndex changed = index(modelRow, col);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
 }
@@ -85,8 +91,9 @@ void GridTableModel::CountsChanged() {
         beginInsertColumns({}, cols_, cols - 1);
         cols_ = cols;
         endInsertColumns();
-        for (int c = first; c < cols_; ++c)
+        for (int c = first; c < cols_; ++c) {
             emit ColumnWidthChanged(c, grid_.ColWidth(c));
+        }
     } else if (cols < cols_) {
         beginRemoveColumns({}, cols, cols_ - 1);
         cols_ = cols;
@@ -95,16 +102,19 @@ void GridTableModel::CountsChanged() {
 }
 
 void GridTableModel::ColWidthChanged(int col) {
-    if (col >= 0 && col < cols_)
+    if (col >= 0 && col < cols_) {
         emit ColumnWidthChanged(col, grid_.ColWidth(col));
+    }
 }
 
 void GridTableModel::EverythingChanged() {
     CountsChanged();
-    if (rows_ > 0 && cols_ > 0)
+    if (rows_ > 0 && cols_ > 0) {
         emit dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1), {Qt::DisplayRole});
-    if (cols_ > 0)
+    }
+    if (cols_ > 0) {
         emit headerDataChanged(Qt::Horizontal, 0, cols_ - 1);
+    }
     emit AllColumnWidthsChanged();
 }
 

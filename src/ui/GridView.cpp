@@ -28,8 +28,9 @@ public:
         opt.text.clear();
         const QWidget* widget = opt.widget;
         QStyle* style = widget ? widget->style() : nullptr;
-        if (style)
+        if (style) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        }
         painter->save();
         painter->setClipRect(opt.rect);
         painter->setFont(opt.font);
@@ -49,8 +50,9 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
-        if (!rect.isValid())
+        if (!rect.isValid()) {
             return;
+        }
         QStyleOptionHeader opt;
         initStyleOption(&opt);
         opt.rect = rect;
@@ -125,8 +127,9 @@ void GridView::ApplyAllColumnWidths() {
     const int cols = model_->columnCount();
     for (int c = 0; c < cols; ++c) {
         const int width = grid.ColWidth(c);
-        if (header->sectionSize(c) != width)
+        if (header->sectionSize(c) != width) {
             header->resizeSection(c, width);
+        }
     }
 }
 

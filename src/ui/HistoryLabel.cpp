@@ -20,23 +20,26 @@ HistoryLabel::HistoryLabel(QWidget* parent) : QLabel(parent) {
 
 void HistoryLabel::MeasureCodePage() {
     const QFontMetricsF metrics(font());
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 256; ++byte) {
         advances_[byte] = metrics.horizontalAdvance(ToQString(std::string(1, static_cast<char>(byte))));
+    }
 }
 
 void HistoryLabel::SetCaption(const std::string& caption) {
     caption_ = caption;
     setText(ToQString(caption_));
     qreal width = 0;
-    for (unsigned char byte : caption_)
+    for (unsigned char byte : caption_) {
         width += advances_[byte];
+    }
     resize(static_cast<int>(std::clamp<qreal>(std::ceil(width), 3, QWIDGETSIZE_MAX)),
            QFontMetrics(font()).height());
 }
 
 void HistoryLabel::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         MeasureCodePage();
+    }
     QLabel::changeEvent(event);
 }
 
@@ -46,14 +49,17 @@ void HistoryLabel::paintEvent(QPaintEvent* event) {
     std::size_t first = 0;
     qreal x = 0;
     while (first < caption_.size() &&
-           x + advances_[static_cast<unsigned char>(caption_[first])] <= exposed.left())
+           x + advances_[static_cast<unsigned char>(caption_[first])] <= exposed.left()) {
         x += advances_[static_cast<unsigned char>(caption_[first++])];
+    }
     std::size_t last = first;
     qreal end = x;
-    while (last < caption_.size() && end <= exposed.right())
+    while (last < caption_.size() && end <= exposed.right()) {
         end += advances_[static_cast<unsigned char>(caption_[last++])];
-    if (last == first)
+    }
+    if (last == first) {
         return;
+    }
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));

@@ -29,8 +29,9 @@ QuestionBox::Answer QuestionBox::Ask(QWidget* parent, const QString& caption, co
         seam.answers.pop_front();
         return answer;
     }
-    if (seam.neverShow)
+    if (seam.neverShow) {
         return Answer::Cancel;
+    }
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));

@@ -29,8 +29,9 @@ protected:
             pressEaten_ = true;
             return true;
         case QEvent::MouseButtonRelease:
-            if (pressEaten_)
+            if (pressEaten_) {
                 deleteLater();
+            }
             return pressEaten_;
         default:
             return false;
@@ -55,10 +56,11 @@ QString ScoreEdit::ScoreQText() const {
     QString shown = displayText();
     QString score(Places, QLatin1Char(' '));
     for (int i = 0; i < Places && i < shown.size(); ++i) {
-        if (i == 2)
+        if (i == 2) {
             score[i] = QLatin1Char(':');
-        else if (shown[i].isDigit())
+        } else if (shown[i].isDigit()) {
             score[i] = shown[i];
+        }
     }
     score[2] = QLatin1Char(':');
     return score;
@@ -70,9 +72,11 @@ std::string ScoreEdit::ScoreText() const {
 
 int ScoreEdit::FirstBlankRequiredPlace() const {
     const QString score = ScoreQText();
-    for (int place : {1, 3})
-        if (score[place] == QLatin1Char(' '))
+    for (int place : {1, 3}) {
+        if (score[place] == QLatin1Char(' ')) {
             return place;
+        }
+    }
     return -1;
 }
 
@@ -89,8 +93,9 @@ void ScoreEdit::focusInEvent(QFocusEvent* event) {
     // Coming back from another window or a menu, or being called back after a refusal, keeps
     // the edit's changes and the text Escape restores.
     const Qt::FocusReason reason = event->reason();
-    if (refocusing_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    if (refocusing_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
         return;
+    }
     focusText_ = text();
     changed_ = false;
 }
@@ -100,27 +105,32 @@ void ScoreEdit::focusOutEvent(QFocusEvent* event) {
     // Switching windows or opening a menu is not leaving the edit for another control.
     const Qt::FocusReason reason = event->reason();
     if (!changed_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-        !isVisible() || !window()->isActiveWindow())
+        !isVisible() || !window()->isActiveWindow()) {
         return;
+    }
     const int blank = FirstBlankRequiredPlace();
-    if (blank < 0)
+    if (blank < 0) {
         return;
+    }
     QApplication::beep();
-    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton && !pressEater_)
+    if (reason == Qt::MouseFocusReason && QApplication::mouseButtons() != Qt::NoButton && !pressEater_) {
         pressEater_ = new PressEater(this);
+    }
     ReturnTo(blank);
     // No box may open inside a focus change.
     QPointer<ScoreEdit> self(this);
     QTimer::singleShot(0, this, [self] {
         // A release not yet seen would otherwise eat the first click on the box's OK.
-        if (self && self->pressEater_)
+        if (self && self->pressEater_) {
             delete self->pressEater_.data();
+        }
         KorvalenApplication::ReportException(
             std::make_exception_ptr(AppError("Invalid input value.  Use escape key to abandon changes")));
         if (self) {
             const int place = self->FirstBlankRequiredPlace();
-            if (place >= 0)
+            if (place >= 0) {
                 self->ReturnTo(place);
+            }
         }
     });
 }

@@ -12,8 +12,9 @@ QString ToQString(std::string_view cp1251) {
 QStringList ToQStrings(const std::vector<std::string>& cp1251) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(cp1251.size()));
-    for (const std::string& text : cp1251)
+    for (const std::string& text : cp1251) {
         list.push_back(ToQString(text));
+    }
     return list;
 }
 

@@ -11,9 +11,11 @@ QFont WindowFont(int pixels, int style) {
         // The layout was measured in MS Sans Serif; fonts with Arial's metrics come closest to its
         // widths, so texts keep fitting their places.
         const QStringList families = QFontDatabase::families();
-        for (const char* wanted : {"MS Sans Serif", "Liberation Sans", "Arial"})
-            if (families.contains(QString::fromLatin1(wanted)))
+        for (const char* wanted : {"MS Sans Serif", "Liberation Sans", "Arial"}) {
+            if (families.contains(QString::fromLatin1(wanted))) {
                 return QString::fromLatin1(wanted);
+            }
+        }
         QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         sans.setStyleHint(QFont::SansSerif);
         return sans.family();
@@ -39,13 +41,15 @@ void KeepEnabledLook(QWidget* widget) {
     QPalette palette = widget->palette();
     for (int role = 0; role < QPalette::NColorRoles; ++role) {
         const auto r = static_cast<QPalette::ColorRole>(role);
-        if (r == QPalette::NoRole)
+        if (r == QPalette::NoRole) {
             continue;
+        }
         palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
     }
     widget->setPalette(palette);
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         KeepEnabledLook(child);
+    }
 }
 
 } // namespace korvalen

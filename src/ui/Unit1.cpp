@@ -50,11 +50,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     label->setFont(font);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    if (color)
+    if (color) {
         SetTextColor(label, *color);
-    // Sized to its text like the original's labels, so a wider font never cuts a caption.
-    if (autoSize && !text.isEmpty() && label->sizeHint().width() > geometry.width())
+    }
+    // Sized to its text, so a wider font never cuts a caption.
+    if (autoSize && !text.isEmpty() && label->sizeHint().width() > geometry.width()) {
         label->resize(label->sizeHint().width(), geometry.height());
+    }
     return label;
 }
 
@@ -83,8 +85,9 @@ void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
     combo->addItems(ToQStrings(names));
-    if (combo->currentIndex() != index)
+    if (combo->currentIndex() != index) {
         combo->setCurrentIndex(index);
+    }
     combo->setEditText(text);
 }
 
@@ -169,8 +172,9 @@ void TForm1::BuildControls() {
     sg_->setGeometry(8, 192, 529, 150);
     {
         QPalette p = sg_->palette();
-        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
             p.setColor(group, QPalette::Text, Black);
+        }
         sg_->setPalette(p);
     }
 
@@ -258,16 +262,18 @@ void TForm1::FormCreate() {
 
 void TForm1::N10Click() {
     const std::optional<QString> chosen = sd_.Execute(this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     store_.TableFileName = FileSystemName(*chosen);
     store_.TableFileKind = FileKind::Table;
     EnablePanel1();
     ResetForNewTable(sgGrid_);
     ClearCombo(cb1_);
     ClearCombo(cb2_);
-    if (form2_)
+    if (form2_) {
         form2_->List1()->clear();
+    }
     ResetForNewTable(sg2Grid_);
 }
 
@@ -275,8 +281,9 @@ void TForm1::N5Click() {
     // The dialog comes first, and the store is replaced only by a file read whole: a cancelled or
     // failed Open leaves the tournament as it was, so a Save cannot write an empty table over it.
     const std::optional<QString> chosen = od1_.Execute(this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     EnablePanel1();
     BusyCursor busy;
     const std::vector<std::string> names = OpenTable(store_, sgGrid_, FileSystemName(*chosen));
@@ -294,8 +301,9 @@ void TForm1::N5Click() {
 
 bool TForm1::SaveTable() {
     // The current name is a team list: writing the table there would destroy it.
-    if (store_.TableFileKind == FileKind::TeamList)
+    if (store_.TableFileKind == FileKind::TeamList) {
         return SaveTableAs();
+    }
     BusyCursor busy;
     WriteTableFile(store_);
     unsaved_ = false;
@@ -304,8 +312,9 @@ bool TForm1::SaveTable() {
 
 bool TForm1::SaveTableAs() {
     const std::optional<QString> chosen = sd_.Execute(this);
-    if (!chosen)
+    if (!chosen) {
         return false;
+    }
     store_.TableFileName = FileSystemName(*chosen);
     store_.TableFileKind = FileKind::Table;
     BusyCursor busy;
@@ -346,8 +355,9 @@ void TForm1::BitBtn1Click() {
                           ToCp1251(cb3_->currentText()), me1_->ScoreText()};
     const GameOutcome outcome = RecordGame(store_, sgGrid_, input);
     unsaved_ = true;
-    if (outcome.label6)
+    if (outcome.label6) {
         label6_->SetCaption(*outcome.label6);
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -371,21 +381,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
             }
         }
     }
-    if (form2_)
+    if (form2_) {
         form2_->hide();
+    }
     event->accept();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     QWidget* widget = EnterPressedOn(this, watched, event);
-    if (!widget)
+    if (!widget) {
         return false;
+    }
     if (widget == button1_ || widget == button2_) {
         static_cast<QPushButton*>(widget)->click();
         return true;
     }
-    if (!panel1_->isEnabled())
+    if (!panel1_->isEnabled()) {
         return false;
+    }
     // The focus stays where it is, so an unchanged score is not validated.
     KorvalenApplication::RunGuarded([this] { BitBtn1Click(); });
     return true;

@@ -85,8 +85,9 @@ TForm2::~TForm2() {
 std::vector<std::string> TForm2::ListNames() const {
     std::vector<std::string> names;
     names.reserve(static_cast<std::size_t>(list1_->count()));
-    for (int i = 0; i < list1_->count(); ++i)
+    for (int i = 0; i < list1_->count(); ++i) {
         names.push_back(ToCp1251(list1_->item(i)->text()));
+    }
     return names;
 }
 
@@ -107,8 +108,9 @@ void TForm2::AddClick() {
 
 void TForm2::DeleteClick() {
     const int row = list1_->currentRow();
-    if (row < 0 || !list1_->item(row)->isSelected())
+    if (row < 0 || !list1_->item(row)->isSelected()) {
         return;
+    }
     delete list1_->takeItem(row);
     // Nothing is selected afterwards, so a second Delete does nothing.
     list1_->setCurrentRow(-1);
@@ -117,8 +119,9 @@ void TForm2::DeleteClick() {
 
 void TForm2::OpenClick() {
     const std::optional<QString> chosen = od_.Execute(this);
-    if (!chosen)
+    if (!chosen) {
         return;
+    }
     form1_.EnablePanel1();
     BusyCursor busy;
     // Read whole first: a failed read leaves the store, the name and the list as they were.
@@ -131,8 +134,9 @@ void TForm2::SaveClick() {
     if (store.TableFileKind == FileKind::Table) {
         // The current name is a table file: a list written there would replace the tournament.
         const std::optional<QString> chosen = saveList_.Execute(this);
-        if (!chosen)
+        if (!chosen) {
             return;
+        }
         store.TableFileName = FileSystemName(*chosen);
         store.TableFileKind = FileKind::TeamList;
     }
@@ -142,8 +146,9 @@ void TForm2::SaveClick() {
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     QWidget* widget = EnterPressedOn(this, watched, event);
-    if (!widget)
+    if (!widget) {
         return false;
+    }
     // Enter presses the focused button, any other control leaves it to the default button OK.
     auto* button = qobject_cast<QPushButton*>(widget);
     (button ? button : bOk_)->click();

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"$100000000", std::nullopt}));
 
 TEST(StrToIntTest, MessageQuotesTheRefusedBytesUnchanged) {
-    const struct { std::string text; } cases[] = {{""}, {" 12 "}, {"abc"}, {Win1251("пять")}, {"'"}};
+    const struct {
+        std::string text;
+    } cases[] = {{""}, {" 12 "}, {"abc"}, {Win1251("пять")}, {"'"}};
     for (const auto& c : cases) {
         try {
             StrToInt(c.text);

@@ -22,8 +22,9 @@ using testing::WriteBytes;
 
 std::set<std::string> Listing(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());
+    }
     return names;
 }
 
@@ -96,14 +97,16 @@ TEST_F(FileIoTest, ErrnoMapsOntoTheCodeTable) {
         {EFBIG, IoDirection::Write, "x", EFBIG},
         {EIO, IoDirection::Read, "x", EIO},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(IoCodeFromErrno(c.err, c.direction, c.path), c.code) << "errno " << c.err << " " << c.path;
+    }
 }
 
 TEST_F(FileIoTest, ReadReturnsEveryByte) {
     std::string bytes;
-    for (int i = 0; i < 70000; ++i)
+    for (int i = 0; i < 70000; ++i) {
         bytes += static_cast<char>(i * 7);
+    }
     WriteBytes(dir_.File("f.bin"), bytes);
     EXPECT_EQ(ReadFileBytes(dir_.File("f.bin")), bytes);
     WriteBytes(dir_.File("empty"), "");
@@ -120,8 +123,9 @@ TEST_F(FileIoTest, ReadFailuresByCode) {
         {dir_.File("missing.txt"), 2}, {dir_.File("no/folder.txt"), 3}, {dir_.File("plain.txt/x"), 3},
         {dir_.File(longName_), 3},     {dir_.Path().string(), 5},       {"", 105},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CodeOf([&] { ReadFileBytes(c.path); }), c.code) << c.path;
+    }
 }
 
 TEST_F(FileIoTest, WriteCreatesAndReplaces) {
@@ -157,8 +161,9 @@ TEST_F(FileIoTest, WriteFailuresByCodeTouchNothing) {
 }
 
 TEST_F(FileIoTest, FullDeviceIsDiskFull) {
-    if (!fs::exists("/dev/full"))
+    if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
+    }
     EXPECT_EQ(CodeOf([] { WriteFileAtomically("/dev/full", "abc"); }), 101);
     EXPECT_TRUE(fs::is_character_file("/dev/full")); // written in place, never renamed over
 }
@@ -197,8 +202,9 @@ TEST_F(FileIoTest, ReplacingKeepsThePermissionBits) {
 }
 
 TEST_F(FileIoTest, AReadOnlyFileIsNotReplacedBehindTheUsersBack) {
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         GTEST_SKIP() << "root may write any file";
+    }
     const std::string name = dir_.File("t.txt");
     WriteBytes(name, "old");
     fs::permissions(name, fs::perms::owner_read);

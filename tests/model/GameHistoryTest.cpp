@@ -129,8 +129,9 @@ TEST(ReverseTextTest, SeenFromTheOtherTeam) {
         {"  :  ", "  :  "}, {"1 : 2", "2 : 1"}, {"", ""},           {"abc", "cba"},
         {" 3:1", "1:3 "},   {"12-34", "34-12"}, {"a1:2b", "b2:1a"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ReverseText(c.score), c.reversed) << "'" << c.score << "'";
+    }
 }
 
 TEST(DecodeGamesTest, Entries) {
@@ -154,8 +155,9 @@ TEST(DecodeGamesTest, Entries) {
     };
     for (const auto& c : cases) {
         Pairs got;
-        for (const GameEntry& e : DecodeGames(c.history))
+        for (const GameEntry& e : DecodeGames(c.history)) {
             got.emplace_back(std::string(e.opponent), std::string(e.score));
+        }
         EXPECT_EQ(got, c.entries) << c.history;
     }
 }
@@ -166,8 +168,9 @@ TEST(DecodeGamesTest, ReadsBackWhatAppendGameWrote) {
         int opponent;
         const char* score;
     } games[] = {{1, " 3:1 "}, {2, "12:03"}, {3, "3 :1 "}, {1, " 0:2 "}, {2, "  :  "}};
-    for (const auto& g : games)
+    for (const auto& g : games) {
         AppendGame(store, 0, g.opponent, g.score);
+    }
     const std::vector<GameEntry> entries = DecodeGames(store.Teams[0].igry);
     ASSERT_EQ(entries.size(), std::size(games));
     for (std::size_t i = 0; i < entries.size(); ++i) {

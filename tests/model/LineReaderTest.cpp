@@ -70,9 +70,11 @@ const SplitCase kSplitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, SplitLinesTest, ::testing::ValuesIn(kSplitCases), [](const auto& info) {
     std::string name = info.param.name;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
             c = '_';
+        }
+    }
     return name;
 });
 

@@ -41,12 +41,14 @@ void FillStore(TeamStore& store, int teams, int games, int seed) {
         kom team = NewTeam(prefix + std::to_string(i * 7 + seed), i + 1);
         // Each entry goes in front of the history's last backslash, as recording a game puts it.
         for (int g = 0; g < games; ++g) {
-            if (!team.igry.empty())
+            if (!team.igry.empty()) {
                 team.igry.pop_back();
+            }
             team.igry +=
                 "\\" + prefix + std::to_string((i + g + seed) % teams) + (g % 2 ? "!12:03\\" : "! 3:1 \\");
-            if (g > 0)
+            if (g > 0) {
                 team.igry += "\\";
+            }
         }
         team.zab = std::to_string(games * 3);
         team.prop = std::to_string(games);
@@ -58,8 +60,9 @@ void FillStore(TeamStore& store, int teams, int games, int seed) {
 
 std::set<std::string> Listing(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());
+    }
     return names;
 }
 
@@ -67,8 +70,9 @@ std::set<std::string> Listing(const fs::path& folder) {
 // Returns true when the child finished its save before the kill.
 bool SaveInChild(const TeamStore& store, std::chrono::microseconds delay) {
     const pid_t child = ::fork();
-    if (child < 0)
+    if (child < 0) {
         throw std::runtime_error("fork failed");
+    }
     if (child == 0) {
         int status = 0;
         try {
@@ -85,8 +89,9 @@ bool SaveInChild(const TeamStore& store, std::chrono::microseconds delay) {
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
         throw std::runtime_error("the save in the child failed");
+    }
     return WIFEXITED(status);
 }
 
@@ -143,8 +148,9 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
         std::set<std::string> after = Listing(dir.Path());
         after.erase("table.txt");
         ASSERT_EQ(after, stale);
-        for (const std::string& temp : stale)
+        for (const std::string& temp : stale) {
             fs::remove(dir.Path() / temp);
+        }
     }
     std::cout << "[ kills    ] " << kills << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed
               << "): old table " << sawOld << ", new table " << sawNew << ", save already done " << finished
@@ -205,8 +211,9 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
         const std::string oldBytes = ReadFileBytes(oldStore.TableFileName);
 
         store.TableFileName = c.fileName(dir, oldStore.TableFileName);
-        if (store.TableFileName == "/dev/full" && !fs::exists("/dev/full"))
+        if (store.TableFileName == "/dev/full" && !fs::exists("/dev/full")) {
             continue;
+        }
         const std::vector<kom> before(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
         SetWriteFaultForTesting(c.faultAfter, ENOSPC);
         try {

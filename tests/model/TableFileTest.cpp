@@ -70,8 +70,9 @@ TEST(ParseTableLineTest, CutsOnlyAtBars) {
         {" 1 | N |  | a | b | c |tail", {" 1 ", " N ", "  ", " a ", " b ", " c "}},
         {"1|\\A!1:0\\\\|x", {"1", "\\A!1:0\\\\", "", "", "", ""}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ParseTableLine(c.line), c.record) << c.line;
+    }
 }
 
 TEST(ParseTableFileTest, ReadingRulesApplyToTableFiles) {
@@ -91,8 +92,9 @@ TEST(ParseTableFileTest, ReadingRulesApplyToTableFiles) {
          "0|0|\r\n2|S|\r\n",
          {{"1", "N", "", "0", "", ""}, {"2", "S", "", "", "", ""}}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ParseTableFile(c.bytes), c.records) << c.bytes;
+    }
 }
 
 TEST(TableFileTest, EmptyTableIsAnEmptyFileAndBack) {
@@ -118,8 +120,9 @@ std::string RandomField(std::mt19937& rng) {
     std::string field;
     for (int n = length(rng); n > 0;) {
         const char c = static_cast<char>(byte(rng));
-        if (c == '|' || c == '\r' || c == '\n' || c == 26)
+        if (c == '|' || c == '\r' || c == '\n' || c == 26) {
             continue;
+        }
         field += c;
         --n;
     }
@@ -132,9 +135,10 @@ TEST(TableFileTest, SaveThenOpenRestoresRandomRecordsByteForByte) {
     for (int round = 0; round < 20; ++round) {
         TeamStore store;
         std::vector<kom> records(static_cast<std::size_t>(1 + round * 7));
-        for (kom& r : records)
+        for (kom& r : records) {
             r = kom{RandomField(rng), RandomField(rng), RandomField(rng),
                     RandomField(rng), RandomField(rng), RandomField(rng)};
+        }
         store.ReplaceTeams(records);
         store.TableFileName = dir.File("round.txt");
         WriteTableFile(store);
@@ -142,16 +146,18 @@ TEST(TableFileTest, SaveThenOpenRestoresRandomRecordsByteForByte) {
         TeamStore loaded;
         ReadTableFile(loaded, store.TableFileName);
         ASSERT_EQ(loaded.TeamCount, store.TeamCount);
-        for (std::size_t i = 0; i < records.size(); ++i)
+        for (std::size_t i = 0; i < records.size(); ++i) {
             ASSERT_EQ(loaded.Teams[i], records[i]) << "round " << round << " team " << i;
+        }
     }
 }
 
 TEST(TableFileTest, AFileOfTooManyLinesIsRefusedAndTheStoreIsUnchanged) {
     TempDir dir;
     std::string bytes;
-    for (int i = 0; i < MaxTeams + 1; ++i)
+    for (int i = 0; i < MaxTeams + 1; ++i) {
         bytes += std::to_string(i) + "|T|||||\r\n";
+    }
     WriteBytes(dir.File("big.txt"), bytes);
 
     TeamStore store = NorthBeatSouth();

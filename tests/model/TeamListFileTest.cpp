@@ -31,8 +31,9 @@ TEST(ParseTeamListTest, Names) {
          "C\r\n",
          {"A", "B"}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ParseTeamList(c.bytes), c.names) << c.bytes;
+    }
 }
 
 TEST(TeamListFileTest, SavedListReadsBackTheSameNames) {
@@ -63,8 +64,9 @@ TEST(TeamListFileTest, OpenBuildsTeamsNumberedFromZero) {
 TEST(TeamListFileTest, AFailedOpenChangesNothing) {
     TempDir dir;
     std::string tooMany;
-    for (int i = 0; i <= MaxTeams; ++i)
+    for (int i = 0; i <= MaxTeams; ++i) {
         tooMany += "T\r\n";
+    }
     WriteBytes(dir.File("big.txt"), tooMany);
 
     TeamStore store;

@@ -10,8 +10,9 @@ namespace {
 
 std::vector<std::string> Names(int count, const std::string& prefix = "T") {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         names.push_back(prefix + std::to_string(i));
+    }
     return names;
 }
 

@@ -37,29 +37,33 @@ template <std::size_t N> QByteArray Raw(const char (&bytes)[N]) {
 
 QByteArray Repeat(const char* line, int times) {
     QByteArray bytes;
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
         bytes += line;
+    }
     return bytes;
 }
 
 QStringList Items(const QComboBox* combo) {
     QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
+    for (int i = 0; i < combo->count(); ++i) {
         items << combo->itemText(i);
+    }
     return items;
 }
 
 QStringList Items(const QListWidget* list) {
     QStringList items;
-    for (int i = 0; i < list->count(); ++i)
+    for (int i = 0; i < list->count(); ++i) {
         items << list->item(i)->text();
+    }
     return items;
 }
 
 QList<QStringList> Rows(const StringGrid& grid) {
     QList<QStringList> rows;
-    for (int r = 0; r < grid.RowCount(); ++r)
+    for (int r = 0; r < grid.RowCount(); ++r) {
         rows << RowTexts(grid, r);
+    }
     return rows;
 }
 
@@ -138,8 +142,9 @@ void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
     QCOMPARE(now.cb1, expected.cb1);
     QCOMPARE(now.list1, expected.list1);
     QVERIFY(now.teams == expected.teams);
-    if (compareFileName)
+    if (compareFileName) {
         QCOMPARE(now.fileName, expected.fileName);
+    }
     QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
 }
 
@@ -278,8 +283,9 @@ void BadInputsTest::OpenHandEditedTeamList() {
     QCOMPARE(TakeErrors(), QStringList());
     const QStringList all = before.list1 + names;
     QCOMPARE(f1().Store().TeamCount, static_cast<int>(all.size()));
-    for (int i = 0; i < all.size(); ++i)
+    for (int i = 0; i < all.size(); ++i) {
         QCOMPARE(ToQString(f1().Store().Teams[static_cast<std::size_t>(i)].nazv), all[i]);
+    }
 }
 
 // File names no file can have: Table > Open, Table > Save as and the team list window's Open and
@@ -319,16 +325,18 @@ void BadInputsTest::BadFileNames() {
     fs::remove_all(dir_->Path() / "vanished");
 
     const bool teamList = command == "Open" || command == "Save";
-    if (teamList)
+    if (teamList) {
         Click(f1().Button2());
+    }
     const Shown before = Capture();
     FileDialog::QueueAnswer(QString::fromStdString(dir_->File(name.toStdString())));
-    if (command == "Open")
+    if (command == "Open") {
         Click(f2().Open());
-    else if (command == "Save")
+    } else if (command == "Save") {
         Click(f2().Save());
-    else
+    } else {
         ClickMenu(f1(), command.toLatin1().constData());
+    }
     QCOMPARE(TakeErrors(), QStringList{message});
     // A failed save keeps the chosen name, so that the next Save tries it again; nothing else changes.
     ExpectShown(before, command != "N7" && command != "Save");

@@ -16,8 +16,9 @@ namespace {
 class ThrowingObject : public QObject {
 public:
     bool event(QEvent* e) override {
-        if (e->type() == QEvent::User)
+        if (e->type() == QEvent::User) {
             throw AppError("thrown from an event");
+        }
         return QObject::event(e);
     }
 };
@@ -82,8 +83,9 @@ void ErrorBoxTest::ExceptionFromAnEventHandlerIsReported() {
 
 void ErrorBoxTest::EveryByteSurvivesTheWidgetBoundary() {
     std::string all;
-    for (int b = 1; b < 256; ++b)
+    for (int b = 1; b < 256; ++b) {
         all.push_back(static_cast<char>(b));
+    }
     const QString text = ToQString(all);
     QCOMPARE(text.size(), 255);
     QCOMPARE(TryToCp1251(text), std::optional<std::string>(all));

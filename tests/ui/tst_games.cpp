@@ -109,8 +109,9 @@ void GamesTest::GameRecordedInEachMode() {
     QCOMPARE(CellText(sg, 6, 2), QStringLiteral("3"));
     QCOMPARE(CellText(sg, 6, 3), QStringLiteral("0"));
     QCOMPARE(!f1().Label6()->text().isEmpty(), label6Set);
-    if (label6Set)
+    if (label6Set) {
         QCOMPARE(f1().Label6()->text(), QStringLiteral("\\Торпедо! 3:1 \\"));
+    }
     // What the view shows is the grid's text.
     QAbstractItemModel* model = f1().SG()->model();
     QCOMPARE(model->data(model->index(1, 5)).toString(), QStringLiteral("3:1"));
@@ -159,9 +160,11 @@ void GamesTest::RecordedGameRepaintsOnlyItsCells() {
     for (const QList<QVariant>& signal : changed) {
         const auto from = signal.at(0).value<QModelIndex>();
         const auto to = signal.at(1).value<QModelIndex>();
-        for (int r = from.row(); r <= to.row(); ++r)
-            for (int c = from.column(); c <= to.column(); ++c)
+        for (int r = from.row(); r <= to.row(); ++r) {
+            for (int c = from.column(); c <= to.column(); ++c) {
                 cells.insert({r, c});
+            }
+        }
     }
     // Урал is model row 0, Торпедо model row 2; result column 4, goals 5, points 6.
     const QSet<QPair<int, int>> expected{{0, 4}, {0, 5}, {2, 5}, {0, 6}, {2, 6}};
@@ -186,8 +189,9 @@ void GamesTest::UnknownTeamIsRefusedAndChangesNothing() {
     const QStringList errors = TakeErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains("Спартак"), qPrintable(errors[0]));
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < 3; ++t) {
         QCOMPARE(f1().Store().Teams[t].igry, std::string());
+    }
     QCOMPARE(CellText(f1().SGGrid(), 5, 2), QString());
 }
 
@@ -238,17 +242,21 @@ void GamesTest::LongNeutralHistoryShowsBeyondTheFinalTable() {
     auto inkBeyond = [&] {
         const QImage image = client->grab().toImage();
         const QRgb background = image.pixel(beyond.topLeft());
-        for (int y = beyond.top(); y <= beyond.bottom(); ++y)
-            for (int x = beyond.left(); x <= beyond.right(); ++x)
-                if (image.pixel(x, y) != background)
+        for (int y = beyond.top(); y <= beyond.bottom(); ++y) {
+            for (int x = beyond.left(); x <= beyond.right(); ++x) {
+                if (image.pixel(x, y) != background) {
                     return true;
+                }
+            }
+        }
         return false;
     };
     RecordByKeys(f1(), "Урал", "Зенит", "на нейтральном", " 10");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(!inkBeyond());
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 30; ++i) {
         Click(f1().BitBtn1());
+    }
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(f1().Label6()->text(), QString::fromStdString(Cp1251ToUtf8(f1().Store().Teams[0].igry)));
     // Sized to its text (to a pixel or two: the widths of single characters are summed).

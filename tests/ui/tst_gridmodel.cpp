@@ -39,8 +39,9 @@ void GridModelTest::StaysConsistentThroughChanges() {
         StringGrid::UpdateScope batch(grid);
         grid.SetRowCount(50);
         grid.SetColCount(60);
-        for (int i = 1; i < 50; ++i)
+        for (int i = 1; i < 50; ++i) {
             grid.SetCell(i % 60, i, "y");
+        }
     }
     QCOMPARE(model.rowCount(), 49);
     QCOMPARE(model.columnCount(), 60);

@@ -100,14 +100,15 @@ void StartupTest::ControlsAtTheirPlaces() {
     QVERIFY2(widget, qPrintable(name));
     QCOMPARE(widget->geometry(), geometry);
     QString shown;
-    if (auto* button = qobject_cast<QPushButton*>(widget))
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
         shown = button->text();
-    else if (auto* combo = qobject_cast<QComboBox*>(widget))
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         shown = combo->currentText();
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         shown = edit->displayText();
-    else if (auto* label = qobject_cast<QLabel*>(widget))
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         shown = label->text().isEmpty() ? QString() : QStringLiteral("*");
+    }
     QCOMPARE(shown, text);
 }
 

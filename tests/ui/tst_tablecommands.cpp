@@ -106,8 +106,9 @@ void TableCommandsTest::OpenDoneRebuildsTableAndLists() {
     QCOMPARE(RowTexts(sg, 0), (QStringList{"№", "Команда", "1", "2", "М", "О"}));
     QCOMPARE(RowTexts(sg, 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
     QCOMPARE(RowTexts(sg, 2), (QStringList{"2", "South", "", "", "1:2", "0"}));
-    for (int c = 0; c < sg.ColCount(); ++c)
+    for (int c = 0; c < sg.ColCount(); ++c) {
         QCOMPARE(f1().SG()->columnWidth(c), sg.ColWidth(c));
+    }
     // Widths are measured in SG's own font: the widest text of column 1 is its header.
     const StringGrid::MeasureFn measure = GridView::FontMeasure(f1().SG()->font());
     QCOMPARE(f1().SGGrid().ColWidth(1), std::max(measure(Cp("Команда")), measure("North")) + 5);
@@ -257,18 +258,22 @@ void TableCommandsTest::CloseAsksOnlyWithUnsavedGames() {
         FileDialog::QueueAnswer(QString::fromStdString(file));
         ClickMenu(f1(), "N10");
     }
-    if (recordGame)
+    if (recordGame) {
         RecordOneGame();
-    if (answer >= 0)
+    }
+    if (answer >= 0) {
         QuestionBox::QueueAnswer(QuestionBox::Answer(answer));
-    if (!named)
+    }
+    if (!named) {
         FileDialog::QueueAnswer(std::nullopt);
+    }
     QCloseEvent close;
     QApplication::sendEvent(&f1(), &close);
     QCOMPARE(close.isAccepted(), closes);
     QCOMPARE(QuestionBox::AskedCount(), answer >= 0 ? 1 : 0);
-    if (answer >= 0)
+    if (answer >= 0) {
         QVERIFY(QuestionBox::LastText().contains(QStringLiteral("Сохранить")));
+    }
     QCOMPARE(QFileInfo::exists(QString::fromStdString(file)), fileWritten);
     QCOMPARE(TakeErrors(), QStringList());
 }

@@ -49,8 +49,9 @@ private:
     TForm2& f2() { return windows_->f2(); }
     QStringList Items() {
         QStringList items;
-        for (int i = 0; i < f2().List1()->count(); ++i)
+        for (int i = 0; i < f2().List1()->count(); ++i) {
             items << f2().List1()->item(i)->text();
+        }
         return items;
     }
     void Add(const QString& name) {
@@ -156,8 +157,9 @@ void TeamListTest::OkRefusesNamesThatCorruptTheTable() {
 
 void TeamListTest::OkRefusesMoreTeamsThanTheStoreHolds() {
     QStringList names;
-    for (int i = 0; i <= MaxTeams; ++i)
+    for (int i = 0; i <= MaxTeams; ++i) {
         names << QString::number(i);
+    }
     f2().List1()->addItems(names);
     Click(f2().BOk());
     QCOMPARE(TakeErrors().size(), 1);

@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     Save(&form1, "6-form1-standings");
 
     // A long history on a neutral field reaches out from under SG2.
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 12; ++i) {
         Game(form1, "Спартак Москва", "Ротор", "на нейтральном", "_2:1_");
+    }
     Save(&form1, "8-form1-long-history");
 
     // The error box as a blank score shows it.

@@ -26,8 +26,9 @@ Windows::Windows() {
     form1->AttachForm2(form2.get());
     form1->show();
     QApplication::setActiveWindow(form1.get());
-    if (!QTest::qWaitForWindowExposed(form1.get()))
+    if (!QTest::qWaitForWindowExposed(form1.get())) {
         qWarning("Form1 was not exposed");
+    }
 }
 
 Windows::~Windows() {
@@ -39,8 +40,9 @@ Windows::~Windows() {
 QStringList TakeErrors() {
     QStringList texts;
     for (const ErrorBox::Record& record : ErrorBox::Recorded()) {
-        if (record.caption != QStringLiteral("Korvalen "))
+        if (record.caption != QStringLiteral("Korvalen ")) {
             texts << QStringLiteral("<wrong caption '%1'>").arg(record.caption);
+        }
         texts << record.text;
     }
     ErrorBox::Recorded().clear();
@@ -49,8 +51,9 @@ QStringList TakeErrors() {
 
 void ClickMenu(TForm1& form, const char* objectName) {
     QAction* action = form.MenuAction(objectName);
-    if (!action)
+    if (!action) {
         qFatal("no menu item %s", objectName);
+    }
     action->trigger();
 }
 
@@ -63,8 +66,9 @@ void ActivateForm1() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == QStringLiteral("Form1")) {
             QApplication::setActiveWindow(top);
-            if (!QTest::qWaitForWindowActive(top))
+            if (!QTest::qWaitForWindowActive(top)) {
                 qWarning("Form1 did not become active");
+            }
         }
     }
 }
@@ -79,8 +83,9 @@ void TypeText(QWidget* widget, const QString& text) {
 
 void ConfirmTeams(TForm2& form2, const QStringList& names) {
     // Let a pending activation of Form2 land before Form1 is made active again.
-    if (form2.isVisible() && !QTest::qWaitForWindowActive(&form2))
+    if (form2.isVisible() && !QTest::qWaitForWindowActive(&form2)) {
         qWarning("Form2 did not become active");
+    }
     for (const QString& name : names) {
         form2.Edit1()->selectAll();
         form2.Edit1()->clear();
@@ -107,8 +112,9 @@ void TypeScore(TForm1& form, const QString& keys) {
             // Delete blanks the place under the cursor without moving it.
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClick(edit, Qt::Key_Right);
-        } else
+        } else {
             QTest::keyClick(edit, key.toLatin1());
+        }
     }
 }
 
@@ -127,8 +133,9 @@ QString CellText(const StringGrid& grid, int col, int row) {
 
 QStringList RowTexts(const StringGrid& grid, int row) {
     QStringList texts;
-    for (int c = 0; c < grid.ColCount(); ++c)
+    for (int c = 0; c < grid.ColCount(); ++c) {
         texts << CellText(grid, c, row);
+    }
     return texts;
 }
 

@@ -1,0 +1,20 @@
+# The core's sources, listed once for the program's build and for the fuzz build.
+set(KORVALEN_CORE_SOURCES
+    model/Convert.cpp
+    model/Cp1251.cpp
+    model/Errors.cpp
+    model/FileIo.cpp
+    model/GameHistory.cpp
+    model/LineReader.cpp
+    model/TableFile.cpp
+    model/TeamListFile.cpp
+    model/TeamStore.cpp
+    tables/CrossTable.cpp
+    tables/LayoutTexts.cpp
+    tables/NameIndex.cpp
+    tables/RecordGame.cpp
+    tables/Standings.cpp
+    tables/StringGrid.cpp
+    tables/TableCommands.cpp
+    tables/TeamRows.cpp
+)
