@@ -86,11 +86,11 @@ void BM_FormatTableFile(benchmark::State& state) {
 void BM_WriteTableFile(benchmark::State& state) {
     TeamStore store;
     store.ReplaceTeams(Shared().tournament.teams);
-    store.TableFileName = (Shared().folder / "saved.txt").string();
+    const std::string saved = (Shared().folder / "saved.txt").string();
     for (auto _ : state) {
-        WriteTableFile(store);
+        WriteTableFile(store, saved);
     }
-    if (ReadFileBytes(store.TableFileName) != Shared().tournament.fileBytes) {
+    if (ReadFileBytes(saved) != Shared().tournament.fileBytes) {
         state.SkipWithError("the saved file differs from the generated one");
     }
     Finish(state);

@@ -26,7 +26,7 @@
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
 #include "tables/StringGrid.h"
-#include "tables/TableCommands.h"
+#include "tables/Tournament.h"
 
 namespace korvalen::bench {
 namespace {

@@ -44,12 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // bar, since it would not read back; /dev/null takes the bytes without a disk in the way.
     static TeamStore store;
     store.BuildFromNames(names, 0);
-    store.TableFileName = "/dev/null";
     const auto withBar = std::find_if(names.begin(), names.end(), [](const std::string& name) {
         return name.find('|') != std::string::npos;
     });
     try {
-        WriteTableFile(store);
+        WriteTableFile(store, "/dev/null");
         KORVALEN_FUZZ_CHECK(withBar == names.end(), "a table with the name " + *withBar + " was saved");
     } catch (const AppError& error) {
         KORVALEN_FUZZ_CHECK(withBar != names.end(), std::string(error.what()));

@@ -15,6 +15,6 @@ set(KORVALEN_CORE_SOURCES
     tables/RecordGame.cpp
     tables/Standings.cpp
     tables/StringGrid.cpp
-    tables/TableCommands.cpp
     tables/TeamRows.cpp
+    tables/Tournament.cpp
 )

@@ -19,7 +19,8 @@
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
 #include "tables/StringGrid.h"
-#include "tables/TableCommands.h"
+#include "tables/Tournament.h"
+#include "ui/ConnectWindows.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
@@ -44,10 +45,11 @@ StringGrid::MeasureFn WindowMeasure(int pixels = 16) {
 }
 
 struct Windows {
-    TForm1 form1;
-    TForm2 form2{form1};
+    Tournament tournament;
+    TForm1 form1{tournament};
+    TForm2 form2{tournament};
     Windows() {
-        form1.AttachForm2(&form2);
+        ConnectWindows(form1, form2);
         form1.show();
         QApplication::processEvents();
     }

@@ -90,18 +90,16 @@ std::vector<kom> ParseTableFile(std::string_view bytes) {
     return records;
 }
 
-void WriteTableFile(const TeamStore& store) {
-    if (!store.TableFileName.empty()) {
+void WriteTableFile(const TeamStore& store, const std::string& fileName) {
+    if (!fileName.empty()) {
         CheckFieldsCanBeSaved(store.Teams.data(), store.TeamCount);
     }
-    WriteFileAtomically(store.TableFileName, FormatTableFile(store.Teams.data(), store.TeamCount));
+    WriteFileAtomically(fileName, FormatTableFile(store.Teams.data(), store.TeamCount));
 }
 
 void ReadTableFile(TeamStore& store, const std::string& fileName) {
     std::vector<kom> records = ParseTableFile(ReadFileBytes(fileName));
     store.ReplaceTeams(std::move(records));
-    store.TableFileName = fileName;
-    store.TableFileKind = FileKind::Table;
 }
 
 } // namespace korvalen

@@ -22,14 +22,14 @@ std::string FormatTableFile(const kom* teams, int count);
 /// The records of a table file's bytes; CapacityError for more than MaxTeams lines.
 std::vector<kom> ParseTableFile(std::string_view bytes);
 
-/// Table > Save: writes Teams[0..TeamCount-1] to store.TableFileName (atomically; IoError). A
+/// Table > Save: writes Teams[0..TeamCount-1] to `fileName` (atomically; IoError). A
 /// table with a field holding "|", CR, LF or byte 26 is refused with AppError before anything is
 /// written, since it would not read back as the same teams.
-void WriteTableFile(const TeamStore& store);
+void WriteTableFile(const TeamStore& store, const std::string& fileName);
 
 /// Reads the whole table file `fileName`. Only when it was read and parsed without error does it
-/// replace the store's records and TeamCount and set TableFileName (kind Table); on failure the
-/// store is unchanged and IoError or CapacityError is thrown.
+/// replace the store's records and TeamCount; on failure the store is unchanged and IoError or
+/// CapacityError is thrown.
 void ReadTableFile(TeamStore& store, const std::string& fileName);
 
 } // namespace korvalen

@@ -37,12 +37,4 @@ void WriteTeamListFile(const std::string& fileName, const std::vector<std::strin
     WriteFileAtomically(fileName, FormatTeamList(names));
 }
 
-std::vector<std::string> OpenTeamList(TeamStore& store, const std::string& fileName) {
-    std::vector<std::string> names = ReadTeamListFile(fileName);
-    store.BuildFromNames(names, 0);
-    store.TableFileName = fileName;
-    store.TableFileKind = FileKind::TeamList;
-    return names;
-}
-
 } // namespace korvalen

@@ -22,9 +22,4 @@ std::vector<std::string> ReadTeamListFile(const std::string& fileName);
 /// since such a list could not be read back).
 void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names);
 
-/// The team list window's Open once its dialog was accepted: reads the file, and only when that
-/// succeeded builds Teams[0..n-1] as new team records numbered from 0, sets TeamCount and
-/// TableFileName (kind TeamList) and returns the names. On failure nothing changes.
-std::vector<std::string> OpenTeamList(TeamStore& store, const std::string& fileName);
-
 } // namespace korvalen

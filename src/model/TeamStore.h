@@ -26,20 +26,16 @@ struct kom {
 /// The new team record for name `name` and number `number`: empty history, "0" goals and points.
 kom NewTeam(std::string_view name, int number);
 
-/// Which kind of file TableFileName names, so that a Save never writes one kind over the other.
-enum class FileKind { None, Table, TeamList };
-
 /// Throws CapacityError (in Russian) when `count` teams do not fit into the store.
 void CheckCapacity(std::size_t count);
 
 /// The store. Teams has exactly MaxTeams slots for the whole run and is never resized; the slots
-/// from TeamCount on hold no team and keep whatever an earlier, longer table left in them.
+/// from TeamCount on hold no team and keep whatever an earlier, longer table left in them. The file
+/// it was read from or is saved to belongs to the open tournament, not to the store.
 struct TeamStore {
     kom CurTeam;
     std::vector<kom> Teams = std::vector<kom>(MaxTeams);
     int TeamCount = 0;
-    std::string TableFileName;
-    FileKind TableFileKind = FileKind::None;
 
     /// Moves `records` into Teams[0..n-1] and sets TeamCount to n. Throws CapacityError, changing
     /// nothing, when n > MaxTeams.

@@ -13,11 +13,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "model/TableFile.h"
 #include "tables/CrossTable.h"
-#include "tables/RecordGame.h"
-#include "tables/Standings.h"
-#include "tables/TableCommands.h"
 #include "ui/BusyCursor.h"
 #include "ui/EnterKey.h"
 #include "ui/GridView.h"
@@ -27,7 +23,6 @@
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
-#include "ui/Unit2.h"
 
 namespace korvalen {
 
@@ -91,8 +86,9 @@ void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
     combo->setEditText(text);
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()),
+TForm1::TForm1(Tournament& tournament, QWidget* parent)
+    : QMainWindow(parent), tournament_(tournament),
+      sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()),
       od1_(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"), QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvalen."));
@@ -105,13 +101,13 @@ TForm1::TForm1(QWidget* parent)
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(285, 236);
     qApp->installEventFilter(this);
+    subscription_ = tournament_.Subscribe([this](TournamentChange change) { Show(change); });
     FormCreate();
 }
 
 TForm1::~TForm1() {
+    tournament_.Unsubscribe(subscription_);
     qApp->removeEventFilter(this);
-    // The views read the grids, which are members: they must go before the grids do.
-    delete takeCentralWidget();
 }
 
 void TForm1::BuildMenu() {
@@ -167,7 +163,7 @@ void TForm1::BuildControls() {
                          QRect(544, 8, 276, 73), font11, nullptr, false);
     label10_->setWordWrap(true);
 
-    sg_ = new GridView(sgGrid_, font16, client);
+    sg_ = new GridView(tournament_.SG(), font16, client);
     sg_->setObjectName(QStringLiteral("SG"));
     sg_->setGeometry(8, 192, 529, 150);
     {
@@ -213,12 +209,12 @@ void TForm1::BuildControls() {
     connect(bitBtn1_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { BitBtn1Click(); }));
 
     cb3_ = MakeCombo(panel1_, "CB3", QRect(384, 40, 90, 21), font11);
-    cb3_->addItems(
-        {QStringLiteral("на своём"), QStringLiteral("на чужом"), QStringLiteral("на нейтральном")});
+    // The same texts RecordGame compares against, so an item can never mean another field.
+    cb3_->addItems(ToQStrings({FieldHomeText(), FieldAwayText(), FieldNeutralText()}));
     cb3_->setCurrentIndex(-1);
     cb3_->setEditText(QStringLiteral("-"));
 
-    sg2_ = new GridView(sg2Grid_, WindowFont(13), client);
+    sg2_ = new GridView(tournament_.SG2(), WindowFont(13), client);
     sg2_->setObjectName(QStringLiteral("SG2"));
     sg2_->setGeometry(8, 384, 529, 150);
 
@@ -244,20 +240,51 @@ void TForm1::BuildControls() {
     setTabOrder(button1_, button2_);
 
     KeepEnabledLook(panel1_);
-    panel1_->setEnabled(false);
+    panel1_->setEnabled(tournament_.GameEntryEnabled());
+    label6_->SetCaption(tournament_.Label6());
 }
 
 QAction* TForm1::MenuAction(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
 }
 
-void TForm1::EnablePanel1() {
-    panel1_->setEnabled(true);
+void TForm1::FormCreate() {
+    ResetTable(tournament_.SG());
+    ResetTable(tournament_.SG2());
 }
 
-void TForm1::FormCreate() {
-    ResetTable(sgGrid_);
-    ResetTable(sg2Grid_);
+void TForm1::Show(TournamentChange change) {
+    switch (change) {
+    case TournamentChange::NewTable:
+        ClearCombo(cb1_);
+        ClearCombo(cb2_);
+        break;
+    case TournamentChange::TableOpened:
+        ClearCombo(cb1_);
+        ClearCombo(cb2_);
+        AppendTeamNames();
+        break;
+    case TournamentChange::TeamListApplied:
+        AppendTeamNames();
+        break;
+    case TournamentChange::Label6Changed:
+        label6_->SetCaption(tournament_.Label6());
+        break;
+    case TournamentChange::EntryEnabled:
+        panel1_->setEnabled(tournament_.GameEntryEnabled());
+        break;
+    case TournamentChange::TeamListOpened:
+    case TournamentChange::GameRecorded:
+    case TournamentChange::FileChanged:
+    case TournamentChange::ModifiedChanged:
+        break;
+    }
+}
+
+void TForm1::AppendTeamNames() {
+    const std::vector<std::string> names = tournament_.TeamNames();
+    AppendNames(cb1_, names);
+    AppendNames(cb2_, names);
 }
 
 void TForm1::N10Click() {
@@ -265,48 +292,29 @@ void TForm1::N10Click() {
     if (!chosen) {
         return;
     }
-    store_.TableFileName = FileSystemName(*chosen);
-    store_.TableFileKind = FileKind::Table;
-    EnablePanel1();
-    ResetForNewTable(sgGrid_);
-    ClearCombo(cb1_);
-    ClearCombo(cb2_);
-    if (form2_) {
-        form2_->List1()->clear();
-    }
-    ResetForNewTable(sg2Grid_);
+    tournament_.New(FileSystemName(*chosen));
 }
 
 void TForm1::N5Click() {
-    // The dialog comes first, and the store is replaced only by a file read whole: a cancelled or
-    // failed Open leaves the tournament as it was, so a Save cannot write an empty table over it.
+    // The dialog comes first: a cancelled Open leaves the tournament as it was.
     const std::optional<QString> chosen = od1_.Execute(this);
     if (!chosen) {
         return;
     }
-    EnablePanel1();
+    OpenTableFile(*chosen);
+}
+
+void TForm1::OpenTableFile(const QString& path) {
     BusyCursor busy;
-    const std::vector<std::string> names = OpenTable(store_, sgGrid_, FileSystemName(*chosen));
-    ClearCombo(cb1_);
-    ClearCombo(cb2_);
-    AppendNames(cb1_, names);
-    AppendNames(cb2_, names);
-    if (form2_) {
-        QListWidget* list = form2_->List1();
-        list->clear();
-        list->addItems(ToQStrings(names));
-    }
-    unsaved_ = false;
+    tournament_.Open(FileSystemName(path));
 }
 
 bool TForm1::SaveTable() {
-    // The current name is a team list: writing the table there would destroy it.
-    if (store_.TableFileKind == FileKind::TeamList) {
+    if (tournament_.SaveNeedsName()) {
         return SaveTableAs();
     }
     BusyCursor busy;
-    WriteTableFile(store_);
-    unsaved_ = false;
+    tournament_.Save();
     return true;
 }
 
@@ -315,11 +323,8 @@ bool TForm1::SaveTableAs() {
     if (!chosen) {
         return false;
     }
-    store_.TableFileName = FileSystemName(*chosen);
-    store_.TableFileKind = FileKind::Table;
     BusyCursor busy;
-    WriteTableFile(store_);
-    unsaved_ = false;
+    tournament_.SaveAs(FileSystemName(*chosen));
     return true;
 }
 
@@ -332,11 +337,7 @@ void TForm1::N7Click() {
 }
 
 void TForm1::N8Click() {
-    if (form2_) {
-        form2_->show();
-        form2_->raise();
-        form2_->activateWindow();
-    }
+    emit TeamListRequested();
     ClearCombo(cb1_);
     ClearCombo(cb2_);
 }
@@ -347,21 +348,17 @@ void TForm1::N9Click() {
 
 void TForm1::N12Click() {
     BusyCursor busy;
-    ShowStandings(store_, sg2Grid_);
+    tournament_.ShowStandings();
 }
 
 void TForm1::BitBtn1Click() {
     const GameInput input{ToCp1251(cb1_->currentText()), ToCp1251(cb2_->currentText()),
                           ToCp1251(cb3_->currentText()), me1_->ScoreText()};
-    const GameOutcome outcome = RecordGame(store_, sgGrid_, input);
-    unsaved_ = true;
-    if (outcome.label6) {
-        label6_->SetCaption(*outcome.label6);
-    }
+    tournament_.RecordGame(input);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (unsaved_) {
+    if (tournament_.IsModified()) {
         const QuestionBox::Answer answer =
             QuestionBox::Ask(this, KorvalenApplication::Title(),
                              QStringLiteral("Таблица изменена и не сохранена. Сохранить её перед выходом?"));
@@ -371,20 +368,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
         }
         if (answer == QuestionBox::Answer::Yes) {
             bool saved = false;
-            KorvalenApplication::RunGuarded([&] {
-                const bool named = store_.TableFileKind == FileKind::Table && !store_.TableFileName.empty();
-                saved = named ? SaveTable() : SaveTableAs();
-            });
+            KorvalenApplication::RunGuarded(
+                [&] { saved = tournament_.HasTableFile() ? SaveTable() : SaveTableAs(); });
             if (!saved) {
                 event->ignore();
                 return;
             }
         }
     }
-    if (form2_) {
-        form2_->hide();
-    }
     event->accept();
+    emit Closed();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-#include "model/TeamStore.h"
-#include "tables/StringGrid.h"
+#include "tables/Tournament.h"
 #include "ui/FileDialogs.h"
 
 class QAction;
@@ -20,16 +19,14 @@ namespace korvalen {
 class GridView;
 class HistoryLabel;
 class ScoreEdit;
-class TForm2;
 
+/// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
+/// what they changed. The tournament outlives the window.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(Tournament& tournament, QWidget* parent = nullptr);
     ~TForm1() override;
-
-    /// Form2 is created after Form1; the two windows reach each other's controls.
-    void AttachForm2(TForm2* form2) { form2_ = form2; }
 
     // The handlers. Each may throw; the connections report what they throw.
     void FormCreate();
@@ -42,10 +39,13 @@ public:
     void N12Click();
     void BitBtn1Click();
 
-    /// The store this window owns for the whole run.
-    TeamStore& Store() { return store_; }
-    StringGrid& SGGrid() { return sgGrid_; }
-    StringGrid& SG2Grid() { return sg2Grid_; }
+    /// Table > "Открыть" once a file was chosen (from the dialog or any other way in).
+    void OpenTableFile(const QString& path);
+
+    Tournament& Doc() { return tournament_; }
+    const TeamStore& Store() const { return tournament_.Store(); }
+    const StringGrid& SGGrid() const { return tournament_.SG(); }
+    const StringGrid& SG2Grid() const { return tournament_.SG2(); }
 
     QFrame* Panel1() const { return panel1_; }
     QComboBox* CB1() const { return cb1_; }
@@ -63,10 +63,14 @@ public:
     FileDialog& SD() { return sd_; }
     FileDialog& OD1() { return od1_; }
 
-    void EnablePanel1();
     /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
-    bool HasUnsavedChanges() const { return unsaved_; }
-    void MarkUnsaved() { unsaved_ = true; }
+    bool HasUnsavedChanges() const { return tournament_.IsModified(); }
+
+signals:
+    /// Team > "Добавить" or "Удалить", or Button2: the team list window is to be shown.
+    void TeamListRequested();
+    /// The window has accepted its close: the team list window goes with it.
+    void Closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,6 +79,10 @@ protected:
 private:
     void BuildControls();
     void BuildMenu();
+    /// Shows what a command of the tournament changed.
+    void Show(TournamentChange change);
+    /// CB1 and CB2 gain the tournament's team names, keeping their edit texts.
+    void AppendTeamNames();
     /// Writes the table to the current name, or, while that names a team list, asks for a name as
     /// Save as does; false when cancelled.
     bool SaveTable();
@@ -82,11 +90,8 @@ private:
     /// when cancelled.
     bool SaveTableAs();
 
-    TeamStore store_;
-    StringGrid sgGrid_;
-    StringGrid sg2Grid_;
-    TForm2* form2_ = nullptr;
-    bool unsaved_ = false;
+    Tournament& tournament_;
+    int subscription_ = -1;
 
     FileDialog sd_;
     FileDialog od1_;

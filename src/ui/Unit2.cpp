@@ -7,14 +7,11 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "model/TeamListFile.h"
-#include "tables/CrossTable.h"
 #include "ui/BusyCursor.h"
 #include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
-#include "ui/Unit1.h"
 
 namespace korvalen {
 
@@ -30,8 +27,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm2::TForm2(TForm1& form1)
-    : QWidget(nullptr, Qt::Window), form1_(form1),
+TForm2::TForm2(Tournament& tournament)
+    : QWidget(nullptr, Qt::Window), tournament_(tournament),
       od_(QStringLiteral("OD"), FileDialog::Mode::Open, QStringLiteral("*.txt")),
       saveList_(QStringLiteral("SDList"), FileDialog::Mode::Save, QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form2"));
@@ -76,10 +73,35 @@ TForm2::TForm2(TForm1& form1)
     resize(484, 127);
     move(351, 335);
     qApp->installEventFilter(this);
+    subscription_ = tournament_.Subscribe([this](TournamentChange change) { Show(change); });
 }
 
 TForm2::~TForm2() {
+    tournament_.Unsubscribe(subscription_);
     qApp->removeEventFilter(this);
+}
+
+void TForm2::ShowWindow() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::Show(TournamentChange change) {
+    switch (change) {
+    case TournamentChange::NewTable:
+        list1_->clear();
+        break;
+    case TournamentChange::TableOpened:
+        list1_->clear();
+        list1_->addItems(ToQStrings(tournament_.TeamNames()));
+        break;
+    case TournamentChange::TeamListOpened:
+        list1_->addItems(ToQStrings(tournament_.TeamNames()));
+        break;
+    default:
+        break;
+    }
 }
 
 std::vector<std::string> TForm2::ListNames() const {
@@ -92,13 +114,8 @@ std::vector<std::string> TForm2::ListNames() const {
 }
 
 void TForm2::BOkClick() {
-    const std::vector<std::string> names = ListNames();
     // Refuses names that would corrupt the saved table before anything changes.
-    ApplyTeamList(form1_.Store(), form1_.SGGrid(), names);
-    AppendNames(form1_.CB1(), names);
-    AppendNames(form1_.CB2(), names);
-    form1_.EnablePanel1();
-    form1_.MarkUnsaved();
+    tournament_.ApplyTeamList(ListNames());
     hide();
 }
 
@@ -122,26 +139,24 @@ void TForm2::OpenClick() {
     if (!chosen) {
         return;
     }
-    form1_.EnablePanel1();
     BusyCursor busy;
     // Read whole first: a failed read leaves the store, the name and the list as they were.
-    const std::vector<std::string> names = OpenTeamList(form1_.Store(), FileSystemName(*chosen));
-    list1_->addItems(ToQStrings(names));
+    tournament_.OpenTeamList(FileSystemName(*chosen));
 }
 
 void TForm2::SaveClick() {
-    TeamStore& store = form1_.Store();
-    if (store.TableFileKind == FileKind::Table) {
+    if (tournament_.TeamListSaveNeedsName()) {
         // The current name is a table file: a list written there would replace the tournament.
         const std::optional<QString> chosen = saveList_.Execute(this);
         if (!chosen) {
             return;
         }
-        store.TableFileName = FileSystemName(*chosen);
-        store.TableFileKind = FileKind::TeamList;
+        BusyCursor busy;
+        tournament_.SaveTeamListAs(FileSystemName(*chosen), ListNames());
+        return;
     }
     BusyCursor busy;
-    WriteTeamListFile(store.TableFileName, ListNames());
+    tournament_.SaveTeamList(ListNames());
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {

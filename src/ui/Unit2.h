@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "tables/Tournament.h"
 #include "ui/FileDialogs.h"
 
 class QLineEdit;
@@ -11,14 +12,17 @@ class QPushButton;
 
 namespace korvalen {
 
-class TForm1;
-
+/// A second view of the open tournament: the list is its own, OK and Open change the tournament,
+/// which tells the main window.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    /// Created hidden, after Form1, whose store, SG, CB1, CB2 and Panel1 it works on.
-    explicit TForm2(TForm1& form1);
+    /// Created hidden, after Form1.
+    explicit TForm2(Tournament& tournament);
     ~TForm2() override;
+
+    /// Shows the window, or brings it to the front when it is shown.
+    void ShowWindow();
 
     // The handlers; each may throw, the connections report it.
     void BOkClick();
@@ -42,8 +46,11 @@ protected:
 
 private:
     std::vector<std::string> ListNames() const;
+    /// Shows what a command of the tournament changed in List1.
+    void Show(TournamentChange change);
 
-    TForm1& form1_;
+    Tournament& tournament_;
+    int subscription_ = -1;
     FileDialog od_;
     FileDialog saveList_;
     QPushButton* bOk_;

@@ -68,7 +68,7 @@ std::set<std::string> Listing(const fs::path& folder) {
 
 // Runs a save of `store` in a child process and kills it after `delay` (never, when negative).
 // Returns true when the child finished its save before the kill.
-bool SaveInChild(const TeamStore& store, std::chrono::microseconds delay) {
+bool SaveInChild(const TeamStore& store, const std::string& name, std::chrono::microseconds delay) {
     const pid_t child = ::fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
@@ -76,7 +76,7 @@ bool SaveInChild(const TeamStore& store, std::chrono::microseconds delay) {
     if (child == 0) {
         int status = 0;
         try {
-            WriteTableFile(store);
+            WriteTableFile(store, name);
         } catch (...) {
             status = 3;
         }
@@ -100,24 +100,22 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
     const std::string name = dir.File("table.txt");
     TeamStore oldStore;
     FillStore(oldStore, 3000, 20, 1);
-    oldStore.TableFileName = name;
     TeamStore newStore;
     FillStore(newStore, MaxTeams, 240, 2);
-    newStore.TableFileName = name;
     const std::string oldBytes = FormatTableFile(oldStore.Teams.data(), oldStore.TeamCount);
     const std::string newBytes = FormatTableFile(newStore.Teams.data(), newStore.TeamCount);
     ASSERT_GT(newBytes.size(), 20u << 20);
     ASSERT_NE(oldBytes, newBytes);
 
     // The kills are spread over the whole save, from before it starts to after it ended.
-    WriteTableFile(oldStore);
+    WriteTableFile(oldStore, name);
     auto longest = Clock::duration::zero();
     for (int i = 0; i < 3; ++i) {
         const auto start = Clock::now();
-        ASSERT_TRUE(SaveInChild(newStore, std::chrono::microseconds(-1)));
+        ASSERT_TRUE(SaveInChild(newStore, name, std::chrono::microseconds(-1)));
         longest = std::max(longest, Clock::now() - start);
         ASSERT_EQ(ReadFileBytes(name), newBytes);
-        WriteTableFile(oldStore);
+        WriteTableFile(oldStore, name);
     }
     const auto span = std::chrono::duration_cast<std::chrono::microseconds>(longest * 13 / 10);
 
@@ -129,7 +127,7 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
     int sawOld = 0, sawNew = 0, finished = 0, staleLeft = 0;
     for (int k = 0; k < kills; ++k) {
         const std::chrono::microseconds delay(delays(random));
-        const bool done = SaveInChild(newStore, delay);
+        const bool done = SaveInChild(newStore, name, delay);
         finished += done;
         const std::string now = ReadFileBytes(name);
         ASSERT_TRUE(now == oldBytes || now == newBytes)
@@ -143,7 +141,7 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
         staleLeft += static_cast<int>(stale.size());
 
         // The next save works with the stale temporary still beside it, and leaves nothing of its own.
-        WriteTableFile(oldStore);
+        WriteTableFile(oldStore, name);
         ASSERT_EQ(ReadFileBytes(name), oldBytes);
         std::set<std::string> after = Listing(dir.Path());
         after.erase("table.txt");
@@ -206,18 +204,18 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        oldStore.TableFileName = dir.File("saved.txt");
-        WriteTableFile(oldStore);
-        const std::string oldBytes = ReadFileBytes(oldStore.TableFileName);
+        const std::string saved = dir.File("saved.txt");
+        WriteTableFile(oldStore, saved);
+        const std::string oldBytes = ReadFileBytes(saved);
 
-        store.TableFileName = c.fileName(dir, oldStore.TableFileName);
-        if (store.TableFileName == "/dev/full" && !fs::exists("/dev/full")) {
+        const std::string target = c.fileName(dir, saved);
+        if (target == "/dev/full" && !fs::exists("/dev/full")) {
             continue;
         }
         const std::vector<kom> before(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
         SetWriteFaultForTesting(c.faultAfter, ENOSPC);
         try {
-            WriteTableFile(store);
+            WriteTableFile(store, target);
             ADD_FAILURE() << "the save succeeded";
         } catch (const IoError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
@@ -226,15 +224,14 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
 
         // The earlier table reads back whole, nothing else was left beside it, and the store is intact.
         TeamStore reread;
-        ReadTableFile(reread, oldStore.TableFileName);
-        EXPECT_EQ(ReadFileBytes(oldStore.TableFileName), oldBytes);
+        ReadTableFile(reread, saved);
+        EXPECT_EQ(ReadFileBytes(saved), oldBytes);
         EXPECT_EQ(reread.TeamCount, oldStore.TeamCount);
         EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"saved.txt"});
         EXPECT_TRUE(std::equal(before.begin(), before.end(), store.Teams.begin()));
 
-        store.TableFileName = oldStore.TableFileName;
-        WriteTableFile(store);
-        EXPECT_EQ(ReadFileBytes(store.TableFileName), newBytes);
+        WriteTableFile(store, saved);
+        EXPECT_EQ(ReadFileBytes(saved), newBytes);
     }
 }
 

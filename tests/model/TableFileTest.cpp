@@ -36,9 +36,8 @@ TeamStore NorthBeatSouth() {
 TEST(TableFileTest, WorkedExampleIsWrittenByteForByte) {
     TempDir dir;
     TeamStore store = NorthBeatSouth();
-    store.TableFileName = dir.File("t.txt");
-    WriteTableFile(store);
-    EXPECT_EQ(ReadBytes(store.TableFileName), kWorkedExample);
+    WriteTableFile(store, dir.File("t.txt"));
+    EXPECT_EQ(ReadBytes(dir.File("t.txt")), kWorkedExample);
 }
 
 TEST(TableFileTest, WorkedExampleIsReadBack) {
@@ -50,8 +49,6 @@ TEST(TableFileTest, WorkedExampleIsReadBack) {
     EXPECT_EQ(store.Teams[0], (kom{"1", "North", "\\South! 2:1 \\", "2", "1", "3"}));
     EXPECT_EQ(store.Teams[0].igry.size(), 13u);
     EXPECT_EQ(store.Teams[1], (kom{"2", "South", "", "1", "2", "0"}));
-    EXPECT_EQ(store.TableFileName, dir.File("t.txt"));
-    EXPECT_EQ(store.TableFileKind, FileKind::Table);
 }
 
 TEST(ParseTableLineTest, CutsOnlyAtBars) {
@@ -102,13 +99,12 @@ TEST(TableFileTest, EmptyTableIsAnEmptyFileAndBack) {
     TeamStore store;
     store.BuildFromNames({"A", "B"}, 1);
     store.TeamCount = 0;
-    store.TableFileName = dir.File("empty.txt");
-    WriteTableFile(store);
-    EXPECT_EQ(ReadBytes(store.TableFileName), "");
+    WriteTableFile(store, dir.File("empty.txt"));
+    EXPECT_EQ(ReadBytes(dir.File("empty.txt")), "");
 
     TeamStore loaded;
     loaded.BuildFromNames({"old"}, 1);
-    ReadTableFile(loaded, store.TableFileName);
+    ReadTableFile(loaded, dir.File("empty.txt"));
     EXPECT_EQ(loaded.TeamCount, 0);
     EXPECT_EQ(loaded.Teams[0], NewTeam("old", 1)); // slots past the count are not cleared
 }
@@ -140,11 +136,10 @@ TEST(TableFileTest, SaveThenOpenRestoresRandomRecordsByteForByte) {
                     RandomField(rng), RandomField(rng), RandomField(rng)};
         }
         store.ReplaceTeams(records);
-        store.TableFileName = dir.File("round.txt");
-        WriteTableFile(store);
+        WriteTableFile(store, dir.File("round.txt"));
 
         TeamStore loaded;
-        ReadTableFile(loaded, store.TableFileName);
+        ReadTableFile(loaded, dir.File("round.txt"));
         ASSERT_EQ(loaded.TeamCount, store.TeamCount);
         for (std::size_t i = 0; i < records.size(); ++i) {
             ASSERT_EQ(loaded.Teams[i], records[i]) << "round " << round << " team " << i;
@@ -161,14 +156,10 @@ TEST(TableFileTest, AFileOfTooManyLinesIsRefusedAndTheStoreIsUnchanged) {
     WriteBytes(dir.File("big.txt"), bytes);
 
     TeamStore store = NorthBeatSouth();
-    store.TableFileName = "previous.txt";
-    store.TableFileKind = FileKind::TeamList;
     const TeamStore before = store;
     EXPECT_THROW(ReadTableFile(store, dir.File("big.txt")), CapacityError);
     EXPECT_EQ(store.TeamCount, 2);
     EXPECT_EQ(store.Teams, before.Teams);
-    EXPECT_EQ(store.TableFileName, "previous.txt");
-    EXPECT_EQ(store.TableFileKind, FileKind::TeamList);
 
     // Exactly the capacity is fine; a line end at the end starts no 6002nd team.
     bytes.resize(bytes.size() - std::string("6001|T|||||\r\n").size());
@@ -181,7 +172,6 @@ TEST(TableFileTest, AFileOfTooManyLinesIsRefusedAndTheStoreIsUnchanged) {
 TEST(TableFileTest, AFailedReadChangesNothing) {
     TempDir dir;
     TeamStore store = NorthBeatSouth();
-    store.TableFileName = "previous.txt";
     const TeamStore before = store;
     const std::string missing[] = {dir.File("missing.txt"), dir.File("no/such/folder.txt"), "",
                                    dir.Path().string()};
@@ -189,14 +179,13 @@ TEST(TableFileTest, AFailedReadChangesNothing) {
         EXPECT_THROW(ReadTableFile(store, name), IoError) << name;
         EXPECT_EQ(store.TeamCount, before.TeamCount);
         EXPECT_EQ(store.Teams, before.Teams);
-        EXPECT_EQ(store.TableFileName, "previous.txt");
     }
 }
 
 TEST(TableFileTest, SaveWithoutAFileNameIsIoError105) {
     TeamStore store = NorthBeatSouth();
     try {
-        WriteTableFile(store);
+        WriteTableFile(store, "");
         FAIL() << "saved without a name";
     } catch (const IoError& e) {
         EXPECT_EQ(e.Code(), 105);
@@ -210,9 +199,8 @@ TEST(TableFileTest, AWriteThatFailsMidwayKeepsThePreviousFile) {
     WriteBytes(name, kWorkedExample);
     TeamStore store;
     store.ReplaceTeams(std::vector<kom>(50, kom{"1", "Longer team name", "", "0", "0", "0"}));
-    store.TableFileName = name;
     SetWriteFaultForTesting(100, ENOSPC);
-    EXPECT_THROW(WriteTableFile(store), IoError);
+    EXPECT_THROW(WriteTableFile(store, name), IoError);
     SetWriteFaultForTesting(-1, 0);
     EXPECT_EQ(ReadBytes(name), kWorkedExample);
 }
@@ -234,16 +222,16 @@ TEST(TableFileTest, ATableThatWouldNotReadBackIsRefusedAndTheOldFileKept) {
         TempDir dir;
         TeamStore store;
         store.ReplaceTeams({kom{"1", "D", "", "0", "0", "0"}, c.team});
-        store.TableFileName = dir.File("t.txt");
-        WriteBytes(store.TableFileName, kWorkedExample);
+        const std::string name = dir.File("t.txt");
+        WriteBytes(name, kWorkedExample);
         try {
-            WriteTableFile(store);
+            WriteTableFile(store, name);
             FAIL() << "saved a table that reads back as other teams";
         } catch (const AppError& e) {
             EXPECT_NE(std::string(e.what()).find(c.team.nazv), std::string::npos)
                 << "the message names the team";
         }
-        EXPECT_EQ(ReadBytes(store.TableFileName), kWorkedExample);
+        EXPECT_EQ(ReadBytes(name), kWorkedExample);
     }
 }
 

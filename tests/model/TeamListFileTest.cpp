@@ -47,41 +47,6 @@ TEST(TeamListFileTest, SavedListReadsBackTheSameNames) {
     EXPECT_EQ(ReadBytes(dir.File("none.txt")), "");
 }
 
-TEST(TeamListFileTest, OpenBuildsTeamsNumberedFromZero) {
-    TempDir dir;
-    WriteBytes(dir.File("list.txt"), "A\r\nB\r\nC\r\n");
-    TeamStore store;
-    store.BuildFromNames({"p", "q", "r", "s"}, 1);
-    EXPECT_EQ(OpenTeamList(store, dir.File("list.txt")), (std::vector<std::string>{"A", "B", "C"}));
-    EXPECT_EQ(store.TeamCount, 3);
-    EXPECT_EQ(store.Teams[0], NewTeam("A", 0));
-    EXPECT_EQ(store.Teams[2], NewTeam("C", 2));
-    EXPECT_EQ(store.Teams[3], NewTeam("s", 4));
-    EXPECT_EQ(store.TableFileName, dir.File("list.txt"));
-    EXPECT_EQ(store.TableFileKind, FileKind::TeamList);
-}
-
-TEST(TeamListFileTest, AFailedOpenChangesNothing) {
-    TempDir dir;
-    std::string tooMany;
-    for (int i = 0; i <= MaxTeams; ++i) {
-        tooMany += "T\r\n";
-    }
-    WriteBytes(dir.File("big.txt"), tooMany);
-
-    TeamStore store;
-    store.BuildFromNames({"p", "q"}, 1);
-    store.TableFileName = "t.txt";
-    store.TableFileKind = FileKind::Table;
-    const TeamStore before = store;
-    EXPECT_THROW(OpenTeamList(store, dir.File("big.txt")), CapacityError);
-    EXPECT_THROW(OpenTeamList(store, dir.File("missing.txt")), IoError);
-    EXPECT_EQ(store.TeamCount, 2);
-    EXPECT_EQ(store.Teams, before.Teams);
-    EXPECT_EQ(store.TableFileName, "t.txt");
-    EXPECT_EQ(store.TableFileKind, FileKind::Table);
-}
-
 TEST(TeamListFileTest, AListThatCouldNotBeReadBackIsNotWritten) {
     TempDir dir;
     const std::string name = dir.File("list.txt");

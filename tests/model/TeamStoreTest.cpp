@@ -23,8 +23,6 @@ TEST(TeamStoreTest, StartsEmpty) {
     EXPECT_EQ(store.CurTeam, kom{});
     EXPECT_EQ(store.Teams[0], kom{});
     EXPECT_EQ(store.Teams[MaxTeams - 1], kom{});
-    EXPECT_TRUE(store.TableFileName.empty());
-    EXPECT_EQ(store.TableFileKind, FileKind::None);
 }
 
 TEST(TeamStoreTest, NewTeamRecord) {

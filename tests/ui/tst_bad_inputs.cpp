@@ -132,7 +132,7 @@ Shown BadInputsTest::Capture() {
             Items(f1().CB1()),
             Items(f2().List1()),
             std::vector<kom>(store.Teams.begin(), store.Teams.begin() + store.TeamCount),
-            store.TableFileName};
+            f1().Doc().FileName()};
 }
 
 void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {

@@ -139,7 +139,7 @@ void StartupTest::StartStateOfPanelAndLists() {
     QCOMPARE(f1.ME1()->ScoreQText(), QStringLiteral("  :  "));
     QVERIFY(f1.Label6()->text().isEmpty());
     QCOMPARE(f1.Store().TeamCount, 0);
-    QVERIFY(f1.Store().TableFileName.empty());
+    QVERIFY(f1.Doc().FileName().empty());
     QCOMPARE(windows_->f2().List1()->count(), 0);
     QVERIFY(!f1.HasUnsavedChanges());
 }

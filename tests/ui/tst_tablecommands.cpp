@@ -65,7 +65,7 @@ void TableCommandsTest::NewCancelledChangesNothing() {
     FileDialog::QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N10");
     QVERIFY(!f1().Panel1()->isEnabled());
-    QVERIFY(f1().Store().TableFileName.empty());
+    QVERIFY(f1().Doc().FileName().empty());
     QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("SD"));
 }
 
@@ -86,7 +86,7 @@ void TableCommandsTest::NewAcceptedEmptiesTablesAndListsButKeepsTeams() {
     QCOMPARE(f1().CB2()->count(), 0);
     QCOMPARE(windows_->f2().List1()->count(), 0);
     QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Store().TableFileName, file.toStdString());
+    QCOMPARE(f1().Doc().FileName(), file.toStdString());
     // The kept teams go into the newly named file.
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
@@ -101,7 +101,7 @@ void TableCommandsTest::OpenDoneRebuildsTableAndLists() {
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(f1().Panel1()->isEnabled());
     QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Store().TableFileName, file);
+    QCOMPARE(f1().Doc().FileName(), file);
     const StringGrid& sg = f1().SGGrid();
     QCOMPARE(RowTexts(sg, 0), (QStringList{"№", "Команда", "1", "2", "М", "О"}));
     QCOMPARE(RowTexts(sg, 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
@@ -161,7 +161,7 @@ void TableCommandsTest::OpenMissingFileKeepsTournament() {
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QVERIFY(f1().Panel1()->isEnabled());
     QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Store().TableFileName, saved);
+    QCOMPARE(f1().Doc().FileName(), saved);
     QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral(" 2:1 "));
     QCOMPARE(f1().CB1()->count(), 2);
     // A Save right after the failure writes the tournament, not an empty table.
@@ -181,7 +181,7 @@ void TableCommandsTest::SaveAsThenSaveWriteTheTable() {
     QVERIFY(f1().HasUnsavedChanges());
     FileDialog::QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N7");
-    QVERIFY(f1().Store().TableFileName.empty());
+    QVERIFY(f1().Doc().FileName().empty());
     const std::string file = Dir().File("table.txt");
     FileDialog::QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N7");
@@ -202,7 +202,7 @@ void TableCommandsTest::SaveAfterTeamListOpenAsksForTableName() {
     FileDialog::QueueAnswer(QString::fromStdString(list));
     Click(windows_->f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TableFileKind, FileKind::TeamList);
+    QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
     // Table > Save must not write the table over the team list: it asks, and a cancel writes nothing.
     FileDialog::QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N6");
@@ -214,8 +214,8 @@ void TableCommandsTest::SaveAfterTeamListOpenAsksForTableName() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(list), std::string("North\r\nSouth\r\n"));
     QCOMPARE(ReadBytes(table), std::string("0|North||0|0|0|\r\n1|South||0|0|0|\r\n"));
-    QCOMPARE(f1().Store().TableFileName, table);
-    QCOMPARE(f1().Store().TableFileKind, FileKind::Table);
+    QCOMPARE(f1().Doc().FileName(), table);
+    QCOMPARE(f1().Doc().Kind(), FileKind::Table);
 }
 
 void TableCommandsTest::DialogsStartWithTheNameLastChosen() {

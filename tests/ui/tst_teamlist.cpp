@@ -201,7 +201,7 @@ void TeamListTest::OpenAppendsNamesAndSetsStore() {
     QCOMPARE(f1().Store().TeamCount, 3);
     QCOMPARE(f1().Store().Teams[0].nomer, std::string("0"));
     QCOMPARE(f1().Store().Teams[2].nazv, Cp("Зенит"));
-    QCOMPARE(f1().Store().TableFileName, file);
+    QCOMPARE(f1().Doc().FileName(), file);
     QVERIFY(f1().Panel1()->isEnabled());
     QCOMPARE(f1().CB1()->count(), 0);
 }
@@ -220,8 +220,8 @@ void TeamListTest::OpenCancelledOrFailedChangesNothing() {
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QCOMPARE(Items(), (QStringList{"A", "B"}));
     QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Store().TableFileName, saved);
-    QCOMPARE(f1().Store().TableFileKind, FileKind::Table);
+    QCOMPARE(f1().Doc().FileName(), saved);
+    QCOMPARE(f1().Doc().Kind(), FileKind::Table);
 }
 
 void TeamListTest::SaveWritesListToItsName() {
@@ -253,8 +253,8 @@ void TeamListTest::SaveWhileNameIsTableAsksForListName() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(table), tableBytes);
     QCOMPARE(ReadBytes(list), std::string("A\r\nB\r\n"));
-    QCOMPARE(f1().Store().TableFileName, list);
-    QCOMPARE(f1().Store().TableFileKind, FileKind::TeamList);
+    QCOMPARE(f1().Doc().FileName(), list);
+    QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
 }
 
 void TeamListTest::SaveWithoutNameIsIoError105() {

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "ui/ConnectWindows.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Unit1.h"
@@ -39,9 +40,10 @@ void Game(TForm1& form1, const QString& winner, const QString& loser, const QStr
 int main(int argc, char** argv) {
     KorvalenApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    TForm1 form1;
-    TForm2 form2(form1);
-    form1.AttachForm2(&form2);
+    Tournament tournament;
+    TForm1 form1(tournament);
+    TForm2 form2(tournament);
+    ConnectWindows(form1, form2);
     form1.show();
     Save(&form1, "1-start-form1");
 

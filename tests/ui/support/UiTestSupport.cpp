@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "model/Cp1251.h"
+#include "ui/ConnectWindows.h"
 #include "ui/FileDialogs.h"
 #include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
@@ -21,9 +22,9 @@ Windows::Windows() {
     FileDialog::ResetSeam();
     QuestionBox::SetNeverShow(true);
     QuestionBox::ResetSeam();
-    form1 = std::make_unique<TForm1>();
-    form2 = std::make_unique<TForm2>(*form1);
-    form1->AttachForm2(form2.get());
+    form1 = std::make_unique<TForm1>(tournament);
+    form2 = std::make_unique<TForm2>(tournament);
+    ConnectWindows(*form1, *form2);
     form1->show();
     QApplication::setActiveWindow(form1.get());
     if (!QTest::qWaitForWindowExposed(form1.get())) {
@@ -32,7 +33,6 @@ Windows::Windows() {
 }
 
 Windows::~Windows() {
-    // Form2 first: it works on Form1's store and controls.
     form2.reset();
     form1.reset();
 }

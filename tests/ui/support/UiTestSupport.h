@@ -26,6 +26,7 @@ namespace korvalen::testing {
 struct Windows {
     Windows();
     ~Windows();
+    Tournament tournament;
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 

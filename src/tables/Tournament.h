@@ -1,0 +1,129 @@
+#pragma once
+// The open tournament as one document: the store, the cross table SG, the final table SG2, the file
+// it belongs to and whether it changed since it was last opened or saved.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/TeamStore.h"
+#include "tables/RecordGame.h"
+#include "tables/StringGrid.h"
+
+namespace korvalen {
+
+/// Which kind of file the current name is, so that a Save never writes one kind over the other.
+enum class FileKind { None, Table, TeamList };
+
+/// What a command changed, for the windows that show the tournament.
+enum class TournamentChange {
+    NewTable,        // Table > New: the team choices and the team list are emptied
+    TableOpened,     // Table > Open: the team choices and the team list show the table's names
+    TeamListApplied, // OK: the team choices gain the confirmed names
+    TeamListOpened,  // the team list's Open: the team list gains the names it read
+    GameRecorded,    // a game: cells of SG, perhaps Label6
+    Label6Changed,   // the caption of Label6
+    FileChanged,     // the current file name or its kind
+    ModifiedChanged, // IsModified() turned
+    EntryEnabled,    // the game entry panel became usable
+};
+
+/// What Table > Open does to the store and SG: reads the table file whole; only when that
+/// succeeded replaces the store's teams, then resets, rebuilds and fits SG and returns the names in
+/// store order. On failure the store and SG are unchanged and the error is thrown.
+std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName);
+
+/// The document behind both windows. Every command is all or nothing: when it throws, the store,
+/// the grids, the file and the modification state are as they were before it (except where a
+/// command's description says what it keeps, such as Save as keeping the chosen name).
+class Tournament {
+public:
+    using Listener = std::function<void(TournamentChange)>;
+
+    Tournament();
+    Tournament(const Tournament&) = delete;
+    Tournament& operator=(const Tournament&) = delete;
+
+    const TeamStore& Store() const { return store_; }
+    /// The grids are handed out for their views, which set their measure and observe them.
+    StringGrid& SG() { return sg_; }
+    const StringGrid& SG() const { return sg_; }
+    StringGrid& SG2() { return sg2_; }
+    const StringGrid& SG2() const { return sg2_; }
+    /// The caption of Label6: the winner's history after the last game on a neutral field.
+    const std::string& Label6() const { return label6_; }
+
+    /// The current file, spelled as the file system stores it; empty before any was chosen.
+    const std::string& FileName() const { return fileName_; }
+    FileKind Kind() const { return kind_; }
+    /// A change since the last successful Open, Save or Save as (or since New).
+    bool IsModified() const { return modified_; }
+    /// Whether the game entry panel may be used: from the first New, Open, OK or list Open on.
+    bool GameEntryEnabled() const { return entryEnabled_; }
+
+    /// Table > Save must ask for a name first: the current name is a team list, which a table
+    /// written there would destroy.
+    bool SaveNeedsName() const { return kind_ == FileKind::TeamList; }
+    /// There is a table file to save to without asking (a closing question saves there).
+    bool HasTableFile() const { return kind_ == FileKind::Table && !fileName_.empty(); }
+    /// The team list's Save must ask for a name first: the current name is a table file.
+    bool TeamListSaveNeedsName() const { return kind_ == FileKind::Table; }
+    /// The names the team choices and the team list show: the teams in store order.
+    std::vector<std::string> TeamNames() const;
+
+    /// Table > New once its dialog gave `fileName`: both grids in the empty layout, the team
+    /// choices and the team list emptied; the store keeps its teams. Starts unmodified.
+    void New(const std::string& fileName);
+    /// Table > Open once its dialog gave `fileName`. The game entry is enabled first, even when
+    /// reading then fails; the rest happens only for a file read whole: the store replaced, SG
+    /// rebuilt and fitted, the file name set, unmodified.
+    void Open(const std::string& fileName);
+    /// Table > Save to the current name (IoError 105 when there is none). Must not be called
+    /// while SaveNeedsName(). Unmodified on success.
+    void Save();
+    /// Save as with the name already chosen: the name becomes the current table file even when
+    /// the write then fails; unmodified on success.
+    void SaveAs(const std::string& fileName);
+
+    /// OK in the team list window: new team records from `names`, SG sized and written, the game
+    /// entry enabled. Refuses names that would corrupt a table, and more than MaxTeams.
+    void ApplyTeamList(const std::vector<std::string>& names);
+    /// The team list's Open once its dialog gave `fileName`: the game entry is enabled first; a
+    /// file read whole replaces the teams (numbered from 0) and becomes the current team list file.
+    /// Returns the names read.
+    std::vector<std::string> OpenTeamList(const std::string& fileName);
+    /// The team list's Save of `names` to the current name (IoError 105 when there is none). Must
+    /// not be called while TeamListSaveNeedsName().
+    void SaveTeamList(const std::vector<std::string>& names);
+    /// The team list's Save with a name chosen: it becomes the current team list file even when the
+    /// write then fails.
+    void SaveTeamListAs(const std::string& fileName, const std::vector<std::string>& names);
+
+    /// Records a game from the game entry panel's texts.
+    GameOutcome RecordGame(const GameInput& input);
+    /// The standings into SG2; changes neither the store nor the modification state.
+    void ShowStandings();
+
+    /// `listener` hears every change until Unsubscribe(token); returns the token.
+    int Subscribe(Listener listener);
+    void Unsubscribe(int token);
+
+private:
+    void Notify(TournamentChange change);
+    void SetFile(const std::string& fileName, FileKind kind);
+    void SetModified(bool modified);
+    void EnableGameEntry();
+
+    TeamStore store_;
+    StringGrid sg_;
+    StringGrid sg2_;
+    std::string label6_;
+    std::string fileName_;
+    FileKind kind_ = FileKind::None;
+    bool modified_ = false;
+    bool entryEnabled_ = false;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextToken_ = 0;
+};
+
+} // namespace korvalen
