@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "ui/KorvalenApplication.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/Text.h"
 
 namespace korvalen {
@@ -20,7 +20,7 @@ QString ErrorBox::BoxText(const std::string& message) {
 }
 
 void ErrorBox::Show(QWidget* parent, const std::string& message) {
-    Record record{BoxText(message), KorvalenApplication::Title()};
+    Record record{BoxText(message), ApplicationTitle()};
     if (recording) {
         Recorded().push_back(std::move(record));
         return;

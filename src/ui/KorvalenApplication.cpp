@@ -2,6 +2,7 @@
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "ui/ApplicationTitle.h"
 #include "ui/ErrorBox.h"
 
 namespace korvalen {
@@ -13,7 +14,7 @@ KorvalenApplication::KorvalenApplication(int& argc, char** argv) : QApplication(
 }
 
 QString KorvalenApplication::Title() {
-    return QStringLiteral("Korvalen ");
+    return ApplicationTitle();
 }
 
 void KorvalenApplication::ReportException(std::exception_ptr error) {
