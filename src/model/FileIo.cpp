@@ -1,6 +1,6 @@
 #include "model/FileIo.h"
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
@@ -14,9 +14,6 @@ namespace korvalen {
 namespace {
 
 constexpr int kEmptyNameCode = 105;
-
-std::atomic<long long> gFaultBudget{-1};
-std::atomic<int> gFaultErrno{0};
 
 // Closes the descriptor on every path out of a function unless released.
 class Fd {
@@ -41,45 +38,36 @@ private:
     int fd_;
 };
 
-// write() through the test seam: the budget lets a write go through in part and then fails.
-ssize_t SeamWrite(int fd, const char* data, std::size_t size) {
-    const long long budget = gFaultBudget.load();
-    if (budget >= 0) {
-        if (budget == 0) {
-            errno = gFaultErrno.load();
-            return -1;
-        }
-        if (static_cast<long long>(size) > budget) {
-            size = static_cast<std::size_t>(budget);
-        }
-    }
-    const ssize_t written = ::write(fd, data, size);
-    if (written > 0 && budget >= 0) {
-        gFaultBudget.store(budget - written);
-    }
-    return written;
-}
-
 // Writes every byte, riding out partial writes and interrupted calls. Returns errno or 0.
-int WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = SeamWrite(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
+int WriteAll(const FileWriter& writer, int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        int err = 0;
+        const std::size_t written = writer.Write(fd, bytes, err);
         if (written == 0) {
-            return ENOSPC;
+            return err != 0 ? err : EIO;
         }
-        p += written;
-        left -= static_cast<std::size_t>(written);
+        bytes.remove_prefix(std::min(written, bytes.size()));
     }
     return 0;
 }
+
+class SystemWriter final : public FileWriter {
+public:
+    std::size_t Write(std::intptr_t handle, std::string_view chunk, int& error) const override {
+        for (;;) {
+            const ssize_t written = ::write(static_cast<int>(handle), chunk.data(), chunk.size());
+            if (written > 0) {
+                return static_cast<std::size_t>(written);
+            }
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            // A write that takes nothing of a non-empty chunk means there is no room left.
+            error = written < 0 ? errno : ENOSPC;
+            return 0;
+        }
+    }
+};
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -124,12 +112,12 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
 }
 
 // Devices and pipes cannot be renamed over: they are written where they are.
-void WriteInPlace(const std::string& path, std::string_view bytes) {
+void WriteInPlace(const std::string& path, std::string_view bytes, const FileWriter& writer) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
     if (fd.Get() < 0) {
         ThrowIoError(errno, IoDirection::Write, path);
     }
-    if (const int err = WriteAll(fd.Get(), bytes)) {
+    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
         ThrowIoError(err, IoDirection::Write, path);
     }
     if (const int err = fd.Close()) {
@@ -193,7 +181,12 @@ std::string ReadFileBytes(const std::string& path) {
     return bytes;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+const FileWriter& SystemFileWriter() {
+    static const SystemWriter writer;
+    return writer;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileWriter& writer) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
@@ -211,7 +204,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
             ThrowIoError(EISDIR, IoDirection::Write, path);
         }
         if (!S_ISREG(st.st_mode)) {
-            WriteInPlace(target, bytes);
+            WriteInPlace(target, bytes, writer);
             return;
         }
         // A rename would replace a file the user may not write; refuse it as opening it would.
@@ -244,7 +237,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         ::unlink(temp.c_str());
         ThrowIoError(err, IoDirection::Write, path);
     };
-    if (const int err = WriteAll(fd.Get(), bytes)) {
+    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
         fail(err);
     }
     if (::fsync(fd.Get()) != 0) {
@@ -273,11 +266,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         ::fsync(folderFd);
         ::close(folderFd);
     }
-}
-
-void SetWriteFaultForTesting(long long bytes, int err) {
-    gFaultErrno.store(err);
-    gFaultBudget.store(bytes < 0 ? -1 : bytes);
 }
 
 } // namespace korvalen

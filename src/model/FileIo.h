@@ -1,24 +1,47 @@
 #pragma once
-// Reading a whole file and replacing a file atomically; failures become IoError with the user's message.
+// Reading a whole file and saving a file safely; failures become IoError or AppError with the user's message.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace korvalen {
 
-/// The whole content of `path`. An empty name fails with I/O error 105 and touches no file.
+/// The largest file ReadFileBytes reads: four times the largest real table, and still far below
+/// what parsing it needs on a machine of today.
+inline constexpr std::uint64_t MaxReadBytes = std::uint64_t{2} << 30;
+
+/// The whole content of the regular file `path`, read by its size. An empty name fails with I/O
+/// error 105 and touches no file; a folder fails with code 5. A pipe, socket or device is refused
+/// at once with AppError naming the file (it might never end or never answer), and so is a file
+/// larger than MaxReadBytes, naming its size and the limit.
 std::string ReadFileBytes(const std::string& path);
 
-/// Replaces the file `path` by `bytes` so that it holds either its old content or the new one,
-/// never a mix: the bytes go to a temporary file in the same folder, are flushed to disk and then
-/// renamed over the target, keeping the target's permission bits. A target that exists and is not
-/// a regular file (a device such as /dev/full) is written in place. On failure the old file is
-/// intact, no temporary file is left and IoError is thrown. An empty name fails with error 105.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+/// How a save puts bytes into the file it has open. The system's writer is the default; tests pass
+/// one that fails part way, as a full disk would.
+class FileWriter {
+public:
+    virtual ~FileWriter() = default;
+    /// Writes a leading part of `chunk` to the open file `handle` (a descriptor; a HANDLE on
+    /// Windows). Returns the number of bytes written, at least 1; on failure returns 0 and sets
+    /// `error` to the system's error number.
+    virtual std::size_t Write(std::intptr_t handle, std::string_view chunk, int& error) const = 0;
+};
 
-/// Test seam: after `bytes` more bytes have been written, every write fails with errno `err`.
-/// Pass a negative `bytes` to switch the fault off.
-void SetWriteFaultForTesting(long long bytes, int err);
+/// The writer that calls the system, retrying interrupted calls.
+const FileWriter& SystemFileWriter();
+
+/// Replaces the content of the file `path` by `bytes` so that it holds either its old content or
+/// the new one, and keeps the file itself: a symbolic link stays a link and its target is written;
+/// the inode, hard links, owner, group, mode and extended attributes are kept. Where that is safe
+/// the bytes go to a new file in the same folder that replaces the old one only when complete;
+/// otherwise the file is rewritten in place after its old content was copied to a backup, which is
+/// written back if the rewrite fails. A character device (such as /dev/full) is written as it is;
+/// a pipe or socket is refused with AppError. A file whose permission bits do not let the saver
+/// write it is refused with code 5, for every user alike. On failure the old content is on disk,
+/// no temporary file is left, and IoError is thrown. An empty name fails with error 105.
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileWriter& writer = SystemFileWriter());
 
 } // namespace korvalen

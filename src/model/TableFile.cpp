@@ -90,11 +90,11 @@ std::vector<kom> ParseTableFile(std::string_view bytes) {
     return records;
 }
 
-void WriteTableFile(const TeamStore& store, const std::string& fileName) {
+void WriteTableFile(const TeamStore& store, const std::string& fileName, const FileWriter& writer) {
     if (!fileName.empty()) {
         CheckFieldsCanBeSaved(store.Teams.data(), store.TeamCount);
     }
-    WriteFileAtomically(fileName, FormatTableFile(store.Teams.data(), store.TeamCount));
+    WriteFileAtomically(fileName, FormatTableFile(store.Teams.data(), store.TeamCount), writer);
 }
 
 void ReadTableFile(TeamStore& store, const std::string& fileName) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/FileIo.h"
 #include "model/TeamStore.h"
 
 namespace korvalen {
@@ -24,8 +25,9 @@ std::vector<kom> ParseTableFile(std::string_view bytes);
 
 /// Table > Save: writes Teams[0..TeamCount-1] to `fileName` (atomically; IoError). A
 /// table with a field holding "|", CR, LF or byte 26 is refused with AppError before anything is
-/// written, since it would not read back as the same teams.
-void WriteTableFile(const TeamStore& store, const std::string& fileName);
+/// written, since it would not read back as the same teams. `writer` puts the bytes into the file.
+void WriteTableFile(const TeamStore& store, const std::string& fileName,
+                    const FileWriter& writer = SystemFileWriter());
 
 /// Reads the whole table file `fileName`. Only when it was read and parsed without error does it
 /// replace the store's records and TeamCount; on failure the store is unchanged and IoError or

@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include "model/Errors.h"
+#include "support/FailingWriter.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailingWriter;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -40,8 +42,6 @@ int CodeOf(const std::function<void()>& operation) {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetWriteFaultForTesting(-1, 0); }
-
     TempDir dir_;
     const std::string longName_ = std::string(300, 'n') + ".txt";
 };
@@ -180,15 +180,13 @@ TEST_F(FileIoTest, AWriteFailingAfterSomeBytesKeepsTheOldFileAndLeavesNoTemporar
         {0, ENOSPC, 101}, {1, ENOSPC, 101}, {4096, EDQUOT, 101}, {99999, EFBIG, EFBIG}, {500, EIO, 5}};
     for (const auto& c : cases) {
         WriteBytes(name, old);
-        SetWriteFaultForTesting(c.after, c.err);
-        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(name, fresh); }), c.code) << c.after;
-        SetWriteFaultForTesting(-1, 0);
+        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(name, fresh, FailingWriter(c.after, c.err)); }), c.code)
+            << c.after;
         EXPECT_EQ(ReadBytes(name), old) << c.after;
         EXPECT_EQ(Listing(dir_.Path()), std::set<std::string>{"t.txt"}) << c.after;
     }
     // A fault that lies beyond the last byte does not fire.
-    SetWriteFaultForTesting(static_cast<long long>(fresh.size()), ENOSPC);
-    WriteFileAtomically(name, fresh);
+    WriteFileAtomically(name, fresh, FailingWriter(static_cast<long long>(fresh.size()), ENOSPC));
     EXPECT_EQ(ReadBytes(name), fresh);
 }
 

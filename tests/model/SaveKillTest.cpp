@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <set>
 #include <signal.h>
@@ -22,6 +23,7 @@
 #include "model/FileIo.h"
 #include "model/TableFile.h"
 #include "model/TeamStore.h"
+#include "support/FailingWriter.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
@@ -167,9 +169,10 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
     const std::string newBytes = FormatTableFile(store.Teams.data(), store.TeamCount);
     const long long half = static_cast<long long>(newBytes.size() / 2);
 
+    constexpr long long kNoFault = std::numeric_limits<long long>::max();
     struct Case {
         const char* what;
-        long long faultAfter; // bytes written before every write fails with ENOSPC; -1 for none
+        long long faultAfter; // bytes written before every write fails with ENOSPC
         std::function<std::string(const TempDir&, const std::string& saved)> fileName;
         std::string message;
     };
@@ -180,9 +183,9 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
         {"disk full before the first byte", 0, same, "Disk full"},
         {"disk full half way", half, same, "Disk full"},
         {"disk full at the last byte", static_cast<long long>(newBytes.size()) - 1, same, "Disk full"},
-        {"a full device as the table file", -1,
+        {"a full device as the table file", kNoFault,
          [](const TempDir&, const std::string&) { return "/dev/full"; }, "Disk full"},
-        {"the folder vanished after the file was chosen", -1,
+        {"the folder vanished after the file was chosen", kNoFault,
          [](const TempDir& dir, const std::string&) {
              const fs::path folder = dir.Path() / "vanishing";
              fs::create_directory(folder);
@@ -194,11 +197,11 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
          "Invalid filename"},
         {
             "a name longer than the system allows",
-            -1,
+            kNoFault,
             [](const TempDir& dir, const std::string&) { return dir.File(std::string(300, 'n')); },
             "Invalid filename",
         },
-        {"a folder below a plain file", -1,
+        {"a folder below a plain file", kNoFault,
          [](const TempDir&, const std::string& saved) { return saved + "/x.txt"; }, "Invalid filename"},
     };
     for (const Case& c : cases) {
@@ -213,14 +216,12 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
             continue;
         }
         const std::vector<kom> before(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
-        SetWriteFaultForTesting(c.faultAfter, ENOSPC);
         try {
-            WriteTableFile(store, target);
+            WriteTableFile(store, target, testing::FailingWriter(c.faultAfter, ENOSPC));
             ADD_FAILURE() << "the save succeeded";
         } catch (const IoError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
-        SetWriteFaultForTesting(-1, 0);
 
         // The earlier table reads back whole, nothing else was left beside it, and the store is intact.
         TeamStore reread;

@@ -8,6 +8,7 @@
 #include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/GameHistory.h"
+#include "support/FailingWriter.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
@@ -199,9 +200,7 @@ TEST(TableFileTest, AWriteThatFailsMidwayKeepsThePreviousFile) {
     WriteBytes(name, kWorkedExample);
     TeamStore store;
     store.ReplaceTeams(std::vector<kom>(50, kom{"1", "Longer team name", "", "0", "0", "0"}));
-    SetWriteFaultForTesting(100, ENOSPC);
-    EXPECT_THROW(WriteTableFile(store, name), IoError);
-    SetWriteFaultForTesting(-1, 0);
+    EXPECT_THROW(WriteTableFile(store, name, testing::FailingWriter(100, ENOSPC)), IoError);
     EXPECT_EQ(ReadBytes(name), kWorkedExample);
 }
 
