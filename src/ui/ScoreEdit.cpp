@@ -49,6 +49,31 @@ ScoreEdit::ScoreEdit(QWidget* parent) : QLineEdit(parent) {
     setText(QStringLiteral("  :  "));
     focusText_ = text();
     connect(this, &QLineEdit::textEdited, this, [this] { changed_ = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] { DropForeignDigits(); });
+}
+
+void ScoreEdit::DropForeignDigits() {
+    // The mask takes any Unicode digit ("５", "²"), which the score cannot hold: such a place
+    // becomes blank again, whether it was typed, pasted or dropped.
+    const QString shown = displayText();
+    QString clean(Places, QLatin1Char(' '));
+    bool foreign = false;
+    for (int i = 0; i < Places && i < shown.size(); ++i) {
+        const QChar c = shown[i];
+        if (i == 2) {
+            clean[i] = QLatin1Char(':');
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            clean[i] = c;
+        } else if (c != QLatin1Char('_') && c != QLatin1Char(' ')) {
+            foreign = true;
+        }
+    }
+    if (!foreign) {
+        return;
+    }
+    const int cursor = cursorPosition();
+    setText(clean);
+    setCursorPosition(cursor);
 }
 
 QString ScoreEdit::ScoreQText() const {

@@ -27,6 +27,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    /// Blanks every digit place that holds anything but an ASCII digit.
+    void DropForeignDigits();
     /// Index of the first blank required place (1 or 3), or -1.
     int FirstBlankRequiredPlace() const;
     /// Takes the focus back after a refusal and puts the cursor on `place`.

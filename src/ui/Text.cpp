@@ -29,6 +29,13 @@ std::string ToCp1251(const QString& text) {
 }
 
 QValidator::State Cp1251Validator::validate(QString& input, int&) const {
+    // A control character (a pasted line break, byte 26) in a name would split or end a line of
+    // the files the name is saved in.
+    for (QChar c : input) {
+        if (c.unicode() < 32) {
+            return Invalid;
+        }
+    }
     return TryToCp1251(input) ? Acceptable : Invalid;
 }
 

@@ -25,7 +25,8 @@ std::optional<std::string> TryToCp1251(const QString& text);
 /// such a character into byte 26, which ends a line of the table file.
 std::string ToCp1251(const QString& text);
 
-/// Refuses any input holding a character that Windows-1251 cannot hold, so it can not be typed.
+/// Refuses any input holding a character that Windows-1251 cannot hold or a control character
+/// (below code 32), so neither can be typed or pasted.
 class Cp1251Validator : public QValidator {
     Q_OBJECT
 public:

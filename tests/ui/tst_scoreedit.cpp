@@ -1,6 +1,8 @@
 // The score edit ME1: what it delivers for typed keys, its refusal of an incomplete changed score,
 // and Escape.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +33,8 @@ private slots:
     void CompleteScoreLeavesFreely();
     void EscapeRestoresTextOfFocusIn();
     void OnlyDigitsAreTaken();
+    void OnlyAsciiDigitsAreTakenTypedOrPasted_data();
+    void OnlyAsciiDigitsAreTakenTypedOrPasted();
 
 private:
     void OpenPanel() {
@@ -157,6 +161,40 @@ void ScoreEditTest::OnlyDigitsAreTaken() {
     QCOMPARE(Me1()->ScoreQText().at(2), QLatin1Char(':'));
     QVERIFY(!Me1()->ScoreQText().contains(QLatin1Char('a')));
     QVERIFY(!Me1()->ScoreQText().contains(QLatin1Char('b')));
+}
+
+void ScoreEditTest::OnlyAsciiDigitsAreTakenTypedOrPasted_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("paste");
+    // A fullwidth five, a superscript two, an Arabic-Indic three: digits to Qt, not to the score.
+    for (const QString& text :
+         {QStringLiteral("1\uFF153"), QStringLiteral("1\u00B23"), QStringLiteral("\u0663\u0663")}) {
+        QTest::newRow(qPrintable(QStringLiteral("typed ") + text)) << text << false;
+        QTest::newRow(qPrintable(QStringLiteral("pasted ") + text)) << text << true;
+    }
+}
+
+void ScoreEditTest::OnlyAsciiDigitsAreTakenTypedOrPasted() {
+    QFETCH(QString, text);
+    QFETCH(bool, paste);
+    Me1()->setFocus(Qt::TabFocusReason);
+    Me1()->setCursorPosition(0);
+    if (paste) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(Me1(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+        TypeText(Me1(), text);
+    }
+    const QString shown = Me1()->displayText();
+    for (QChar c : shown) {
+        QVERIFY2(c.unicode() < 128, qPrintable(shown));
+    }
+    for (QChar c : Me1()->ScoreQText()) {
+        QVERIFY2(c == QLatin1Char(' ') || c == QLatin1Char(':') ||
+                     (c >= QLatin1Char('0') && c <= QLatin1Char('9')),
+                 qPrintable(Me1()->ScoreQText()));
+    }
+    QCOMPARE(Me1()->ScoreText().size(), std::size_t(5));
 }
 
 KORVALEN_UI_TEST_MAIN(ScoreEditTest)

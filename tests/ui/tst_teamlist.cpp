@@ -1,5 +1,7 @@
 // The team list window: adding and deleting names, OK, its Open and Save, Enter and the close box.
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFrame>
 #include <QLineEdit>
@@ -43,6 +45,8 @@ private slots:
     void SaveWhileNameIsTableAsksForListName();
     void SaveWithoutNameIsIoError105();
     void CharacterOutsideCodePageCannotBeTyped();
+    void ControlCharacterCannotBePasted_data();
+    void ControlCharacterCannotBePasted();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -273,6 +277,31 @@ void TeamListTest::CharacterOutsideCodePageCannotBeTyped() {
         QString text = QStringLiteral("Ä");
         int pos = 0;
         QCOMPARE(combo->validator()->validate(text, pos), QValidator::Invalid);
+    }
+}
+
+void TeamListTest::ControlCharacterCannotBePasted_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("code");
+    for (const char* field : {"Edit1", "CB1", "CB2", "CB3"}) {
+        for (int code : {10, 13, 26, 9, 1}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 code %2").arg(QLatin1String(field)).arg(code)))
+                << QString::fromLatin1(field) << code;
+        }
+    }
+}
+
+void TeamListTest::ControlCharacterCannotBePasted() {
+    QFETCH(QString, field);
+    QFETCH(int, code);
+    QLineEdit* edit =
+        field == QStringLiteral("Edit1") ? f2().Edit1() : f1().findChild<QComboBox*>(field)->lineEdit();
+    edit->setText(QStringLiteral("Old"));
+    edit->selectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Spartak") + QChar(code) + QStringLiteral("Dinamo"));
+    edit->paste();
+    for (QChar c : edit->text()) {
+        QVERIFY2(c.unicode() >= 32, qPrintable(edit->text()));
     }
 }
 
