@@ -26,7 +26,7 @@ QVariant GridTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }
-    return ToQString(grid_.Cell(index.column(), GridRow(index.row())));
+    return ToShownQString(grid_.Cell(index.column(), GridRow(index.row())));
 }
 
 QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -34,7 +34,7 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return fixedRows_ > 0 ? ToQString(grid_.Cell(section, 0)) : QString();
+        return fixedRows_ > 0 ? ToShownQString(grid_.Cell(section, 0)) : QString();
     }
     return {};
 }

@@ -74,7 +74,7 @@ protected:
 
 StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
     return [metrics = QFontMetrics(font)](std::string_view text) {
-        return metrics.horizontalAdvance(ToQString(text));
+        return metrics.horizontalAdvance(ToShownQString(text));
     };
 }
 

@@ -9,6 +9,10 @@ QString ToQString(std::string_view cp1251) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QString ToShownQString(std::string_view cp1251) {
+    return ToQString(cp1251.substr(0, ShownTextLimit));
+}
+
 QStringList ToQStrings(const std::vector<std::string>& cp1251) {
     QStringList list;
     list.reserve(static_cast<qsizetype>(cp1251.size()));

@@ -15,6 +15,14 @@ namespace korvalen {
 /// Every byte of `cp1251` becomes its character; nothing is lost or replaced.
 QString ToQString(std::string_view cp1251);
 
+/// A cell, a team choice or a list item shows at most this many characters of a text: no column
+/// or list can show more, and a longer text (from a hand-edited file) would otherwise cost its
+/// whole length every time it is measured or drawn.
+inline constexpr std::size_t ShownTextLimit = 1024;
+
+/// ToQString of the first ShownTextLimit bytes of `cp1251`.
+QString ToShownQString(std::string_view cp1251);
+
 /// ToQString of each text, in order.
 QStringList ToQStrings(const std::vector<std::string>& cp1251);
 

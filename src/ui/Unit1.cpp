@@ -19,6 +19,7 @@
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/NameItems.h"
 #include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
@@ -70,21 +71,6 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
 }
 
 } // namespace
-
-void ClearCombo(QComboBox* combo) {
-    combo->clear();
-    combo->clearEditText();
-}
-
-void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
-    const int index = combo->currentIndex();
-    const QString text = combo->currentText();
-    combo->addItems(ToQStrings(names));
-    if (combo->currentIndex() != index) {
-        combo->setCurrentIndex(index);
-    }
-    combo->setEditText(text);
-}
 
 TForm1::TForm1(Tournament& tournament, QWidget* parent)
     : QMainWindow(parent), tournament_(tournament),
@@ -352,8 +338,8 @@ void TForm1::N12Click() {
 }
 
 void TForm1::BitBtn1Click() {
-    const GameInput input{ToCp1251(cb1_->currentText()), ToCp1251(cb2_->currentText()),
-                          ToCp1251(cb3_->currentText()), me1_->ScoreText()};
+    const GameInput input{ChosenName(cb1_), ChosenName(cb2_), ToCp1251(cb3_->currentText()),
+                          me1_->ScoreText()};
     tournament_.RecordGame(input);
 }
 

@@ -110,9 +110,4 @@ private:
     QLabel* label10_ = nullptr;
 };
 
-/// Removes every item and the edit text of an editable combo box.
-void ClearCombo(QComboBox* combo);
-/// Appends `names` (Windows-1251) without changing the combo's edit text.
-void AppendNames(QComboBox* combo, const std::vector<std::string>& names);
-
 } // namespace korvalen

@@ -10,6 +10,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/NameItems.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
 
@@ -94,10 +95,10 @@ void TForm2::Show(TournamentChange change) {
         break;
     case TournamentChange::TableOpened:
         list1_->clear();
-        list1_->addItems(ToQStrings(tournament_.TeamNames()));
+        AppendNames(list1_, tournament_.TeamNames());
         break;
     case TournamentChange::TeamListOpened:
-        list1_->addItems(ToQStrings(tournament_.TeamNames()));
+        AppendNames(list1_, tournament_.TeamNames());
         break;
     default:
         break;
@@ -105,12 +106,7 @@ void TForm2::Show(TournamentChange change) {
 }
 
 std::vector<std::string> TForm2::ListNames() const {
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(list1_->count()));
-    for (int i = 0; i < list1_->count(); ++i) {
-        names.push_back(ToCp1251(list1_->item(i)->text()));
-    }
-    return names;
+    return ListedNames(list1_);
 }
 
 void TForm2::BOkClick() {

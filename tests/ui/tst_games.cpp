@@ -15,6 +15,7 @@
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
 #include "ui/ScoreEdit.h"
+#include "ui/Text.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
@@ -37,6 +38,7 @@ private slots:
     void EnterOnButton1PressesButton1();
     void ScoreAndCombosKeptAfterRecording();
     void LongNeutralHistoryShowsBeyondTheFinalTable();
+    void ANameLongerThanAnItemShowsIsChosenWhole();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -265,6 +267,34 @@ void GamesTest::LongNeutralHistoryShowsBeyondTheFinalTable() {
              qPrintable(QStringLiteral("%1 vs %2").arg(f1().Label6()->width()).arg(textWidth)));
     QVERIFY(f1().Label6()->geometry().right() > beyond.right());
     QVERIFY(inkBeyond());
+}
+
+void GamesTest::ANameLongerThanAnItemShowsIsChosenWhole() {
+    // Items show a bounded part of a name; choosing one and the list's OK still use the whole name.
+    const std::string longName = std::string(ShownTextLimit + 500, 'L') + "end";
+    const QString longText = ToQString(longName);
+    windows_->f2().List1()->clear();
+    windows_->f2().Edit1()->setText(longText);
+    windows_->f2().AddClick();
+    windows_->f2().Edit1()->setText(QStringLiteral("B"));
+    windows_->f2().AddClick();
+    Click(windows_->f2().BOk());
+    ActivateForm1();
+    QCOMPARE(f1().Store().Teams[0].nazv, longName);
+    QVERIFY(f1().CB1()->itemText(f1().CB1()->count() - 2).size() <= qsizetype(ShownTextLimit));
+
+    f1().CB1()->setCurrentIndex(f1().CB1()->count() - 2);
+    f1().CB2()->setCurrentIndex(f1().CB2()->count() - 1);
+    f1().CB3()->setEditText(QStringLiteral("на своём"));
+    f1().ME1()->setText(QStringLiteral("2:1"));
+    f1().BitBtn1Click();
+    QVERIFY(TakeErrors().isEmpty());
+    QCOMPARE(f1().Store().Teams[0].ochki, std::string("3"));
+
+    // OK again from the list keeps the whole name.
+    Click(f1().Button2());
+    Click(windows_->f2().BOk());
+    QCOMPARE(f1().Store().Teams[0].nazv, longName);
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)

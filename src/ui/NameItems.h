@@ -1,0 +1,27 @@
+#pragma once
+// Team names as items of the team choices and the team list. An item shows at most ShownTextLimit
+// characters of its name and keeps a longer name whole beside it, so that choosing it gives the
+// team's own name while a list of thousands of absurdly long names stays cheap to show.
+
+#include <QComboBox>
+#include <QListWidget>
+
+#include <string>
+#include <vector>
+
+namespace korvalen {
+
+/// Removes every item and the edit text of an editable combo box.
+void ClearCombo(QComboBox* combo);
+/// Appends `names` (Windows-1251) without changing the combo's edit text.
+void AppendNames(QComboBox* combo, const std::vector<std::string>& names);
+/// The Windows-1251 text chosen or typed in a team choice: the whole name of the item shown, or
+/// the typed text (AppError for a character outside the code page).
+std::string ChosenName(const QComboBox* combo);
+
+/// Appends `names` (Windows-1251) as items of the list.
+void AppendNames(QListWidget* list, const std::vector<std::string>& names);
+/// The whole Windows-1251 name of every item, in order.
+std::vector<std::string> ListedNames(const QListWidget* list);
+
+} // namespace korvalen
