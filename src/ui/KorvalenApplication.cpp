@@ -2,6 +2,7 @@
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "ui/AppIcon.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorBox.h"
 
@@ -11,6 +12,8 @@ KorvalenApplication::KorvalenApplication(int& argc, char** argv) : QApplication(
     // No display name: Qt would append it to every window caption.
     setApplicationName(QStringLiteral("korvalen"));
     setDesktopFileName(QStringLiteral("korvalen"));
+    setApplicationVersion(QStringLiteral(KORVALEN_VERSION));
+    setWindowIcon(AppIcon());
 }
 
 QString KorvalenApplication::Title() {

@@ -1,18 +1,34 @@
 // Start-up: the application object, the main window Form1, then the hidden team list window Form2.
 
 #include "tables/Tournament.h"
+#include "ui/CommandLine.h"
 #include "ui/ConnectWindows.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
 int main(int argc, char** argv) {
+    // --help, --version and wrong arguments answer before there is an application object, which
+    // needs a display; only options the application object takes for itself must wait for it.
+    const korvalen::CommandLine early = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    if (early.action == korvalen::CommandLine::Action::PrintAndExit ||
+        (early.action == korvalen::CommandLine::Action::Fail && !early.qtOptionsLeft)) {
+        return korvalen::PrintCommandLineOutput(early);
+    }
     korvalen::KorvalenApplication app(argc, argv);
+    // Read again: the application object has taken its own options (-platform, -style...) out of argv.
+    const korvalen::CommandLine line = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    if (line.action != korvalen::CommandLine::Action::Start) {
+        return korvalen::PrintCommandLineOutput(line);
+    }
     // The open tournament outlives both windows, which are its views.
     korvalen::Tournament tournament;
     korvalen::TForm1 form1(tournament);
     korvalen::TForm2 form2(tournament);
     korvalen::ConnectWindows(form1, form2);
     form1.show();
+    if (!line.tableFile.isEmpty()) {
+        korvalen::OpenAtStartUp(form1, line.tableFile);
+    }
     return app.exec();
 }
