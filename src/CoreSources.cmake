@@ -15,6 +15,7 @@ set(KORVALEN_CORE_SOURCES
     tables/RecordGame.cpp
     tables/Standings.cpp
     tables/StringGrid.cpp
+    tables/TableExport.cpp
     tables/TeamRows.cpp
     tables/Tournament.cpp
 )

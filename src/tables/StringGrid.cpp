@@ -249,6 +249,17 @@ void StringGrid::SetCell(int col, int row, std::string text) {
     }
 }
 
+void StringGrid::ForEachCellInRow(int row,
+                                  const std::function<void(int col, const std::string& text)>& visit) const {
+    const Impl& g = *impl_;
+    if (row < 0 || row >= g.rowCount) {
+        return;
+    }
+    for (const auto& cell : g.rows[row]) {
+        visit(cell.col, cell.text);
+    }
+}
+
 void StringGrid::ClearRowFrom(int row, int firstCol) {
     Impl& g = *impl_;
     if (row < 0 || row >= g.rowCount) {

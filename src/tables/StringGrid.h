@@ -50,6 +50,9 @@ public:
     const std::string& Cell(int col, int row) const;
     /// Writes a cell inside the counts; a write outside them is ignored.
     void SetCell(int col, int row, std::string text);
+    /// Calls `visit(col, text)` for the cells of `row` that hold text, in column order, at the cost
+    /// of those cells alone (an export of a big, sparse table must not look at every empty cell).
+    void ForEachCellInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
     /// Empties the cells of `row` from column `firstCol` on, at the cost of the cells the row holds.
     void ClearRowFrom(int row, int firstCol);
 
