@@ -1,6 +1,8 @@
 #include "common/CapacityTableFile.h"
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <system_error>
 
@@ -8,7 +10,7 @@
 
 namespace korvalen::bench {
 
-CapacityTableFile::CapacityTableFile() {
+CapacityTableFile::CapacityTableFile(int teams) : tournament(MakeCapacityTournament(teams)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "korvalen-bench-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
@@ -23,9 +25,13 @@ CapacityTableFile::~CapacityTableFile() {
     std::filesystem::remove_all(folder, ignored);
 }
 
-CapacityTableFile& SharedCapacityTableFile() {
-    static CapacityTableFile file;
-    return file;
+CapacityTableFile& SharedCapacityTableFile(int teams) {
+    static std::map<int, std::unique_ptr<CapacityTableFile>> files;
+    auto& file = files[teams];
+    if (!file) {
+        file = std::make_unique<CapacityTableFile>(teams);
+    }
+    return *file;
 }
 
 } // namespace korvalen::bench

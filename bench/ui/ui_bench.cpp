@@ -1,24 +1,25 @@
-// The capacity tournament (6001 teams, about 100 games each) through the main window, offscreen:
-// Open, recording one game and the standings, each beside the core routine it calls with the same
-// font measure, so that what the window adds shows up within one run.
+// Open, recording a game and the standings at 1000, 3000 and 6001 teams (about 100 games each),
+// through the core routines and through the main window offscreen, all with the window fonts' real
+// measure, next to two floors on the same file in the same run: its bytes read into a buffer that
+// is already there, and ReadTableFile. Each operation starts from what a user would have at that
+// moment: a first Open or a first standings into grids that have measured nothing yet, and games
+// between teams chosen afresh each time, so that no history grows beyond a realistic length. The
+// fonts are warmed up before any timing, so the figures do not depend on the order of the runs.
 
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
 #include <QScrollBar>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "common/CapacityTableFile.h"
-#include "model/FileIo.h"
-#include "tables/CrossTable.h"
+#include "common/Floors.h"
+#include "model/TableFile.h"
 #include "tables/RecordGame.h"
-#include "tables/Standings.h"
-#include "tables/StringGrid.h"
 #include "tables/Tournament.h"
 #include "ui/ConnectWindows.h"
 #include "ui/ErrorBox.h"
@@ -34,14 +35,17 @@
 namespace korvalen::bench {
 namespace {
 
-CapacityTableFile& TheFixture() {
-    return SharedCapacityTableFile();
+const CapacityTableFile& Fixture(const benchmark::State& state) {
+    return SharedCapacityTableFile(static_cast<int>(state.range(0)));
 }
 
-/// The measure of a grid shown in the window font `pixels` high, without a view (16 for SG, 13
-/// for SG2).
-StringGrid::MeasureFn WindowMeasure(int pixels = 16) {
-    return GridView::FontMeasure(WindowFont(pixels));
+/// A tournament whose grids measure in the window fonts (16 pixels for SG, 13 for SG2), as the
+/// windows make them, without the windows.
+std::unique_ptr<Tournament> CoreTournament() {
+    auto tournament = std::make_unique<Tournament>();
+    tournament->SG().SetMeasure(GridView::FontMeasure(WindowFont(16)));
+    tournament->SG2().SetMeasure(GridView::FontMeasure(WindowFont(13)));
+    return tournament;
 }
 
 struct Windows {
@@ -53,87 +57,149 @@ struct Windows {
         form1.show();
         QApplication::processEvents();
     }
-    void Open() {
-        FileDialog::QueueAnswer(QString::fromStdString(TheFixture().tableFile));
-        form1.N5Click();
-        QApplication::processEvents();
-    }
-    void SetGame(const QString& field) {
-        const auto& teams = TheFixture().tournament.teams;
-        form1.CB1()->setEditText(ToQString(teams[10].nazv));
-        form1.CB2()->setEditText(ToQString(teams[5990].nazv));
-        form1.CB3()->setEditText(field);
-        form1.ME1()->setText(QStringLiteral("12:03"));
-    }
 };
 
-void CoreOpen(benchmark::State& state) {
-    TeamStore store;
-    StringGrid sg(WindowMeasure());
-    ResetTable(sg);
+/// Picks the games of a recording run: a fixed sequence of distinct pairs and fields.
+class GamePicker {
+public:
+    explicit GamePicker(int teams) : teams_(teams) {}
+    GameInput Next(const TeamStore& store) {
+        const int w = Below(teams_);
+        const int l = (w + 1 + Below(teams_ - 1)) % teams_;
+        const std::string* fields[] = {&FieldHomeText(), &FieldAwayText(), &FieldNeutralText()};
+        return GameInput{store.Teams[w].nazv, store.Teams[l].nazv, *fields[games_++ % 3], "12:03"};
+    }
+
+private:
+    int Below(int n) {
+        seed_ = seed_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed_ >> 33) % static_cast<std::uint64_t>(n));
+    }
+    int teams_;
+    int games_ = 0;
+    std::uint64_t seed_ = 12345;
+};
+
+void Floor_ReadReusedBuffer(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    std::string buffer;
+    ReadIntoReusedBuffer(file.tableFile, buffer);
     for (auto _ : state) {
-        auto names = OpenTable(store, sg, TheFixture().tableFile);
-        benchmark::DoNotOptimize(names);
+        benchmark::DoNotOptimize(ReadIntoReusedBuffer(file.tableFile, buffer));
     }
 }
 
-void WindowOpen(benchmark::State& state) {
+void Floor_ReadTableFile(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    auto store = std::make_unique<TeamStore>();
+    for (auto _ : state) {
+        ReadTableFile(*store, file.tableFile);
+        benchmark::DoNotOptimize(store->TeamCount);
+    }
+}
+
+/// Table > Open of the file into a tournament just started: read, rebuild, measure and fit SG.
+void Core_Open(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tournament = CoreTournament();
+        state.ResumeTiming();
+        tournament->Open(file.tableFile);
+        state.PauseTiming();
+        tournament.reset();
+        state.ResumeTiming();
+    }
+}
+
+/// The same Open from the window, from the accepted dialog to the grid drawn.
+void Window_Open(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    const QString path = QString::fromStdString(file.tableFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<Windows>();
+        state.ResumeTiming();
+        windows->form1.OpenTableFile(path);
+        QApplication::processEvents();
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+    }
+}
+
+/// The first standings after an Open: SG2 has measured nothing of this table yet.
+void Core_Standings(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto tournament = CoreTournament();
+        tournament->Open(file.tableFile);
+        state.ResumeTiming();
+        tournament->ShowStandings();
+        state.PauseTiming();
+        tournament.reset();
+        state.ResumeTiming();
+    }
+}
+
+void Window_Standings(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    const QString path = QString::fromStdString(file.tableFile);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<Windows>();
+        windows->form1.OpenTableFile(path);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        windows->form1.N12Click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+    }
+}
+
+/// One game each time, between teams chosen afresh, its fit included.
+void Core_RecordGame(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    auto tournament = CoreTournament();
+    tournament->Open(file.tableFile);
+    GamePicker picker(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        const GameInput input = picker.Next(tournament->Store());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(tournament->RecordGame(input));
+    }
+}
+
+/// The same games through the panel and BitBtn1, with what the window repaints.
+void Window_RecordGame(benchmark::State& state) {
+    const auto& file = Fixture(state);
     Windows windows;
+    windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
+    QApplication::processEvents();
+    GamePicker picker(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        windows.Open();
-    }
-}
-
-/// One game between the same two teams on `field`, again and again, through the core routine.
-void CoreRecordGame(benchmark::State& state, const std::string& field) {
-    TeamStore store;
-    StringGrid sg(WindowMeasure());
-    ResetTable(sg);
-    OpenTable(store, sg, TheFixture().tableFile);
-    const auto& teams = TheFixture().tournament.teams;
-    const GameInput input{teams[10].nazv, teams[5990].nazv, field, "12:03"};
-    for (auto _ : state) {
-        auto outcome = RecordGame(store, sg, input);
-        benchmark::DoNotOptimize(outcome);
-    }
-}
-
-/// The same game through BitBtn1, with what the window repaints.
-void WindowRecordGame(benchmark::State& state, const std::string& field) {
-    Windows windows;
-    windows.Open();
-    windows.SetGame(ToQString(field));
-    for (auto _ : state) {
+        state.PauseTiming();
+        const GameInput input = picker.Next(windows.tournament.Store());
+        windows.form1.CB1()->setEditText(ToQString(input.winner));
+        windows.form1.CB2()->setEditText(ToQString(input.loser));
+        windows.form1.CB3()->setEditText(ToQString(input.field));
+        windows.form1.ME1()->setText(ToQString(input.score));
+        state.ResumeTiming();
         windows.form1.BitBtn1Click();
         QApplication::processEvents();
     }
 }
 
-void CoreStandings(benchmark::State& state) {
-    TeamStore store;
-    StringGrid sg(WindowMeasure());
-    StringGrid sg2(WindowMeasure(13));
-    ResetTable(sg);
-    ResetTable(sg2);
-    OpenTable(store, sg, TheFixture().tableFile);
-    for (auto _ : state) {
-        ShowStandings(store, sg2);
-    }
-}
-
-void WindowStandings(benchmark::State& state) {
+/// Scrolling the full grid and repainting: must not depend on its size.
+void Window_ScrollAndPaint(benchmark::State& state) {
+    const auto& file = Fixture(state);
     Windows windows;
-    windows.Open();
-    for (auto _ : state) {
-        windows.form1.N12Click();
-        QApplication::processEvents();
-    }
-}
-
-/// Scrolling the 6001-team grid by a page both ways and repainting: must not depend on its size.
-void WindowScrollAndPaint(benchmark::State& state) {
-    Windows windows;
-    windows.Open();
+    windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
+    QApplication::processEvents();
     GridView* sg = windows.form1.SG();
     int step = 0;
     for (auto _ : state) {
@@ -144,20 +210,33 @@ void WindowScrollAndPaint(benchmark::State& state) {
     }
 }
 
-BENCHMARK(CoreOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(WindowOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
-// A hundred games more for the same team, as many as a team of the tournament already has.
-BENCHMARK_CAPTURE(CoreRecordGame, Neutral, FieldNeutralText())
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(100);
-BENCHMARK_CAPTURE(WindowRecordGame, Neutral, FieldNeutralText())
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(100);
-BENCHMARK_CAPTURE(CoreRecordGame, Home, FieldHomeText())->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(WindowRecordGame, Home, FieldHomeText())->Unit(benchmark::kMicrosecond);
-BENCHMARK(CoreStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WindowStandings)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(WindowScrollAndPaint)->Unit(benchmark::kMicrosecond);
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(3000)->Arg(MaxTeams);
+}
+
+BENCHMARK(Floor_ReadReusedBuffer)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Floor_ReadTableFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Core_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Window_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Core_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Window_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+// From 100 teams on, so that recording at capacity can be compared with a small table.
+BENCHMARK(Core_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(Window_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(Window_ScrollAndPaint)->Arg(MaxTeams)->Unit(benchmark::kMicrosecond);
+
+/// Everything the first timed run would otherwise pay alone: the fonts, their glyphs and the style.
+void WarmUp() {
+    const std::string& file = SharedCapacityTableFile(100).tableFile;
+    Windows windows;
+    windows.form1.OpenTableFile(QString::fromStdString(file));
+    windows.form1.N12Click();
+    QApplication::processEvents();
+    GamePicker picker(100);
+    const GameInput input = picker.Next(windows.tournament.Store());
+    windows.tournament.RecordGame(input);
+    QApplication::processEvents();
+}
 
 } // namespace
 } // namespace korvalen::bench
@@ -169,12 +248,13 @@ int main(int argc, char** argv) {
     korvalen::KorvalenApplication app(argc, argv);
     korvalen::ErrorBox::SetRecording(true);
     korvalen::FileDialog::SetNeverShow(true);
+    korvalen::bench::WarmUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (!korvalen::ErrorBox::Recorded().empty()) {
-        fprintf(stderr, "error box during the run: %s\n",
-                qPrintable(korvalen::ErrorBox::Recorded().front().text));
+        std::fprintf(stderr, "error box during the run: %s\n",
+                     qPrintable(korvalen::ErrorBox::Recorded().front().text));
         return 1;
     }
     return 0;

@@ -87,13 +87,12 @@ void GridTableModel::CountsChanged() {
         endRemoveRows();
     }
     if (cols > cols_) {
-        const int first = cols_;
         beginInsertColumns({}, cols_, cols - 1);
         cols_ = cols;
         endInsertColumns();
-        for (int c = first; c < cols_; ++c) {
-            emit ColumnWidthChanged(c, grid_.ColWidth(c));
-        }
+        // One batch: a signal per new column would let the view resize its sections one by one,
+        // each resize costing as much as the columns already there.
+        emit AllColumnWidthsChanged();
     } else if (cols < cols_) {
         beginRemoveColumns({}, cols, cols_ - 1);
         cols_ = cols;

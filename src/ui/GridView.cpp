@@ -125,11 +125,23 @@ void GridView::ApplyAllColumnWidths() {
     const StringGrid& grid = model_->Grid();
     QHeaderView* header = horizontalHeader();
     const int cols = model_->columnCount();
+    // A header that may repaint works out the position of the resized section, which costs a pass
+    // over every section after a resize; with its updates off it only records the sizes, and the
+    // positions are worked out once when the view lays itself out again.
+    const bool headerUpdates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    bool resized = false;
     for (int c = 0; c < cols; ++c) {
         const int width = grid.ColWidth(c);
         if (header->sectionSize(c) != width) {
             header->resizeSection(c, width);
+            resized = true;
         }
+    }
+    header->setUpdatesEnabled(headerUpdates);
+    if (resized) {
+        updateGeometries();
+        viewport()->update();
     }
 }
 
