@@ -1,5 +1,5 @@
 // Reading and writing the largest legal table file, next to the cost of merely reading its bytes
-// and splitting them into lines, so that any work beyond one pass shows up as a ratio.
+// into memory already there, so that any work beyond one pass shows up as a ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CapacityTableFile.h"
+#include "common/Floors.h"
 #include "model/FileIo.h"
 #include "model/LineReader.h"
 #include "model/TableFile.h"
@@ -35,6 +36,17 @@ void BM_ReadBytes(benchmark::State& state) {
     Finish(state);
 }
 
+// The floor: the same bytes into a buffer that already has its pages, so that no page is faulted in.
+void BM_ReadIntoReusedBuffer(benchmark::State& state) {
+    std::string buffer;
+    ReadIntoReusedBuffer(Shared().tableFile, buffer);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadIntoReusedBuffer(Shared().tableFile, buffer));
+    }
+    Finish(state);
+}
+
+// Fresh pages for every read: most of this is the kernel handing them out.
 void BM_ReadBytesAndSplitLines(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(SplitLines(ReadFileBytes(Shared().tableFile)));
@@ -96,6 +108,7 @@ void BM_WriteTableFile(benchmark::State& state) {
     Finish(state);
 }
 
+BENCHMARK(BM_ReadIntoReusedBuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBytesAndSplitLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IfstreamGetline)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,10 @@
 // The tables at capacity (6001 teams, about 100 games each): open, recording a game and the
-// standings, next to reading the bare bytes and next to the same work done the plain way (a fit
-// that measures every shown cell, name matching by scanning all teams, the two selection passes),
-// so that the gains show up as ratios within one run. The fast cases repeat five times, since the
-// machine is shared: compare their medians.
+// standings, next to the floors (the bytes read into a buffer already there, ReadTableFile) and
+// next to the same work done the plain way (a fit that measures every shown cell, name matching by
+// scanning all teams, the two selection passes), so that the gains show up as ratios within one
+// run. A cheap fake measure keeps the plain fit from being all font: the figures with the windows'
+// real font are those of ui_bench. The fast cases repeat five times, since the machine is shared:
+// compare their medians.
 
 #include <benchmark/benchmark.h>
 
@@ -16,13 +18,14 @@
 #include <vector>
 
 #include "common/CapacityTableFile.h"
+#include "common/Floors.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/FileIo.h"
 #include "model/GameHistory.h"
-#include "model/LineReader.h"
 #include "model/TableFile.h"
 #include "tables/CrossTable.h"
+#include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
 #include "tables/StringGrid.h"
@@ -119,14 +122,27 @@ std::vector<kom> LiteralPasses(const TeamStore& store) {
     return c;
 }
 
-void BM_ReadAndSplitLines(benchmark::State& state) {
-    Shared();
+// The floors: the file's bytes into a buffer that already has its pages, and the file into the store.
+void BM_FloorReadReusedBuffer(benchmark::State& state) {
+    std::string buffer;
+    ReadIntoReusedBuffer(Shared().tableFile, buffer);
     for (auto _ : state) {
-        const std::string bytes = ReadFileBytes(Shared().tableFile);
-        benchmark::DoNotOptimize(SplitLines(bytes));
+        benchmark::DoNotOptimize(ReadIntoReusedBuffer(Shared().tableFile, buffer));
     }
 }
-BENCHMARK(BM_ReadAndSplitLines)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FloorReadReusedBuffer)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FloorReadTableFile(benchmark::State& state) {
+    auto store = std::make_unique<TeamStore>();
+    for (auto _ : state) {
+        ReadTableFile(*store, Shared().tableFile);
+        benchmark::DoNotOptimize(store->TeamCount);
+    }
+}
+BENCHMARK(BM_FloorReadTableFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Times `open(store, SG)` into an empty store and a grid holding the empty layout, both made and
 // destroyed outside the timing; `after(SG)` runs untimed while the opened table is still there.
@@ -188,6 +204,7 @@ BENCHMARK(BM_LiteralOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 // One game recorded in the full cross table, its fit included.
 void BM_RecordGame(benchmark::State& state) {
     OpenedTable table;
+    const NameIndex names(table.store->Teams.data(), table.store->TeamCount);
     const std::string fields[] = {FieldHomeText(), FieldAwayText(), FieldNeutralText()};
     std::uint64_t seed = 12345;
     auto next = [&seed](int n) {
@@ -201,7 +218,7 @@ void BM_RecordGame(benchmark::State& state) {
         const int l = (w + 1 + next(MaxTeams - 1)) % MaxTeams;
         GameInput input{table.store->Teams[w].nazv, table.store->Teams[l].nazv, fields[games % 3], " 3:1 "};
         state.ResumeTiming();
-        benchmark::DoNotOptimize(RecordGame(*table.store, *table.SG, input));
+        benchmark::DoNotOptimize(RecordGame(*table.store, *table.SG, names, input));
         ++games;
     }
 }

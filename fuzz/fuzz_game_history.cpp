@@ -148,24 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KORVALEN_FUZZ_CHECK(entry.score == RefTrim(entry.score), raw);
     }
 
-    // The store routine changes only the team it appends to.
-    // One store for the whole run: building 6001 slots for every input would cost more than the checks.
-    static TeamStore store;
-    store.TeamCount = 3;
-    for (int i = 0; i < 3; ++i) {
-        store.Teams[i] = NewTeam(in.ConsumeRandomLengthString(8), i + 1);
-    }
-    store.Teams[1].igry = history;
     const std::string score = in.ConsumeRandomLengthString(6);
-    const std::vector<kom> teamsBefore(store.Teams.begin(), store.Teams.begin() + 3);
-    const std::string returned = AppendGame(store, 1, 2, score);
-    KORVALEN_FUZZ_CHECK(returned == AppendGameEntry(history, teamsBefore[2].nazv, score), returned);
-    KORVALEN_FUZZ_CHECK(store.Teams[1].igry == returned, returned);
-    store.Teams[1].igry = history;
-    KORVALEN_FUZZ_CHECK(std::equal(teamsBefore.begin(), teamsBefore.end(), store.Teams.begin()),
-                        "AppendGame changed another team");
-    KORVALEN_FUZZ_CHECK(store.Teams[3] == kom{} && store.Teams.size() == MaxTeams,
-                        "AppendGame wrote past its team");
 
     // Mirroring keeps two-digit numbers and is its own inverse.
     const std::string reversed = ReverseText(score);

@@ -24,6 +24,7 @@
 #include "model/GameHistory.h"
 #include "model/TableFile.h"
 #include "tables/CrossTable.h"
+#include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
 #include "tables/StringGrid.h"
@@ -213,9 +214,15 @@ void CheckStandings(const TeamStore& store, const std::vector<kom>& teams, bool 
         KORVALEN_FUZZ_CHECK(Snapshot(SG2, true) == before, "a failed standings run changed SG2");
         return;
     }
-    KORVALEN_FUZZ_CHECK(RankTeams(store) == expected, "ranking differs from points, difference, goals");
     const int n = static_cast<int>(teams.size());
     KORVALEN_FUZZ_CHECK(SG2.ColCount() == n + 4 && SG2.RowCount() == n + 1, "SG2 counts");
+    for (int p = 0; p < n; ++p) {
+        const kom& team = expected[static_cast<std::size_t>(p)];
+        KORVALEN_FUZZ_CHECK(SG2.Cell(1, p + 1) == team.nazv &&
+                                SG2.Cell(n + 2, p + 1) == team.zab + ":" + team.prop &&
+                                SG2.Cell(n + 3, p + 1) == team.ochki,
+                            "ranking shown differs from points, difference, goals");
+    }
     if (full) {
         CheckGrid(SG2, ExpectedLayout(expected), "SG2");
     }
@@ -362,7 +369,7 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
 
     GameOutcome outcome;
     try {
-        outcome = RecordGame(store, SG, input);
+        outcome = RecordGame(store, SG, NameIndex(store.Teams.data(), store.TeamCount), input);
     } catch (const AppError& error) {
         KORVALEN_FUZZ_CHECK(!ok, "RecordGame refused a game the rules accept: " + std::string(error.what()));
         if (winner.index < 0 || loser.index < 0) {
@@ -470,7 +477,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StringGrid SG(Measure);
     ResetTable(SG);
     const std::vector<std::string> names = RebuildCrossTable(store, SG);
-    FitColumns(SG);
+    SG.FitColumns();
     KORVALEN_FUZZ_CHECK(static_cast<int>(names.size()) == n, "names");
     for (int j = 0; j < n; ++j) {
         KORVALEN_FUZZ_CHECK(names[j] == records[j].nazv, names[j]);

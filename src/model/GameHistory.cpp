@@ -1,7 +1,5 @@
 #include "model/GameHistory.h"
 
-#include <cassert>
-
 #include "model/Convert.h"
 
 namespace korvalen {
@@ -43,29 +41,6 @@ std::string AddGoalsTo(kom& r, std::string_view score) {
 std::string AddPointsTo(kom& r, int points) {
     r.ochki = IntToStr(CheckedAdd(StrToInt(r.ochki), points));
     return r.ochki;
-}
-
-std::string AppendGame(TeamStore& store, int a, int b, std::string_view score) {
-    assert(a >= 0 && a < store.TeamCount && b >= 0 && b < store.TeamCount);
-    kom& team = store.Teams[static_cast<std::size_t>(a)];
-    // Built before it is assigned, so that a == b reads the name before the history changes.
-    std::string history = AppendGameEntry(team.igry, store.Teams[static_cast<std::size_t>(b)].nazv, score);
-    team.igry = std::move(history);
-    return team.igry;
-}
-
-std::string AddGoals(TeamStore& store, int i, std::string_view score) {
-    assert(i >= 0 && i < store.TeamCount);
-    return AddGoalsTo(store.Teams[static_cast<std::size_t>(i)], score);
-}
-
-std::string AddPoints(TeamStore& store, int i, int points) {
-    assert(i >= 0 && i < store.TeamCount);
-    kom& team = store.Teams[static_cast<std::size_t>(i)];
-    store.CurTeam = team;
-    std::string result = AddPointsTo(store.CurTeam, points);
-    team.ochki = store.CurTeam.ochki;
-    return result;
 }
 
 std::string ReverseText(std::string_view score) {

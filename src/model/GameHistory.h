@@ -31,11 +31,6 @@ std::string AddGoalsTo(kom& r, std::string_view score);
 /// Adds p to r.ochki and returns the new text; r is unchanged on failure (ConvertError).
 std::string AddPointsTo(kom& r, int points);
 
-/// Store routines: team indexes are 0 <= index < TeamCount, not checked.
-std::string AppendGame(TeamStore& store, int a, int b, std::string_view score);
-std::string AddGoals(TeamStore& store, int i, std::string_view score);
-std::string AddPoints(TeamStore& store, int i, int points); // leaves CurTeam holding the team
-
 /// The score seen from the other team: " 3:1 " -> " 1:3 ", "12:03" -> "03:12", "12:3 " -> " 3:12".
 /// A text that is not five characters long comes back reversed.
 std::string ReverseText(std::string_view score);

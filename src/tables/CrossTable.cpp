@@ -30,10 +30,6 @@ void ResetForNewTable(StringGrid& grid) {
     }
 }
 
-void FitColumns(StringGrid& grid) {
-    grid.FitColumns();
-}
-
 std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG) {
     const int n = store.TeamCount;
     StringGrid::UpdateScope scope(SG);

@@ -17,9 +17,6 @@ void ResetTable(StringGrid& grid);
 /// Table > New on one grid: ResetTable, then cells (0, 1) to (3, 1) emptied.
 void ResetForNewTable(StringGrid& grid);
 
-/// Every shown column as wide as its widest shown text plus 5.
-void FitColumns(StringGrid& grid);
-
 /// Fills SG whole from the store: header, numbers, names, the scores decoded from every history
 /// (matched to teams through a name index), goals and points; every other cell of the team rows is
 /// left empty. Expects SG in the empty layout (ResetTable); an empty store keeps its two rows, row 1 emptied.

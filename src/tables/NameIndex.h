@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/TeamStore.h"
-#include "tables/StringGrid.h"
 
 namespace korvalen {
 
@@ -14,6 +13,8 @@ namespace korvalen {
 /// copy of the names.
 class NameIndex {
 public:
+    /// Indexes no team.
+    NameIndex() : NameIndex(nullptr, 0) {}
     /// Indexes teams[0 .. count - 1].
     NameIndex(const kom* teams, int count);
     /// Indexes the teams pointed to, position p being teams[p].
@@ -21,24 +22,36 @@ public:
 
     /// Calls `visit(position)` for every team named `name`, in increasing position.
     template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
-        for (int pos = First(name); pos >= 0; pos = next_[pos]) {
+        const Slot* slot = Find(name);
+        for (int pos = slot ? slot->first : -1; pos >= 0; pos = next_[pos]) {
             visit(pos);
         }
     }
 
+    /// The highest position named `name`, or -1.
+    int Last(std::string_view name) const {
+        const Slot* slot = Find(name);
+        return slot ? slot->last : -1;
+    }
+
+    /// The number of teams indexed.
+    int Count() const { return static_cast<int>(next_.size()); }
+
 private:
-    // One slot of the open-addressing table: the name's hash and the first position bearing it.
+    // One slot of the open-addressing table: the name's hash and the first and last positions
+    // bearing it.
     struct Slot {
         std::size_t hash = 0;
         int first = -1;
+        int last = -1;
     };
 
     template <typename TeamAt> void Build(int count, TeamAt teamAt);
     std::string_view NameAt(int pos) const {
         return std::string_view(names_).substr(offsets_[pos], offsets_[pos + 1] - offsets_[pos]);
     }
-    /// The first position named `name`, or -1.
-    int First(std::string_view name) const;
+    /// The slot of `name`, or nullptr when no team bears it.
+    const Slot* Find(std::string_view name) const;
 
     // The names side by side, so that the comparisons of a lookup stay within a few cache lines
     // instead of reaching into every record; name p is names_[offsets_[p] .. offsets_[p + 1]).
@@ -48,10 +61,5 @@ private:
     // next_[p]: the next position after p with the same name, or -1.
     std::vector<int> next_;
 };
-
-/// Writes into `row` the score of every entry of `history` under the columns (position + 2) of the
-/// teams of `index` that bear the entry's opponent name; a later entry for the same column wins.
-/// The cells are written in column order, so that the row's cells are appended rather than inserted.
-void WriteHistoryScores(StringGrid& grid, int row, std::string_view history, const NameIndex& index);
 
 } // namespace korvalen

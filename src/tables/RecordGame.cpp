@@ -1,5 +1,6 @@
 #include "tables/RecordGame.h"
 
+#include <cassert>
 #include <utility>
 #include <vector>
 
@@ -16,23 +17,14 @@ namespace {
     throw AppError(Win1251("Команда \"") + name + Win1251("\" не найдена в таблице"));
 }
 
-// The highest indexes named `winner` and `loser` (with duplicate names the later team is the one
-// recorded), found in one pass over the names from the end.
-std::pair<int, int> FindTeams(const TeamStore& store, const std::string& winner, const std::string& loser) {
-    int w = -1;
-    int l = -1;
-    for (int i = store.TeamCount - 1; i >= 0 && (w < 0 || l < 0); --i) {
-        const std::string& name = store.Teams[i].nazv;
-        if (w < 0 && name == winner) {
-            w = i;
-        }
-        if (l < 0 && name == loser) {
-            l = i;
-        }
-    }
+// The highest indexes named `winner` and `loser`: with duplicate names the later team is the one
+// recorded.
+std::pair<int, int> FindTeams(const NameIndex& names, const std::string& winner, const std::string& loser) {
+    const int w = names.Last(winner);
     if (w < 0) {
         ThrowUnknownTeam(winner);
     }
+    const int l = names.Last(loser);
     if (l < 0) {
         ThrowUnknownTeam(loser);
     }
@@ -62,8 +54,9 @@ const std::string& FieldNeutralText() {
     return text;
 }
 
-GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const GameInput& input) {
-    const auto [w, l] = FindTeams(store, input.winner, input.loser);
+GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const NameIndex& names, const GameInput& input) {
+    assert(names.Count() == store.TeamCount);
+    const auto [w, l] = FindTeams(names, input.winner, input.loser);
     const int g = SG.ColCount() - 2;
     const std::string& s = input.score;
     const std::string mirrored = ReverseText(s);
@@ -110,7 +103,6 @@ GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const GameInput& input)
     if (l != w) {
         store.Teams[l] = std::move(loserCopy);
     }
-    store.CurTeam = store.Teams[w];
     for (auto& write : writes) {
         SG.SetCell(write.col, write.row, std::move(write.text));
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/TeamStore.h"
+#include "tables/NameIndex.h"
 #include "tables/StringGrid.h"
 
 namespace korvalen {
@@ -28,9 +29,10 @@ const std::string& FieldHomeText();
 const std::string& FieldAwayText();
 const std::string& FieldNeutralText();
 
-/// Records the game: history entries, goals, points and the cells of SG, then fits SG. All or
+/// Records the game: history entries, goals, points and the cells of SG, then fits SG. The teams
+/// are found through `names`, the index of the store's teams Teams[0 .. TeamCount - 1]. All or
 /// nothing: every check (both names known, every number readable, no sum out of range) happens
 /// before anything changes, and the first failure is thrown with the message that step would give.
-GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const GameInput& input);
+GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const NameIndex& names, const GameInput& input);
 
 } // namespace korvalen

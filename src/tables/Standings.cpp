@@ -51,10 +51,13 @@ std::vector<int> RankOrder(const TeamStore& store) {
     return order;
 }
 
-namespace {
-
-// The final table of the teams pointed to, place p + 1 being teams[p].
-void FillRows(StringGrid& SG2, const std::vector<const kom*>& teams) {
+void ShowStandings(const TeamStore& store, StringGrid& SG2) {
+    // The order is complete before SG2 is touched; the rows are read from the store in place, so
+    // that no record is copied.
+    std::vector<const kom*> teams;
+    for (int i : RankOrder(store)) {
+        teams.push_back(&store.Teams[i]);
+    }
     const int n = static_cast<int>(teams.size());
     StringGrid::UpdateScope scope(SG2);
     SG2.SetRowCount(n + 1);
@@ -66,35 +69,6 @@ void FillRows(StringGrid& SG2, const std::vector<const kom*>& teams) {
     }
     WriteSumHeaders(SG2, n);
     SG2.FitColumns();
-}
-
-} // namespace
-
-std::vector<kom> RankTeams(const TeamStore& store) {
-    std::vector<kom> ranked;
-    for (int i : RankOrder(store)) {
-        ranked.push_back(store.Teams[i]);
-    }
-    return ranked;
-}
-
-void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked) {
-    std::vector<const kom*> teams;
-    teams.reserve(ranked.size());
-    for (const kom& team : ranked) {
-        teams.push_back(&team);
-    }
-    FillRows(SG2, teams);
-}
-
-void ShowStandings(const TeamStore& store, StringGrid& SG2) {
-    // The order is complete before SG2 is touched; the rows are read from the store in place, so
-    // that no record is copied.
-    std::vector<const kom*> teams;
-    for (int i : RankOrder(store)) {
-        teams.push_back(&store.Teams[i]);
-    }
-    FillRows(SG2, teams);
 }
 
 } // namespace korvalen

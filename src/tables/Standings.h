@@ -1,5 +1,5 @@
 #pragma once
-// The standings: a ranked copy of the teams and the final table SG2.
+// The standings: the teams in their final order and the final table SG2.
 
 #include <vector>
 
@@ -8,17 +8,11 @@
 
 namespace korvalen {
 
-/// A copy of the teams ordered by points, then goal difference, then goals scored (more first),
-/// keeping store order among teams equal on all three. With two or more teams every ochki is
-/// converted first, then every zab and prop, in store order; the first refused text is thrown
-/// (ConvertError). The store is not changed.
-std::vector<kom> RankTeams(const TeamStore& store);
-
-/// The store positions of the teams in the order of RankTeams, converting and failing as it does.
+/// The store positions of the teams ordered by points, then goal difference, then goals scored
+/// (more first), keeping store order among teams equal on all three. With two or more teams every
+/// ochki is converted first, then every zab and prop, in store order; the first refused text is
+/// thrown (ConvertError). The store is not changed.
 std::vector<int> RankOrder(const TeamStore& store);
-
-/// Writes the final table of `ranked` into SG2 (cross table layout by place) and fits it.
-void FillFinalTable(StringGrid& SG2, const std::vector<kom>& ranked);
 
 /// The standings command: rank, then fill and fit SG2. A failure leaves SG2 exactly as it was.
 void ShowStandings(const TeamStore& store, StringGrid& SG2);

@@ -47,6 +47,7 @@ void Tournament::New(const std::string& fileName) {
 void Tournament::Open(const std::string& fileName) {
     EnableGameEntry();
     OpenTable(store_, sg_, fileName);
+    IndexTeams();
     SetFile(fileName, FileKind::Table);
     SetModified(false);
     Notify(TournamentChange::TableOpened);
@@ -68,6 +69,7 @@ void Tournament::SaveAs(const std::string& fileName) {
 
 void Tournament::ApplyTeamList(const std::vector<std::string>& names) {
     ::korvalen::ApplyTeamList(store_, sg_, names);
+    IndexTeams();
     EnableGameEntry();
     SetModified(true);
     Notify(TournamentChange::TeamListApplied);
@@ -77,6 +79,7 @@ std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName) {
     EnableGameEntry();
     std::vector<std::string> names = ReadTeamListFile(fileName);
     store_.BuildFromNames(names, 0);
+    IndexTeams();
     SetFile(fileName, FileKind::TeamList);
     SetModified(true);
     Notify(TournamentChange::TeamListOpened);
@@ -96,7 +99,7 @@ void Tournament::SaveTeamListAs(const std::string& fileName, const std::vector<s
 }
 
 GameOutcome Tournament::RecordGame(const GameInput& input) {
-    GameOutcome outcome = ::korvalen::RecordGame(store_, sg_, input);
+    GameOutcome outcome = ::korvalen::RecordGame(store_, sg_, names_, input);
     if (outcome.label6) {
         label6_ = *outcome.label6;
         Notify(TournamentChange::Label6Changed);
@@ -142,6 +145,10 @@ void Tournament::SetModified(bool modified) {
     }
     modified_ = modified;
     Notify(TournamentChange::ModifiedChanged);
+}
+
+void Tournament::IndexTeams() {
+    names_ = NameIndex(store_.Teams.data(), store_.TeamCount);
 }
 
 void Tournament::EnableGameEntry() {

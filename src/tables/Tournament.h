@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/TeamStore.h"
+#include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/StringGrid.h"
 
@@ -113,8 +114,11 @@ private:
     void SetFile(const std::string& fileName, FileKind kind);
     void SetModified(bool modified);
     void EnableGameEntry();
+    /// After every change of the store's teams or their names: the index recording a game uses.
+    void IndexTeams();
 
     TeamStore store_;
+    NameIndex names_;
     StringGrid sg_;
     StringGrid sg2_;
     std::string label6_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -9,28 +11,19 @@
 namespace korvalen {
 namespace {
 
-// A store of new teams named by `names`, numbered from 1.
-TeamStore StoreOf(const std::vector<std::string>& names) {
-    TeamStore store;
-    store.BuildFromNames(names, 1);
-    return store;
+TEST(AppendGameEntryTest, HistoryGrowsByTheDocumentedPattern) {
+    std::string history;
+    for (const auto& [opponent, score, expected] :
+         {std::tuple{"A", "s1", "\\A!s1\\"}, std::tuple{"B", "s2", "\\A!s1\\B!s2\\\\"},
+          std::tuple{"C", "s3", "\\A!s1\\B!s2\\\\C!s3\\\\"}}) {
+        history = AppendGameEntry(history, opponent, score);
+        EXPECT_EQ(history, expected);
+    }
 }
 
-TEST(AppendGameTest, HistoryGrowsByTheDocumentedPattern) {
-    TeamStore store = StoreOf({"X", "A", "B", "C"});
-    EXPECT_EQ(AppendGame(store, 0, 1, "s1"), "\\A!s1\\");
-    EXPECT_EQ(AppendGame(store, 0, 2, "s2"), "\\A!s1\\B!s2\\\\");
-    EXPECT_EQ(AppendGame(store, 0, 3, "s3"), "\\A!s1\\B!s2\\\\C!s3\\\\");
-    EXPECT_EQ(store.Teams[0].igry, "\\A!s1\\B!s2\\\\C!s3\\\\");
-    // The opponent is only read.
-    EXPECT_EQ(store.Teams[1], NewTeam("A", 2));
-}
-
-TEST(AppendGameTest, ScoresWithBlanksAndNamesWithSeparatorsAreCopiedAsTheyAre) {
-    TeamStore store = StoreOf({"X", "A", "B", " a!b\\ "});
-    EXPECT_EQ(AppendGame(store, 0, 1, " 3:1 "), "\\A! 3:1 \\");
-    EXPECT_EQ(AppendGame(store, 0, 2, " 2:0 "), "\\A! 3:1 \\B! 2:0 \\\\");
-    EXPECT_EQ(AppendGame(store, 1, 3, "12:03"), "\\ a!b\\ !12:03\\");
+TEST(AppendGameEntryTest, ScoresWithBlanksAndNamesWithSeparatorsAreCopiedAsTheyAre) {
+    EXPECT_EQ(AppendGameEntry("\\A! 3:1 \\", "B", " 2:0 "), "\\A! 3:1 \\B! 2:0 \\\\");
+    EXPECT_EQ(AppendGameEntry("", " a!b\\ ", "12:03"), "\\ a!b\\ !12:03\\");
 }
 
 TEST(AppendGameEntryTest, InsertsInFrontOfTheLastCharacterWhateverTheHistoryHolds) {
@@ -51,11 +44,11 @@ TEST(AddGoalsTest, AddsBothNumbers) {
         {"0", "0", " 3-1 ", "3:1"},   {"0", "0", " 3:1", "3:1"},
     };
     for (const auto& c : cases) {
-        TeamStore store = StoreOf({"A"});
-        store.Teams[0].zab = c.zab;
-        store.Teams[0].prop = c.prop;
-        EXPECT_EQ(AddGoals(store, 0, c.score), c.result) << c.score;
-        EXPECT_EQ(store.Teams[0].zab + ":" + store.Teams[0].prop, c.result);
+        kom team = NewTeam("A", 1);
+        team.zab = c.zab;
+        team.prop = c.prop;
+        EXPECT_EQ(AddGoalsTo(team, c.score), c.result) << c.score;
+        EXPECT_EQ(team.zab + ":" + team.prop, c.result);
     }
 }
 
@@ -77,46 +70,44 @@ TEST(AddGoalsTest, FailureNamesTheFirstUnreadableTextAndChangesNothing) {
         {"0", "-2147483648", " 0:-1", Win1251("Сумма -2147483648 и -1 выходит за пределы целого числа")},
     };
     for (const auto& c : cases) {
-        TeamStore store = StoreOf({"A"});
-        store.Teams[0].zab = c.zab;
-        store.Teams[0].prop = c.prop;
-        const kom before = store.Teams[0];
+        kom team = NewTeam("A", 1);
+        team.zab = c.zab;
+        team.prop = c.prop;
+        const kom before = team;
         try {
-            AddGoals(store, 0, c.score);
+            AddGoalsTo(team, c.score);
             ADD_FAILURE() << "accepted '" << c.score << "'";
         } catch (const ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), c.message) << c.score;
         }
-        EXPECT_EQ(store.Teams[0], before) << c.score;
+        EXPECT_EQ(team, before) << c.score;
     }
 }
 
-TEST(AddPointsTest, AddsAndLeavesCurTeamHoldingTheTeam) {
-    TeamStore store = StoreOf({"A", "B"});
-    store.Teams[1].ochki = "6";
-    store.Teams[1].igry = "\\A! 1:0 \\";
-    EXPECT_EQ(AddPoints(store, 1, 3), "9");
-    EXPECT_EQ(store.Teams[1].ochki, "9");
-    EXPECT_EQ(store.CurTeam, store.Teams[1]);
-    EXPECT_EQ(AddPoints(store, 1, 0), "9");
-    EXPECT_EQ(store.Teams[0].ochki, "0");
+TEST(AddPointsTest, AddsToThePointsAlone) {
+    kom team = NewTeam("B", 2);
+    team.ochki = "6";
+    team.igry = "\\A! 1:0 \\";
+    kom expected = team;
+    expected.ochki = "9";
+    EXPECT_EQ(AddPointsTo(team, 3), "9");
+    EXPECT_EQ(team, expected);
+    EXPECT_EQ(AddPointsTo(team, 0), "9");
 }
 
 TEST(AddPointsTest, RewritesPointsAsPlainDecimalEvenForZero) {
-    TeamStore store = StoreOf({"A"});
-    store.Teams[0].ochki = "  $10";
-    EXPECT_EQ(AddPoints(store, 0, 0), "16");
+    kom team = NewTeam("A", 1);
+    team.ochki = "  $10";
+    EXPECT_EQ(AddPointsTo(team, 0), "16");
 }
 
-TEST(AddPointsTest, FailureChangesNothingAndCurTeamHoldsTheUnchangedTeam) {
+TEST(AddPointsTest, FailureChangesNothing) {
     for (const char* points : {"", "abc", "2147483646"}) {
-        TeamStore store = StoreOf({"A"});
-        store.CurTeam = NewTeam("stale", 99);
-        store.Teams[0].ochki = points;
-        const kom before = store.Teams[0];
-        EXPECT_THROW(AddPoints(store, 0, 3), ConvertError) << points;
-        EXPECT_EQ(store.Teams[0], before);
-        EXPECT_EQ(store.CurTeam, before);
+        kom team = NewTeam("A", 1);
+        team.ochki = points;
+        const kom before = team;
+        EXPECT_THROW(AddPointsTo(team, 3), ConvertError) << points;
+        EXPECT_EQ(team, before);
     }
 }
 
@@ -162,19 +153,20 @@ TEST(DecodeGamesTest, Entries) {
     }
 }
 
-TEST(DecodeGamesTest, ReadsBackWhatAppendGameWrote) {
-    TeamStore store = StoreOf({"X", "A", " B ", Win1251("Зенит")});
+TEST(DecodeGamesTest, ReadsBackWhatAppendGameEntryWrote) {
+    const std::string zenit = Win1251("Зенит");
     const struct {
-        int opponent;
+        std::string opponent;
         const char* score;
-    } games[] = {{1, " 3:1 "}, {2, "12:03"}, {3, "3 :1 "}, {1, " 0:2 "}, {2, "  :  "}};
+    } games[] = {{"A", " 3:1 "}, {" B ", "12:03"}, {zenit, "3 :1 "}, {"A", " 0:2 "}, {" B ", "  :  "}};
+    std::string history;
     for (const auto& g : games) {
-        AppendGame(store, 0, g.opponent, g.score);
+        history = AppendGameEntry(history, g.opponent, g.score);
     }
-    const std::vector<GameEntry> entries = DecodeGames(store.Teams[0].igry);
+    const std::vector<GameEntry> entries = DecodeGames(history);
     ASSERT_EQ(entries.size(), std::size(games));
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        EXPECT_EQ(entries[i].opponent, store.Teams[static_cast<std::size_t>(games[i].opponent)].nazv);
+        EXPECT_EQ(entries[i].opponent, games[i].opponent);
         EXPECT_EQ(entries[i].score, Trim(games[i].score));
     }
 }

@@ -26,11 +26,13 @@ TeamStore NorthBeatSouth() {
     TeamStore store;
     store.BuildFromNames({"North", "South"}, 1);
     const std::string score = " 2:1 ";
-    AppendGame(store, 0, 1, score);
-    AddGoals(store, 0, score);
-    AddGoals(store, 1, ReverseText(score));
-    AddPoints(store, 0, 3);
-    AddPoints(store, 1, 0);
+    kom& north = store.Teams[0];
+    kom& south = store.Teams[1];
+    north.igry = AppendGameEntry(north.igry, south.nazv, score);
+    AddGoalsTo(north, score);
+    AddGoalsTo(south, ReverseText(score));
+    AddPointsTo(north, 3);
+    AddPointsTo(south, 0);
     return store;
 }
 

@@ -78,7 +78,7 @@ TEST(CrossTable, ResetTableOfATenTeamGridKeepsTheFirstTeamRow) {
 TEST(CrossTable, FitOnTheEmptyLayoutIsEachHeaderPlusFive) {
     StringGrid grid(Measure7);
     ResetTable(grid);
-    FitColumns(grid);
+    grid.FitColumns();
     // One byte each for "№", "М" and "О", seven for "Команда".
     EXPECT_EQ(Widths(grid), (std::vector<int>{12, 54, 12, 12}));
 }

@@ -35,12 +35,16 @@ struct Table {
             cp.push_back(Win1251(name));
         }
         ApplyTeamList(store, SG, cp);
+        index = NameIndex(store.Teams.data(), store.TeamCount);
     }
 
     GameOutcome Record(const std::string& winner, const std::string& loser, const std::string& field,
                        const std::string& score) {
-        return RecordGame(store, SG, GameInput{Win1251(winner), Win1251(loser), Win1251(field), score});
+        return RecordGame(store, SG, index,
+                          GameInput{Win1251(winner), Win1251(loser), Win1251(field), score});
     }
+
+    NameIndex index;
 };
 
 TEST(RecordGame, WorkedExampleStepByStep) {
@@ -52,7 +56,6 @@ TEST(RecordGame, WorkedExampleStepByStep) {
     EXPECT_EQ(RowUtf8(t.SG, 2), (Row{"2", "B", "", "", "1:3", "0"}));
     EXPECT_EQ(t.store.Teams[0].igry, "\\B! 3:1 \\");
     EXPECT_EQ(t.store.Teams[1].igry, "");
-    EXPECT_EQ(t.store.CurTeam, t.store.Teams[0]);
     EXPECT_EQ(Widths(t.SG), LiteralFit(t.SG));
 
     // A beat B away: the game is shown in B's row, from B's side.
@@ -63,7 +66,6 @@ TEST(RecordGame, WorkedExampleStepByStep) {
     EXPECT_EQ(t.store.Teams[1].igry, "\\A! 0:2 \\");
     EXPECT_EQ(t.store.Teams[1].zab, "1");
     EXPECT_EQ(t.store.Teams[1].prop, "5");
-    EXPECT_EQ(t.store.CurTeam, t.store.Teams[0]);
 
     // A second home game overwrites the cell and adds a second entry.
     t.Record("A", "B", "на своём", " 1:0 ");
@@ -172,7 +174,6 @@ TEST_P(RecordRefusal, ChangesNothing) {
     if (c.prepare) {
         c.prepare(t.store);
     }
-    t.store.CurTeam = NewTeam("scratch", 99);
     const TeamStore before = t.store;
     const auto picture = Picture(t.SG);
     try {
@@ -181,7 +182,6 @@ TEST_P(RecordRefusal, ChangesNothing) {
     } catch (const AppError& e) {
         EXPECT_EQ(Cp1251ToUtf8(e.what()), c.message);
     }
-    EXPECT_EQ(t.store.CurTeam, before.CurTeam);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(t.store.Teams[i], before.Teams[i]) << "team " << i;
     }

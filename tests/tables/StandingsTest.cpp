@@ -10,6 +10,7 @@
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "tables/CrossTable.h"
+#include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 
 namespace korvalen {
@@ -31,17 +32,19 @@ TeamStore WorkedExample() {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {"A", "B", "C", "D"});
-    RecordGame(store, SG, {"C", "A", Home, " 1:0 "});
-    RecordGame(store, SG, {"C", "B", Away, " 1:0 "});
-    RecordGame(store, SG, {"A", "D", Home, " 3:2 "});
-    RecordGame(store, SG, {"B", "D", Away, " 4:0 "});
+    const NameIndex names(store.Teams.data(), store.TeamCount);
+    RecordGame(store, SG, names, {"C", "A", Home, " 1:0 "});
+    RecordGame(store, SG, names, {"C", "B", Away, " 1:0 "});
+    RecordGame(store, SG, names, {"A", "D", Home, " 3:2 "});
+    RecordGame(store, SG, names, {"B", "D", Away, " 4:0 "});
     return store;
 }
 
-std::vector<std::string> NamesOf(const std::vector<kom>& teams) {
+// The names the final table shows, by place.
+std::vector<std::string> NamesShownBy(const StringGrid& SG2) {
     std::vector<std::string> names;
-    for (const auto& team : teams) {
-        names.push_back(team.nazv);
+    for (int r = 1; r < SG2.RowCount(); ++r) {
+        names.push_back(SG2.Cell(1, r));
     }
     return names;
 }
@@ -99,7 +102,10 @@ TeamStore StoreOf(const std::vector<Keys>& teams) {
 }
 
 TEST_P(Ranking, OrdersByPointsDifferenceAndGoalsScored) {
-    EXPECT_EQ(NamesOf(RankTeams(StoreOf(GetParam().teams))), GetParam().order);
+    StringGrid SG2(Measure7);
+    ResetTable(SG2);
+    ShowStandings(StoreOf(GetParam().teams), SG2);
+    EXPECT_EQ(NamesShownBy(SG2), GetParam().order);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,12 +195,13 @@ TEST(Standings, ARunAfterTheOrderChangedShowsNoEarlierResult) {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {"A", "B", "C"});
-    RecordGame(store, SG, {"A", "B", Home, " 1:0 "});
+    const NameIndex names(store.Teams.data(), store.TeamCount);
+    RecordGame(store, SG, names, {"A", "B", Home, " 1:0 "});
     StringGrid SG2(Measure7);
     ResetTable(SG2);
     ShowStandings(store, SG2);
-    RecordGame(store, SG, {"C", "B", Home, " 5:0 "});
-    RecordGame(store, SG, {"C", "A", Away, " 5:0 "});
+    RecordGame(store, SG, names, {"C", "B", Home, " 5:0 "});
+    RecordGame(store, SG, names, {"C", "A", Away, " 5:0 "});
     ShowStandings(store, SG2);
 
     StringGrid fresh(Measure7);
@@ -205,11 +212,13 @@ TEST(Standings, ARunAfterTheOrderChangedShowsNoEarlierResult) {
 }
 
 TEST(Standings, AnOpponentNameBorneByTwoTeamsFillsBothColumns) {
-    std::vector<kom> ranked = {NewTeam("A", 1), NewTeam("B", 2), NewTeam("A", 3)};
-    ranked[1].igry = "\\A!2:0\\Z!1:1\\\\";
+    // Equal on every key, so the final order is the store order.
+    TeamStore store;
+    store.ReplaceTeams({NewTeam("A", 1), NewTeam("B", 2), NewTeam("A", 3)});
+    store.Teams[1].igry = "\\A!2:0\\Z!1:1\\\\";
     StringGrid SG2(Measure7);
     ResetTable(SG2);
-    FillFinalTable(SG2, ranked);
+    ShowStandings(store, SG2);
     EXPECT_EQ(RowUtf8(SG2, 2), (Row{"2", "B", "2:0", "", "2:0", "0:0", "0"}));
 }
 

@@ -36,13 +36,14 @@ TEST(OpenTable, SavedTableOpensWithTheSameScoresGoalsAndPoints) {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {Win1251("Зенит"), "B", "C", " D "});
+    const NameIndex index(store.Teams.data(), store.TeamCount);
     const std::string home = Win1251("на своём");
     const std::string neutral = Win1251("на нейтральном");
-    RecordGame(store, SG, {Win1251("Зенит"), "B", home, " 3:1 "});
-    RecordGame(store, SG, {"C", Win1251("Зенит"), "-", "12:03"});
-    RecordGame(store, SG, {" D ", "C", neutral, "2 :1 "});
-    RecordGame(store, SG, {"B", " D ", home, " 4: 0"});
-    RecordGame(store, SG, {Win1251("Зенит"), "B", home, " 1:0 "});
+    RecordGame(store, SG, index, {Win1251("Зенит"), "B", home, " 3:1 "});
+    RecordGame(store, SG, index, {"C", Win1251("Зенит"), "-", "12:03"});
+    RecordGame(store, SG, index, {" D ", "C", neutral, "2 :1 "});
+    RecordGame(store, SG, index, {"B", " D ", home, " 4: 0"});
+    RecordGame(store, SG, index, {Win1251("Зенит"), "B", home, " 1:0 "});
     WriteTableFile(store, dir.File("cup.txt"));
 
     TeamStore opened;
@@ -71,7 +72,8 @@ TEST(OpenTable, AFailedReadChangesNeitherStoreNorGrid) {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {"A", "B"});
-    RecordGame(store, SG, {"A", "B", "-", " 1:0 "});
+    const NameIndex index(store.Teams.data(), store.TeamCount);
+    RecordGame(store, SG, index, {"A", "B", "-", " 1:0 "});
     const TeamStore before = store;
     const auto picture = Picture(SG);
 
@@ -96,7 +98,8 @@ TEST(OpenTable, AnEmptyFileGivesTheEmptyLayout) {
     StringGrid SG(Measure7);
     ResetTable(SG);
     ApplyTeamList(store, SG, {"A", "B"});
-    RecordGame(store, SG, {"A", "B", Win1251("на своём"), " 1:0 "});
+    const NameIndex index(store.Teams.data(), store.TeamCount);
+    RecordGame(store, SG, index, {"A", "B", Win1251("на своём"), " 1:0 "});
     EXPECT_TRUE(OpenTable(store, SG, dir.File("empty.txt")).empty());
     EXPECT_EQ(store.TeamCount, 0);
     EXPECT_EQ(SG.ColCount(), 4);
