@@ -31,12 +31,15 @@ TEST(NameIndex, FindsEveryTeamOfANameAsAScanWould) {
             }
         }
         EXPECT_EQ(Positions(index, name), scanned) << '"' << name << '"';
+        EXPECT_EQ(index.Last(name), scanned.empty() ? -1 : scanned.back()) << '"' << name << '"';
     }
 }
 
 TEST(NameIndex, AnEmptyListFindsNothing) {
-    const NameIndex index(nullptr, 0);
+    const NameIndex index;
     EXPECT_TRUE(Positions(index, "").empty());
+    EXPECT_EQ(index.Last(""), -1);
+    EXPECT_EQ(index.Count(), 0);
 }
 
 } // namespace

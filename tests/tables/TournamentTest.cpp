@@ -337,6 +337,33 @@ TEST(TournamentTest, NewEmptiesBothGridsKeepsTheTeamsAndNamesTheTable) {
               FormatTableFile(teams.data(), static_cast<int>(teams.size())));
 }
 
+// Every command that replaces the teams changes which names a game can be recorded between.
+TEST(TournamentTest, AGameFindsTheTeamsOfTheLastListOrTableOpened) {
+    Played p;
+    const auto known = [&p](const std::string& winner, const std::string& loser) {
+        try {
+            p.t.RecordGame({winner, loser, FieldHomeText(), " 1:0 "});
+            return true;
+        } catch (const AppError&) {
+            return false;
+        }
+    };
+    p.t.ApplyTeamList({"X", "Y", "X"});
+    EXPECT_FALSE(known("A", "B"));
+    EXPECT_TRUE(known("X", "Y"));
+    EXPECT_EQ(p.t.Store().Teams[2].igry, "\\Y! 1:0 \\") << "the later of two teams of one name";
+    EXPECT_EQ(p.t.Store().Teams[0].igry, "");
+
+    WriteBytes(p.dir.File("list.txt"), "P\r\nQ\r\n");
+    p.t.OpenTeamList(p.dir.File("list.txt"));
+    EXPECT_FALSE(known("X", "Y"));
+    EXPECT_TRUE(known("P", "Q"));
+
+    p.t.Open(p.dir.File("cup.txt"));
+    EXPECT_FALSE(known("P", "Q"));
+    EXPECT_TRUE(known("C", "A"));
+}
+
 TEST(TournamentTest, ANeutralGameSetsLabel6AndTellsTheViews) {
     Played p;
     EXPECT_EQ(p.t.Label6(), "\\A! 2:0 \\");
