@@ -1,11 +1,15 @@
 #include "model/Errors.h"
 
 #include <cerrno>
-#include <sys/stat.h>
+#include <cstring>
+
+#include "model/Cp1251.h"
 
 namespace korvalen {
 
-IoError::IoError(int code) : AppError(IoErrorMessage(code)), code_(code) {}
+IoError::IoError(int code) : IoError(code, IoErrorMessage(code)) {}
+
+IoError::IoError(int code, const std::string& message) : AppError(message), code_(code) {}
 
 std::string IoErrorMessage(int code) {
     switch (code) {
@@ -28,57 +32,65 @@ std::string IoErrorMessage(int code) {
     }
 }
 
-namespace {
-
-// A missing file is "not found" only when the folder it should be in exists; otherwise the
-// name itself is wrong.
-bool ParentFolderExists(const std::string& path) {
-    std::string parent = path;
-    while (parent.size() > 1 && parent.back() == '/') {
-        parent.pop_back();
-    }
-    const auto slash = parent.rfind('/');
-    if (slash == std::string::npos) {
-        parent = ".";
-    } else if (slash == 0) {
-        parent = "/";
-    } else {
-        parent.resize(slash);
-    }
-    struct stat st {};
-    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
-
-int IoCodeFromErrno(int err, IoDirection direction, const std::string& path) {
+std::optional<int> IoCodeForErrno(int err) {
     switch (err) {
     case ENOENT:
-        return direction == IoDirection::Read && ParentFolderExists(path) ? 2 : 3;
+        return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL:
     case ELOOP:
+    case EINVAL:
         return 3;
     case EMFILE:
     case ENFILE:
         return 4;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
+    case EROFS:
     case ETXTBSY:
         return 5;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return 101;
     default:
-        return err;
+        return std::nullopt;
     }
 }
 
-void ThrowIoError(int err, IoDirection direction, const std::string& path) {
-    throw IoError(IoCodeFromErrno(err, direction, path));
+IoError IoErrorFromErrno(int err) {
+    if (const auto code = IoCodeForErrno(err)) {
+        return IoError(*code);
+    }
+    // The untranslated description: the message must stay Windows-1251 whatever the locale.
+    const char* description = ::strerrordesc_np(err);
+    std::string message = "I/O error " + std::to_string(err);
+    if (description != nullptr) {
+        message += ": ";
+        message += description;
+    }
+    return IoError(err, message);
+}
+
+std::string FileNameForMessage(const std::string& path) {
+    std::string shown;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        std::size_t bad = 0;
+        if (auto converted = TryUtf8ToCp1251(rest, &bad)) {
+            return shown + *converted;
+        }
+        shown += TryUtf8ToCp1251(rest.substr(0, bad)).value_or("");
+        shown += '?';
+        // Skip the refused character: its lead byte and the continuation bytes after it.
+        std::size_t next = bad + 1;
+        while (next < rest.size() && (static_cast<unsigned char>(rest[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        rest.remove_prefix(next);
+    }
+    return shown;
 }
 
 } // namespace korvalen

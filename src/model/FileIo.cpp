@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
+#include "model/Cp1251.h"
 #include "model/Errors.h"
 
 namespace korvalen {
@@ -15,10 +19,10 @@ namespace {
 
 constexpr int kEmptyNameCode = 105;
 
-// Closes the descriptor on every path out of a function unless released.
+// Closes the descriptor on every path out of a function.
 class Fd {
 public:
-    explicit Fd(int fd) : fd_(fd) {}
+    explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) {
             ::close(fd_);
@@ -27,6 +31,12 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int Get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
     /// Closes now and returns close's errno, or 0.
     int Close() {
         const int fd = fd_;
@@ -38,7 +48,7 @@ private:
     int fd_;
 };
 
-// Writes every byte, riding out partial writes and interrupted calls. Returns errno or 0.
+// Writes every byte through `writer`. Returns errno or 0.
 int WriteAll(const FileWriter& writer, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         int err = 0;
@@ -69,20 +79,81 @@ public:
     }
 };
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
+// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
+std::string ParentFolder(const std::string& path) {
+    std::string parent = path;
+    while (parent.size() > 1 && parent.back() == '/') {
+        parent.pop_back();
+    }
+    const auto slash = parent.rfind('/');
     if (slash == std::string::npos) {
         return ".";
     }
-    if (slash == 0) {
-        return "/";
-    }
-    return path.substr(0, slash);
+    parent.resize(slash == 0 ? 1 : slash);
+    return parent;
 }
 
-std::string BaseNameOf(const std::string& path) {
+std::string BaseName(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The error for errno `err` met on `path`. A missing file is "not found" only when reading and the
+// folder it should be in exists; otherwise the name itself is wrong.
+[[noreturn]] void Fail(int err, bool reading, const std::string& path) {
+    if (err == ENOENT) {
+        struct stat st {};
+        const std::string folder = ParentFolder(path);
+        const bool folderExists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        throw IoError(reading && folderExists ? 2 : 3);
+    }
+    throw IoErrorFromErrno(err);
+}
+
+[[noreturn]] void FailRead(int err, const std::string& path) {
+    Fail(err, true, path);
+}
+
+[[noreturn]] void FailWrite(int err, const std::string& path) {
+    Fail(err, false, path);
+}
+
+// What a file that is not a plain file is, in a message.
+std::string KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return Win1251("именованный канал");
+    }
+    if (S_ISSOCK(mode)) {
+        return Win1251("сокет");
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return Win1251("устройство");
+    }
+    return Win1251("особый файл");
+}
+
+// A folder reads as access denied, as it always has; a pipe, socket or device might never end
+// or never answer, and a huge file would exhaust memory.
+void CheckReadable(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        throw IoErrorFromErrno(EISDIR);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) +
+                               Win1251("\" нельзя открыть: это ") + KindOf(st.st_mode) +
+                               Win1251(", а не обычный файл"));
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes) {
+        throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) + Win1251("\" слишком велик: ") +
+                               std::to_string(st.st_size) + Win1251(" байт, а открыть можно не более ") +
+                               std::to_string(MaxReadBytes) + Win1251(" байт"));
+    }
+}
+
+// A pipe would make the save wait for a reader, and a socket cannot be opened at all.
+[[noreturn]] void RefuseToSave(const std::string& path, mode_t mode) {
+    throw RefusedFileError(Win1251("В \"") + FileNameForMessage(path) + Win1251("\" нельзя сохранить: это ") +
+                           KindOf(mode) + Win1251(", а не обычный файл"));
 }
 
 // Follows symbolic links to the file a save must replace, so that the link itself survives.
@@ -106,23 +177,9 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
             continue; // the link changed under us; read it again
         }
         target.resize(static_cast<std::size_t>(length));
-        resolved = target.front() == '/' ? target : FolderOf(resolved) + "/" + target;
+        resolved = target.front() == '/' ? target : ParentFolder(resolved) + "/" + target;
     }
     return ELOOP;
-}
-
-// Devices and pipes cannot be renamed over: they are written where they are.
-void WriteInPlace(const std::string& path, std::string_view bytes, const FileWriter& writer) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        ThrowIoError(errno, IoDirection::Write, path);
-    }
-    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
-        ThrowIoError(err, IoDirection::Write, path);
-    }
-    if (const int err = fd.Close()) {
-        ThrowIoError(err, IoDirection::Write, path);
-    }
 }
 
 std::string RandomSuffix() {
@@ -135,39 +192,436 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// Creates a file of a fresh name `prefix` + 6 random characters + `suffix`; returns the descriptor,
+// or -1 with errno set. The prefix is cut so that the name keeps within the usual 255 bytes.
+int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                     int flags, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = folder + "/" + prefix.substr(0, 200) + RandomSuffix() + suffix;
+        const int fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void SyncFolder(const std::string& folder) {
+    // Makes a rename or link durable; the content is already complete, so a failure here is not
+    // worth reporting.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// The new content on its way: a file in the target's folder that no name shows until Commit, so
+// that a save killed half way leaves nothing behind. Where the file system cannot create such a
+// file, a hidden named one stands in; it is removed again on every way out but Commit.
+class NewFile {
+public:
+    NewFile() = default;
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+    ~NewFile() {
+        if (!name_.empty()) {
+            ::unlink(name_.c_str());
+        }
+    }
+
+    /// Returns errno or 0. 0666 lets the umask decide a new file's bits, as a plain create would.
+    int Create(const std::string& folder, const std::string& base) {
+        folder_ = folder;
+        prefix_ = "." + base + ".";
+#ifdef O_TMPFILE
+        static const bool canLinkByFd = ::access("/proc/self/fd", X_OK) == 0;
+        if (canLinkByFd) {
+            fd_.Reset(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+            if (fd_.Get() >= 0) {
+                return 0;
+            }
+            // Kernels and file systems without unnamed files refuse with one of these.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                return errno;
+            }
+        }
+#endif
+        fd_.Reset(CreateUniqueFile(folder_, prefix_, "", O_WRONLY, 0666, name_));
+        if (fd_.Get() < 0) {
+            name_.clear();
+            return errno;
+        }
+        return 0;
+    }
+
+    int Get() const { return fd_.Get(); }
+
+    /// Closes the file and gives it the name `target`, replacing a file of that name when
+    /// `replace`. Returns errno or 0.
+    int Commit(const std::string& target, bool replace) {
+        if (name_.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+            if (!replace) {
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                    return fd_.Close();
+                }
+                if (errno != EEXIST) {
+                    return errno;
+                }
+            }
+            // A name beside the target, held only from the link to the rename.
+            if (const int err = LinkBeside(self)) {
+                return err;
+            }
+        }
+        if (const int err = fd_.Close()) {
+            return err;
+        }
+        if (::rename(name_.c_str(), target.c_str()) != 0) {
+            return errno;
+        }
+        name_.clear();
+        return 0;
+    }
+
+private:
+    int LinkBeside(const std::string& self) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            name_ = folder_ + "/" + prefix_.substr(0, 200) + RandomSuffix();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                return 0;
+            }
+            if (errno != EEXIST) {
+                break;
+            }
+        }
+        const int err = errno;
+        name_.clear();
+        return err;
+    }
+
+    Fd fd_;
+    std::string folder_;
+    std::string prefix_;
+    std::string name_; // empty while the file has no name
+};
+
+// Copies the extended attributes (and so the access lists) of `from` onto the open file `to`.
+// False when one of them cannot be set.
+bool CopyAttributes(const std::string& from, int to) {
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+        if (size < 0) {
+            return errno == ENOTSUP;
+        }
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) {
+            return false;
+        }
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::char_traits<char>::length(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        const ssize_t size = ::getxattr(from.c_str(), name, nullptr, 0);
+        if (size < 0) {
+            return false;
+        }
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(to, name, value.data(), static_cast<std::size_t>(got), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The refusal of a read-only file is decided by the permission bits for every user: root, whom the
+// system lets write anything, is refused a file that has no write bit at all.
+int WriteDenied(const std::string& target, const struct stat& st) {
+    if (::geteuid() == 0) {
+        return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? 0 : EACCES;
+    }
+    return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// The file is replaced by a new one only where that keeps everything the user may rely on: the
+// owner and group (restorable by fchown), the attributes, the mode, and a folder the saver may
+// write. Returns false, having changed nothing, when the file must be rewritten in place instead.
+bool ReplaceByRename(const std::string& target, const struct stat& st, std::string_view bytes,
+                     const FileWriter& writer, const std::string& path) {
+    NewFile file;
+    if (const int err = file.Create(ParentFolder(target), BaseName(target))) {
+        if (err == EACCES || err == EPERM) {
+            return false;
+        }
+        FailWrite(err, path);
+    }
+    // The file's identity first: should a part of it not carry over, nothing was written in vain.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+        ::fchown(file.Get(), st.st_uid, st.st_gid) != 0) {
+        return false;
+    }
+    if (!CopyAttributes(target, file.Get()) || ::fchmod(file.Get(), st.st_mode & 07777) != 0) {
+        return false;
+    }
+    if (const int err = WriteAll(writer, file.Get(), bytes)) {
+        FailWrite(err, path);
+    }
+    if (::fsync(file.Get()) != 0) {
+        FailWrite(errno, path);
+    }
+    if (const int err = file.Commit(target, true)) {
+        // A bind-mounted file, or a sticky folder, refuses to be renamed over but not to be written.
+        if (err == EBUSY || err == EXDEV || err == EPERM || err == EACCES) {
+            return false;
+        }
+        FailWrite(err, path);
+    }
+    SyncFolder(ParentFolder(target));
+    return true;
+}
+
+void CreateByRename(const std::string& target, std::string_view bytes, const FileWriter& writer,
+                    const std::string& path) {
+    NewFile file;
+    if (const int err = file.Create(ParentFolder(target), BaseName(target))) {
+        FailWrite(err, path);
+    }
+    if (const int err = WriteAll(writer, file.Get(), bytes)) {
+        FailWrite(err, path);
+    }
+    if (::fsync(file.Get()) != 0) {
+        FailWrite(errno, path);
+    }
+    if (const int err = file.Commit(target, false)) {
+        FailWrite(err, path);
+    }
+    SyncFolder(ParentFolder(target));
+}
+
+// The folder for backups that cannot lie beside their file: the user's state folder.
+std::string StateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string folder;
+    if (state != nullptr && state[0] == '/') {
+        folder = state;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        folder = std::string(home) + "/.local/state";
+    } else {
+        return {};
+    }
+    folder += "/korvalen";
+    // Each level is made if missing; whether the last one is usable shows when the backup is made.
+    for (std::size_t slash = 1; slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    }
+    ::mkdir(folder.c_str(), 0700);
+    return folder;
+}
+
+// Copies `size` bytes from `from` to `to`, both from their start. Returns errno or 0.
+int CopyContent(int from, int to, off_t size) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    for (off_t at = 0; at < size;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got < 0 ? errno : 0; // the file ends earlier than it did
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
+            if (put < 0 && errno == EINTR) {
+                continue;
+            }
+            if (put <= 0) {
+                return put < 0 ? errno : ENOSPC;
+            }
+            done += put;
+        }
+        at += got;
+    }
+    return 0;
+}
+
+// The old content of a file rewritten in place, on disk until the new content is complete.
+class Backup {
+public:
+    Backup() = default;
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+    ~Backup() { Remove(); }
+
+    /// Copies the first `size` bytes of `fd` into a backup beside `target`, or in the user's state
+    /// folder where the target's folder cannot take one. Returns errno or 0.
+    int Create(const std::string& target, int fd, off_t size) {
+        size_ = size;
+        int err = EACCES;
+        for (const bool beside : {true, false}) {
+            const std::string folder = beside ? ParentFolder(target) : StateFolder();
+            if (folder.empty()) {
+                continue;
+            }
+            const std::string prefix = (beside ? "." : "") + BaseName(target) + ".";
+            fd_.Reset(CreateUniqueFile(folder, prefix, ".bak", O_RDWR, 0600, name_));
+            if (fd_.Get() < 0) {
+                err = errno;
+                name_.clear();
+                continue;
+            }
+            err = CopyContent(fd, fd_.Get(), size);
+            if (err == 0 && ::fsync(fd_.Get()) != 0) {
+                err = errno;
+            }
+            if (err == 0) {
+                return 0;
+            }
+            Remove();
+        }
+        return err;
+    }
+
+    /// Writes the old content back over `fd`. Returns errno or 0.
+    int CopyBack(int fd) const {
+        if (::ftruncate(fd, 0) != 0) {
+            return errno;
+        }
+        if (const int err = CopyContent(fd_.Get(), fd, size_)) {
+            return err;
+        }
+        return ::fsync(fd) == 0 ? 0 : errno;
+    }
+
+    const std::string& Name() const { return name_; }
+
+    void Remove() {
+        if (!name_.empty()) {
+            ::unlink(name_.c_str());
+            name_.clear();
+        }
+        fd_.Reset(-1);
+    }
+
+    /// Leaves the backup on disk.
+    void Keep() { name_.clear(); }
+
+private:
+    Fd fd_;
+    std::string name_;
+    off_t size_ = 0;
+};
+
+// Rewrites the file itself, so that it keeps its inode, links, owner, group, mode and attributes.
+void RewriteInPlace(const std::string& target, std::string_view bytes, const FileWriter& writer,
+                    const std::string& path) {
+    Fd fd(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        FailWrite(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        FailWrite(errno, path);
+    }
+    Backup backup;
+    if (const int err = backup.Create(target, fd.Get(), st.st_size)) {
+        FailWrite(err, path);
+    }
+    const auto restoreAndFail = [&](int err) {
+        if (backup.CopyBack(fd.Get()) == 0) {
+            FailWrite(err, path);
+        }
+        backup.Keep();
+        const IoError error = IoErrorFromErrno(err);
+        throw IoError(error.Code(), std::string(error.what()) +
+                                        Win1251(". Прежнее содержимое файла сохранено в \"") +
+                                        FileNameForMessage(backup.Name()) + "\"");
+    };
+    if (::ftruncate(fd.Get(), 0) != 0) {
+        restoreAndFail(errno);
+    }
+    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
+        restoreAndFail(err);
+    }
+    if (::fsync(fd.Get()) != 0) {
+        restoreAndFail(errno);
+    }
+    backup.Remove();
+    if (const int err = fd.Close()) {
+        FailWrite(err, path);
+    }
+}
+
+// A character device (such as /dev/full) cannot be renamed over: it is written as it is.
+void WriteToDevice(const std::string& target, std::string_view bytes, const FileWriter& writer,
+                   const std::string& path) {
+    // O_NONBLOCK keeps the open from waiting, should the name have become a pipe since it was looked at.
+    Fd fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        FailWrite(errno, path);
+    }
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) {
+        FailWrite(errno, path);
+    }
+    if (!S_ISCHR(st.st_mode)) {
+        RefuseToSave(path, st.st_mode);
+    }
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
+        FailWrite(err, path);
+    }
+    if (const int err = fd.Close()) {
+        FailWrite(err, path);
+    }
+}
+
 } // namespace
+
+const FileWriter& SystemFileWriter() {
+    static const SystemWriter writer;
+    return writer;
+}
 
 std::string ReadFileBytes(const std::string& path) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        ThrowIoError(errno, IoDirection::Read, path);
-    }
+    // Looked at before it is opened: opening a device may act on it.
     struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        FailRead(errno, path);
+    }
+    CheckReadable(path, st);
+    // O_NONBLOCK keeps the open from waiting, should the name have become a pipe since.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        FailRead(errno, path);
+    }
     if (::fstat(fd.Get(), &st) != 0) {
-        ThrowIoError(errno, IoDirection::Read, path);
+        FailRead(errno, path);
     }
-    if (S_ISDIR(st.st_mode)) {
-        ThrowIoError(EISDIR, IoDirection::Read, path);
-    }
+    CheckReadable(path, st);
 
-    // One read into a buffer of the file's size; the loop only matters if the file grows or is
-    // not a regular file.
-    std::string bytes;
-    bytes.resize(S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) + 1 : 65536);
+    // Read by its size: what the file gains meanwhile is not read, what it loses ends it early.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t used = 0;
-    for (;;) {
-        if (used == bytes.size()) {
-            bytes.resize(bytes.size() * 2);
-        }
+    while (used < bytes.size()) {
         const ssize_t got = ::read(fd.Get(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            ThrowIoError(errno, IoDirection::Read, path);
+            FailRead(errno, path);
         }
         if (got == 0) {
             break;
@@ -176,96 +630,44 @@ std::string ReadFileBytes(const std::string& path) {
     }
     bytes.resize(used);
     if (const int err = fd.Close()) {
-        ThrowIoError(err, IoDirection::Read, path);
+        FailRead(err, path);
     }
     return bytes;
-}
-
-const FileWriter& SystemFileWriter() {
-    static const SystemWriter writer;
-    return writer;
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes, const FileWriter& writer) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
-
     std::string target;
     if (const int err = ResolveLinks(path, target)) {
-        ThrowIoError(err, IoDirection::Write, path);
+        FailWrite(err, path);
     }
-
     struct stat st {};
-    bool exists = false;
-    if (::stat(target.c_str(), &st) == 0) {
-        exists = true;
-        if (S_ISDIR(st.st_mode)) {
-            ThrowIoError(EISDIR, IoDirection::Write, path);
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            FailWrite(errno, path);
         }
-        if (!S_ISREG(st.st_mode)) {
-            WriteInPlace(target, bytes, writer);
-            return;
-        }
-        // A rename would replace a file the user may not write; refuse it as opening it would.
-        if (::access(target.c_str(), W_OK) != 0) {
-            ThrowIoError(errno, IoDirection::Write, path);
-        }
-    } else if (errno != ENOENT) {
-        ThrowIoError(errno, IoDirection::Write, path);
+        CreateByRename(target, bytes, writer, path);
+        return;
     }
-
-    // The temporary name stays within the usual 255-byte limit of a name even for a long target.
-    const std::string folder = FolderOf(target);
-    const std::string base = BaseNameOf(target).substr(0, 200);
-    std::string temp;
-    int rawFd = -1;
-    for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-        temp = folder + "/." + base + "." + RandomSuffix();
-        // 0666 lets the umask decide a new file's bits, as a plain create would.
-        rawFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (rawFd < 0 && errno != EEXIST) {
-            ThrowIoError(errno, IoDirection::Write, path);
-        }
+    if (S_ISDIR(st.st_mode)) {
+        FailWrite(EISDIR, path);
     }
-    if (rawFd < 0) {
-        ThrowIoError(EEXIST, IoDirection::Write, path);
+    if (S_ISCHR(st.st_mode)) {
+        WriteToDevice(target, bytes, writer, path);
+        return;
     }
-    Fd fd(rawFd);
-
-    const auto fail = [&](int err) {
-        ::unlink(temp.c_str());
-        ThrowIoError(err, IoDirection::Write, path);
-    };
-    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
-        fail(err);
+    if (!S_ISREG(st.st_mode)) {
+        RefuseToSave(path, st.st_mode);
     }
-    if (::fsync(fd.Get()) != 0) {
-        fail(errno);
+    if (const int err = WriteDenied(target, st)) {
+        FailWrite(err, path);
     }
-    if (exists) {
-        // Keeping the owner is only possible for a privileged user and is not worth failing for.
-        if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
-            (void)!::fchown(fd.Get(), st.st_uid, st.st_gid);
-        }
-        if (::fchmod(fd.Get(), st.st_mode & 07777) != 0) {
-            fail(errno);
-        }
+    if (st.st_nlink == 1 && ReplaceByRename(target, st, bytes, writer, path)) {
+        return;
     }
-    if (const int err = fd.Close()) {
-        fail(err);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        fail(errno);
-    }
-
-    // Makes the rename itself durable; the new content is already complete, so a failure here
-    // is not worth reporting.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    RewriteInPlace(target, bytes, writer, path);
 }
 
 } // namespace korvalen

@@ -68,37 +68,55 @@ TEST(IoErrorTest, MessagesByCode) {
     }
 }
 
-TEST_F(FileIoTest, ErrnoMapsOntoTheCodeTable) {
-    const std::string inExistingFolder = dir_.File("missing.txt");
-    const std::string inMissingFolder = dir_.File("gone/missing.txt");
+// An errno becomes a code of the table only where the meaning is the same; any other error shows
+// its number and the system's own words.
+TEST(IoErrorTest, ErrnoMapsOntoTheCodeTableByMeaning) {
     const struct {
         int err;
-        IoDirection direction;
-        std::string path;
         int code;
+        const char* message;
     } cases[] = {
-        {ENOENT, IoDirection::Read, inExistingFolder, 2},
-        {ENOENT, IoDirection::Read, inMissingFolder, 3},
-        {ENOENT, IoDirection::Read, "relative.txt", 2},
-        {ENOENT, IoDirection::Write, inExistingFolder, 3},
-        {ENOTDIR, IoDirection::Read, "x", 3},
-        {ENAMETOOLONG, IoDirection::Write, "x", 3},
-        {EINVAL, IoDirection::Read, "x", 3},
-        {ELOOP, IoDirection::Read, "x", 3},
-        {EMFILE, IoDirection::Read, "x", 4},
-        {ENFILE, IoDirection::Write, "x", 4},
-        {EACCES, IoDirection::Read, "x", 5},
-        {EPERM, IoDirection::Write, "x", 5},
-        {EROFS, IoDirection::Write, "x", 5},
-        {EISDIR, IoDirection::Read, "x", 5},
-        {ETXTBSY, IoDirection::Write, "x", 5},
-        {ENOSPC, IoDirection::Write, "x", 101},
-        {EDQUOT, IoDirection::Write, "x", 101},
-        {EFBIG, IoDirection::Write, "x", EFBIG},
-        {EIO, IoDirection::Read, "x", EIO},
+        {ENOENT, 2, "File not found"},
+        {ENOTDIR, 3, "Invalid filename"},
+        {ENAMETOOLONG, 3, "Invalid filename"},
+        {ELOOP, 3, "Invalid filename"},
+        {EINVAL, 3, "Invalid filename"},
+        {EMFILE, 4, "Too many open files"},
+        {ENFILE, 4, "Too many open files"},
+        {EACCES, 5, "File access denied"},
+        {EPERM, 5, "File access denied"},
+        {EISDIR, 5, "File access denied"},
+        {EROFS, 5, "File access denied"},
+        {ETXTBSY, 5, "File access denied"},
+        {ENOSPC, 101, "Disk full"},
+        {EDQUOT, 101, "Disk full"},
+        {EFBIG, 101, "Disk full"},
+        {EIO, EIO, "I/O error 5: Input/output error"},
+        {EINTR, EINTR, "I/O error 4: Interrupted system call"},
+        {ENXIO, ENXIO, "I/O error 6: No such device or address"},
+        {ENETUNREACH, ENETUNREACH, "I/O error 101: Network is unreachable"},
+        {ESTALE, ESTALE, "I/O error 116: Stale file handle"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IoCodeFromErrno(c.err, c.direction, c.path), c.code) << "errno " << c.err << " " << c.path;
+        const IoError error = IoErrorFromErrno(c.err);
+        EXPECT_EQ(error.Code(), c.code) << "errno " << c.err;
+        EXPECT_STREQ(error.what(), c.message) << "errno " << c.err;
+    }
+}
+
+TEST(IoErrorTest, AFileNameIsShownInTheCodePage) {
+    const struct {
+        std::string path;
+        std::string shown;
+    } cases[] = {
+        {"/tmp/table.txt", "/tmp/table.txt"},
+        {"/tmp/\xd1\x87\xd0\xb5\xd0\xbc\xd0\xbf.txt", "/tmp/\xf7\xe5\xec\xef.txt"}, // "чемп"
+        {"/tmp/\xe2\x82\xac\xe6\x97\xa5.txt", "/tmp/\x88?.txt"}, // euro sign, then a CJK sign
+        {"bad\xff\xfe name", "bad?? name"},
+        {"\xd1", "?"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameForMessage(c.path), c.shown) << c.path;
     }
 }
 
@@ -111,7 +129,6 @@ TEST_F(FileIoTest, ReadReturnsEveryByte) {
     EXPECT_EQ(ReadFileBytes(dir_.File("f.bin")), bytes);
     WriteBytes(dir_.File("empty"), "");
     EXPECT_EQ(ReadFileBytes(dir_.File("empty")), "");
-    EXPECT_EQ(ReadFileBytes("/dev/null"), ""); // not a regular file: read to its end
 }
 
 TEST_F(FileIoTest, ReadFailuresByCode) {
@@ -168,26 +185,55 @@ TEST_F(FileIoTest, FullDeviceIsDiskFull) {
     EXPECT_TRUE(fs::is_character_file("/dev/full")); // written in place, never renamed over
 }
 
-TEST_F(FileIoTest, AWriteFailingAfterSomeBytesKeepsTheOldFileAndLeavesNoTemporary) {
-    const std::string name = dir_.File("t.txt");
+// Over both ways of saving: a file of one link is replaced by a new one, a file with a second hard
+// link is rewritten in place from a backup.
+TEST(FileIoFaultTest, AWriteFailingAfterSomeBytesKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string old = "old content\r\n";
     const std::string fresh(100000, 'n');
     const struct {
         long long after;
         int err;
-        int code;
-    } cases[] = {
-        {0, ENOSPC, 101}, {1, ENOSPC, 101}, {4096, EDQUOT, 101}, {99999, EFBIG, EFBIG}, {500, EIO, 5}};
-    for (const auto& c : cases) {
+        const char* message;
+    } cases[] = {{0, ENOSPC, "Disk full"},
+                 {1, ENOSPC, "Disk full"},
+                 {4096, EDQUOT, "Disk full"},
+                 {99999, EFBIG, "Disk full"},
+                 {500, EIO, "I/O error 5: Input/output error"}};
+    for (const bool hardLinked : {false, true}) {
+        TempDir dir;
+        const std::string name = dir.File("t.txt");
+        const std::string link = dir.File("links/t.txt");
         WriteBytes(name, old);
-        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(name, fresh, FailingWriter(c.after, c.err)); }), c.code)
-            << c.after;
-        EXPECT_EQ(ReadBytes(name), old) << c.after;
-        EXPECT_EQ(Listing(dir_.Path()), std::set<std::string>{"t.txt"}) << c.after;
+        std::set<std::string> listing{"t.txt"};
+        if (hardLinked) {
+            fs::create_directory(dir.File("links"));
+            fs::create_hard_link(name, link);
+            listing.insert("links");
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(hardLinked ? "in place, " : "by rename, ") + std::to_string(c.after));
+            WriteBytes(name, old);
+            try {
+                WriteFileAtomically(name, fresh, FailingWriter(c.after, c.err));
+                ADD_FAILURE() << "the save succeeded";
+            } catch (const IoError& e) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+            EXPECT_EQ(ReadBytes(name), old);
+            EXPECT_EQ(Listing(dir.Path()), listing);
+            if (hardLinked) {
+                EXPECT_EQ(ReadBytes(link), old);
+                EXPECT_EQ(fs::hard_link_count(name), 2u);
+            }
+        }
+        // A fault that lies beyond the last byte does not fire.
+        WriteFileAtomically(name, fresh, FailingWriter(static_cast<long long>(fresh.size()), ENOSPC));
+        EXPECT_EQ(ReadBytes(name), fresh);
+        EXPECT_EQ(Listing(dir.Path()), listing);
+        if (hardLinked) {
+            EXPECT_EQ(ReadBytes(link), fresh);
+        }
     }
-    // A fault that lies beyond the last byte does not fire.
-    WriteFileAtomically(name, fresh, FailingWriter(static_cast<long long>(fresh.size()), ENOSPC));
-    EXPECT_EQ(ReadBytes(name), fresh);
 }
 
 TEST_F(FileIoTest, ReplacingKeepsThePermissionBits) {
@@ -199,10 +245,8 @@ TEST_F(FileIoTest, ReplacingKeepsThePermissionBits) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+// Decided by the permission bits for everyone: root, whom the system lets write any file, included.
 TEST_F(FileIoTest, AReadOnlyFileIsNotReplacedBehindTheUsersBack) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write any file";
-    }
     const std::string name = dir_.File("t.txt");
     WriteBytes(name, "old");
     fs::permissions(name, fs::perms::owner_read);
