@@ -1,9 +1,29 @@
 #include "model/TeamListFile.h"
 
+#include "model/Cp1251.h"
+#include "model/Errors.h"
 #include "model/FileIo.h"
 #include "model/LineReader.h"
 
 namespace korvalen {
+
+namespace {
+
+// A line end or byte 26 in a name would come back as other names, so such a list is refused before
+// anything is written rather than saved as a different list.
+void CheckNamesCanBeSaved(const std::vector<std::string>& names) {
+    static constexpr std::string_view unsafe("\r\n\x1a", 3);
+    for (const std::string& name : names) {
+        const std::size_t at = name.find_first_of(unsafe);
+        if (at != std::string::npos) {
+            throw AppError(Win1251("Список команд нельзя сохранить: в названии \"") + name +
+                           Win1251("\" есть символ с кодом ") + std::to_string(int{name[at]}) +
+                           Win1251(", который разрушил бы файл списка"));
+        }
+    }
+}
+
+} // namespace
 
 std::vector<std::string> ParseTeamList(std::string_view bytes) {
     std::vector<std::string> names;
@@ -32,9 +52,13 @@ std::vector<std::string> ReadTeamListFile(const std::string& fileName) {
     return ParseTeamList(ReadFileBytes(fileName));
 }
 
-void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names) {
+void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names,
+                       const FileWriter& writer) {
     CheckCapacity(names.size());
-    WriteFileAtomically(fileName, FormatTeamList(names));
+    if (!fileName.empty()) {
+        CheckNamesCanBeSaved(names);
+    }
+    WriteFileAtomically(fileName, FormatTeamList(names), writer);
 }
 
 } // namespace korvalen

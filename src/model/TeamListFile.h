@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/FileIo.h"
 #include "model/TeamStore.h"
 
 namespace korvalen {
@@ -18,8 +19,10 @@ std::string FormatTeamList(const std::vector<std::string>& names);
 /// Reads a team list file (IoError, CapacityError).
 std::vector<std::string> ReadTeamListFile(const std::string& fileName);
 
-/// Writes the names to `fileName` atomically (IoError; CapacityError for more than MaxTeams names,
-/// since such a list could not be read back).
-void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names);
+/// Writes the names to `fileName` atomically through `writer` (IoError). A list that could not be
+/// read back is refused before anything is written: CapacityError for more than MaxTeams names,
+/// AppError for a name holding CR, LF or byte 26.
+void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names,
+                       const FileWriter& writer = SystemFileWriter());
 
 } // namespace korvalen

@@ -1,5 +1,6 @@
 #include "tables/CrossTable.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "model/Cp1251.h"
@@ -57,11 +58,17 @@ std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& S
 
 void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names) {
     CheckCapacity(names.size());
+    // A character below code 32 (a pasted line end, a tab, byte 26) could not be saved in either file.
     for (const std::string& name : names) {
-        const auto bad = name.find_first_of("|\\!");
-        if (bad != std::string::npos) {
+        const auto bad = std::find_if(name.begin(), name.end(), [](char c) {
+            return c == '|' || c == '\\' || c == '!' || static_cast<unsigned char>(c) < 32;
+        });
+        if (bad != name.end()) {
+            const auto code = static_cast<unsigned char>(*bad);
+            const std::string shown =
+                code < 32 ? Win1251("с кодом ") + std::to_string(code) : "\"" + std::string(1, *bad) + "\"";
             throw AppError(Win1251("Название команды \"") + name +
-                           Win1251("\" содержит недопустимый символ \"") + name[bad] + "\"");
+                           Win1251("\" содержит недопустимый символ ") + shown);
         }
     }
     store.BuildFromNames(names, 1);

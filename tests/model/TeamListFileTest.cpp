@@ -53,6 +53,30 @@ TEST(TeamListFileTest, AListThatCouldNotBeReadBackIsNotWritten) {
     WriteBytes(name, "old\r\n");
     EXPECT_THROW(WriteTeamListFile(name, std::vector<std::string>(MaxTeams + 1, "T")), CapacityError);
     EXPECT_EQ(ReadBytes(name), "old\r\n");
+
+    // "Spartak\n" would come back as "Spartak" and an empty name, "A\x1aB" as "A", "A\rB" as "AB".
+    const struct {
+        std::string name;
+        int code;
+    } cases[] = {{"Spartak\n", 10},
+                 {"A\x1a"
+                  "B",
+                  26},
+                 {"A\rB", 13},
+                 {"\r\n", 13}};
+    for (const auto& c : cases) {
+        try {
+            WriteTeamListFile(name, {"Dinamo", c.name, "Zenit"});
+            ADD_FAILURE() << "saved " << c.name;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.what(), Win1251("Список команд нельзя сохранить: в названии \"") + c.name +
+                                    Win1251("\" есть символ с кодом ") + std::to_string(c.code) +
+                                    Win1251(", который разрушил бы файл списка"));
+        }
+        EXPECT_EQ(ReadBytes(name), "old\r\n");
+    }
+    // Without a file name the missing name is the error, as for the table.
+    EXPECT_THROW(WriteTeamListFile("", {"A\nB"}), IoError);
 }
 
 } // namespace

@@ -176,6 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedList{"FirstCharacterOfName",
                     {"ok", "a!b|c"},
                     "Название команды \"a!b|c\" содержит недопустимый символ \"!\""},
+        RefusedList{"LineFeed",
+                    {"A", "Spartak\n"},
+                    "Название команды \"Spartak\n\" содержит недопустимый символ с кодом 10"},
+        RefusedList{
+            "CarriageReturn", {"A\rB"}, "Название команды \"A\rB\" содержит недопустимый символ с кодом 13"},
+        RefusedList{
+            "Byte26", {"A\x1a"}, "Название команды \"A\x1a\" содержит недопустимый символ с кодом 26"},
+        RefusedList{"Tab", {"\tA"}, "Название команды \"\tA\" содержит недопустимый символ с кодом 9"},
+        RefusedList{"Code1",
+                    {"A\x01"
+                     "B"},
+                    "Название команды \"A\x01"
+                    "B\" содержит недопустимый символ с кодом 1"},
+        RefusedList{
+            "ControlAfterBar", {"a|\nb"}, "Название команды \"a|\nb\" содержит недопустимый символ \"|\""},
         RefusedList{"TooMany", std::vector<std::string>(6002, "T"),
                     "Таблица вмещает не более 6001 команды, а здесь их 6002"}),
     [](const auto& info) { return std::string(info.param.name); });
