@@ -3,18 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "model/Cp1251.h"
@@ -22,15 +18,8 @@
 #include "model/FileIo.h"
 #include "model/TableFile.h"
 #include "model/TeamListFile.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVALEN_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVALEN_ASAN 1
-#endif
-#endif
 
 namespace korvalen {
 namespace {
@@ -38,67 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-constexpr rlim_t kMemoryLimit = rlim_t{1} << 30;
-constexpr unsigned kTimeLimitSeconds = 5;
-
-struct ChildOutcome {
-    std::string report;     // "ok", the error's message, or how the child died
-    double seconds = 0;     // from fork to the child's end
-    long peakKilobytes = 0; // the child's largest resident size
-};
-
-// Runs `operation` in a child process whose address space is limited to 1 GiB (not under
-// AddressSanitizer, which reserves far more) and which is killed after 5 seconds.
-ChildOutcome RunLimited(const std::function<void()>& operation) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-#ifndef KORVALEN_ASAN
-        const rlimit memory{kMemoryLimit, kMemoryLimit};
-        ::setrlimit(RLIMIT_AS, &memory);
-#endif
-        ::alarm(kTimeLimitSeconds);
-        std::string report;
-        try {
-            operation();
-            report = "ok";
-        } catch (const std::exception& e) {
-            report = e.what();
-        }
-        (void)!::write(fds[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    ChildOutcome outcome;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
-        if (got > 0) {
-            outcome.report.append(buffer, static_cast<std::size_t>(got));
-        } else if (errno != EINTR) {
-            break;
-        }
-    }
-    ::close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.peakKilobytes = usage.ru_maxrss;
-    if (WIFSIGNALED(status)) {
-        outcome.report = WTERMSIG(status) == SIGALRM ? "timed out"
-                                                     : "killed by signal " + std::to_string(WTERMSIG(status));
-    }
-    return outcome;
-}
+// Every case gets the same bounds: an endless read would meet the memory limit within a second.
+constexpr testing::ChildLimits kLimits{1LL << 30, 5};
 
 // A listening Unix socket at `path`, left open for the test's life.
 int MakeSocket(const std::string& path) {
@@ -180,7 +110,7 @@ TEST_F(HostileFileTest, OpeningIsRefusedAtOnceWithinBoundedMemory) {
             if (!fs::exists(c.path)) {
                 continue;
             }
-            const ChildOutcome outcome = RunLimited([&] { reader.open(c.path); });
+            const testing::ChildOutcome outcome = RunInChild([&] { reader.open(c.path); }, kLimits);
             EXPECT_EQ(outcome.report, c.message);
             EXPECT_LT(outcome.seconds, 1.0);
             std::printf("[ hostile  ] %s from %s: %.3f s, peak %ld KB\n", reader.what, c.what,
@@ -211,7 +141,7 @@ TEST_F(HostileFileTest, SavingOntoAPipeOrSocketIsRefusedAtOnce) {
     for (const auto& writer : writers) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(writer.what) + " onto " + c.what);
-            const ChildOutcome outcome = RunLimited([&] { writer.save(c.path); });
+            const testing::ChildOutcome outcome = RunInChild([&] { writer.save(c.path); }, kLimits);
             EXPECT_EQ(outcome.report, Win1251("В \"") + c.path + Win1251("\" нельзя сохранить: это ") +
                                           Win1251(c.kind) + Win1251(", а не обычный файл"));
             EXPECT_LT(outcome.seconds, 1.0);
