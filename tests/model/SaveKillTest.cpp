@@ -97,7 +97,11 @@ bool SaveInChild(const TeamStore& store, const std::string& name, std::chrono::m
     return WIFEXITED(status);
 }
 
-TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
+// Kills saves of a 6001-team table over a 3000-team one at random moments. A file of one link is
+// saved by writing a new file and renaming it over the old one: a kill leaves the old or the new
+// table. A file with a second hard link is rewritten in place after a backup of its old content:
+// a kill may leave it torn, but then the backup beside it holds the old table whole.
+void KillSaves(bool hardLinked) {
     TempDir dir;
     const std::string name = dir.File("table.txt");
     TeamStore oldStore;
@@ -109,8 +113,20 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
     ASSERT_GT(newBytes.size(), 20u << 20);
     ASSERT_NE(oldBytes, newBytes);
 
-    // The kills are spread over the whole save, from before it starts to after it ended.
     WriteTableFile(oldStore, name);
+    if (hardLinked) {
+        fs::create_directory(dir.Path() / "links");
+        fs::create_hard_link(name, dir.Path() / "links" / "table.txt");
+    }
+    // What the folder holds besides the table (and the folder of the second link).
+    const auto leftOver = [&] {
+        std::set<std::string> names = Listing(dir.Path());
+        EXPECT_EQ(names.erase("table.txt"), 1u);
+        names.erase("links");
+        return names;
+    };
+
+    // The kills are spread over the whole save, from before it starts to after it ended.
     auto longest = Clock::duration::zero();
     for (int i = 0; i < 3; ++i) {
         const auto start = Clock::now();
@@ -126,37 +142,57 @@ TEST(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> delays(0, span.count());
-    int sawOld = 0, sawNew = 0, finished = 0, staleLeft = 0;
+    int sawOld = 0, sawNew = 0, sawTorn = 0, finished = 0, staleLeft = 0;
     for (int k = 0; k < kills; ++k) {
         const std::chrono::microseconds delay(delays(random));
         const bool done = SaveInChild(newStore, name, delay);
         finished += done;
-        const std::string now = ReadFileBytes(name);
-        ASSERT_TRUE(now == oldBytes || now == newBytes)
-            << "torn table file after a kill at " << delay.count() << " us (seed " << seed << ")";
-        (now == newBytes ? sawNew : sawOld) += 1;
+        const std::string trace =
+            "kill at " + std::to_string(delay.count()) + " us (seed " + std::to_string(seed) + ")";
 
-        // Only a save that was killed may leave its temporary behind, and never more than one.
-        std::set<std::string> stale = Listing(dir.Path());
-        ASSERT_EQ(stale.erase("table.txt"), 1u);
-        ASSERT_LE(stale.size(), done ? 0u : 1u) << "kill at " << delay.count() << " us";
+        // Only a save that was killed may leave its temporary or backup behind, and never more than one.
+        const std::set<std::string> stale = leftOver();
+        ASSERT_LE(stale.size(), done ? 0u : 1u) << trace;
         staleLeft += static_cast<int>(stale.size());
 
-        // The next save works with the stale temporary still beside it, and leaves nothing of its own.
+        const std::string now = ReadFileBytes(name);
+        if (now == oldBytes || now == newBytes) {
+            (now == newBytes ? sawNew : sawOld) += 1;
+        } else {
+            ASSERT_TRUE(hardLinked) << "torn table file after a " << trace;
+            ASSERT_EQ(stale.size(), 1u) << "torn table file without a backup after a " << trace;
+            ASSERT_EQ(ReadFileBytes((dir.Path() / *stale.begin()).string()), oldBytes)
+                << "the backup does not hold the old table after a " << trace;
+            ++sawTorn;
+        }
+        if (hardLinked) {
+            ASSERT_EQ(fs::hard_link_count(name), 2u) << trace;
+        }
+
+        // The next save works with the stale file still beside it, and leaves nothing of its own.
         WriteTableFile(oldStore, name);
         ASSERT_EQ(ReadFileBytes(name), oldBytes);
-        std::set<std::string> after = Listing(dir.Path());
-        after.erase("table.txt");
-        ASSERT_EQ(after, stale);
+        ASSERT_EQ(leftOver(), stale);
         for (const std::string& temp : stale) {
             fs::remove(dir.Path() / temp);
         }
     }
-    std::cout << "[ kills    ] " << kills << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed
-              << "): old table " << sawOld << ", new table " << sawNew << ", save already done " << finished
-              << "; temporaries left by killed saves: " << staleLeft << " (removed by the test)\n";
-    RecordProperty("kills", kills);
-    RecordProperty("stale_temporaries", staleLeft);
+    std::cout << "[ kills    ] " << (hardLinked ? "in place" : "by rename") << ": " << kills
+              << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed << "): old table " << sawOld
+              << ", new table " << sawNew << ", torn with the old table in its backup " << sawTorn
+              << ", save already done " << finished << "; files left by killed saves: " << staleLeft
+              << " (removed by the test)\n";
+    ::testing::Test::RecordProperty("kills", kills);
+    ::testing::Test::RecordProperty("stale_files", staleLeft);
+    ::testing::Test::RecordProperty("torn_with_backup", sawTorn);
+}
+
+TEST(SaveKillTest, AKilledSaveByRenameLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
+    KillSaves(false);
+}
+
+TEST(SaveKillTest, AKilledSaveInPlaceLeavesATableOrItsBackupAndTheNextSaveWorks) {
+    KillSaves(true);
 }
 
 // The failures a user meets while saving a table over an earlier one: each row states the message
