@@ -243,9 +243,12 @@ void BadInputsTest::OpenHandEditedTeamList_data() {
     QTest::newRow("name with a backslash is refused by OK")
         << QByteArray("C\r\nA\\B\r\n") << "" << QStringList{"C", "A\\B"}
         << QString::fromUtf8("Название команды \"A\\B\" содержит недопустимый символ \"\\\"");
+    // Open keeps every byte; OK refuses the first name, which holds a character below code 32.
     QTest::newRow("binary junk keeps every byte")
         << Raw("\x01\xff\x98\x80\x7f\r\n\x00\x1b\r\n") << ""
-        << QStringList{ToQString("\x01\xff\x98\x80\x7f"), ToQString(std::string("\x00\x1b", 2))} << "";
+        << QStringList{ToQString("\x01\xff\x98\x80\x7f"), ToQString(std::string("\x00\x1b", 2))}
+        << QString::fromUtf8("Название команды \"") + ToQString("\x01\xff\x98\x80\x7f") +
+               QString::fromUtf8("\" содержит недопустимый символ с кодом 1.");
     QTest::newRow("more than 6001 names")
         << Repeat("x\n", 6002) << QString::fromUtf8("Таблица вмещает не более 6001 команды, а здесь их 6002.")
         << QStringList() << "";
