@@ -17,6 +17,15 @@ QVariant WholeName(const std::string& name) {
                : QVariant();
 }
 
+QStringList ShownNames(const std::vector<std::string>& names) {
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(names.size()));
+    for (const std::string& name : names) {
+        shown.push_back(ToShownQString(name));
+    }
+    return shown;
+}
+
 std::string NameOf(const QString& shown, const QVariant& whole) {
     return whole.isValid() ? whole.toByteArray().toStdString() : ToCp1251(shown);
 }
@@ -31,11 +40,14 @@ void ClearCombo(QComboBox* combo) {
 void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
-    combo->setUpdatesEnabled(false);
-    for (const std::string& name : names) {
-        combo->addItem(ToShownQString(name), WholeName(name));
+    // Added in one batch, which costs one model change instead of one per name.
+    const int first = combo->count();
+    combo->addItems(ShownNames(names));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() > ShownTextLimit) {
+            combo->setItemData(first + static_cast<int>(i), WholeName(names[i]));
+        }
     }
-    combo->setUpdatesEnabled(true);
     if (combo->currentIndex() != index) {
         combo->setCurrentIndex(index);
     }
@@ -52,14 +64,13 @@ std::string ChosenName(const QComboBox* combo) {
 }
 
 void AppendNames(QListWidget* list, const std::vector<std::string>& names) {
-    list->setUpdatesEnabled(false);
-    for (const std::string& name : names) {
-        auto* item = new QListWidgetItem(ToShownQString(name), list);
-        if (name.size() > ShownTextLimit) {
-            item->setData(Qt::UserRole, WholeName(name));
+    const int first = list->count();
+    list->addItems(ShownNames(names));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() > ShownTextLimit) {
+            list->item(first + static_cast<int>(i))->setData(Qt::UserRole, WholeName(names[i]));
         }
     }
-    list->setUpdatesEnabled(true);
 }
 
 std::vector<std::string> ListedNames(const QListWidget* list) {
