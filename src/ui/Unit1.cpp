@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDropEvent>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -12,15 +14,19 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
+#include "model/Errors.h"
 #include "tables/CrossTable.h"
 #include "ui/BusyCursor.h"
 #include "ui/EnterKey.h"
+#include "ui/FileDrop.h"
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/NameItems.h"
 #include "ui/QuestionBox.h"
+#include "ui/RecentTables.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
@@ -86,6 +92,8 @@ TForm1::TForm1(Tournament& tournament, QWidget* parent)
     BuildControls();
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(285, 236);
+    // A file dropped anywhere on the window opens; TakeFileDrag sees the drags of every control.
+    setAcceptDrops(true);
     qApp->installEventFilter(this);
     subscription_ = tournament_.Subscribe([this](TournamentChange change) { Show(change); });
     FormCreate();
@@ -121,6 +129,8 @@ void TForm1::BuildMenu() {
              {"N5", "Открыть", &TForm1::N5Click},
              {"N6", "Сохранить", &TForm1::N6Click},
              {"N7", "Сохранить как", &TForm1::N7Click}});
+    recent_ = new RecentTables(bar->findChild<QMenu*>(QStringLiteral("N1")), tournament_,
+                               [this](const QString& path) { OpenTableFile(path); });
     addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
     addMenu("N3", "Сортировка", {{"N12", "Стандарт", &TForm1::N12Click}});
 }
@@ -293,6 +303,7 @@ void TForm1::N5Click() {
 void TForm1::OpenTableFile(const QString& path) {
     BusyCursor busy;
     tournament_.Open(FileSystemName(path));
+    recent_->Remember(path);
 }
 
 bool TForm1::SaveTable() {
@@ -301,6 +312,7 @@ bool TForm1::SaveTable() {
     }
     BusyCursor busy;
     tournament_.Save();
+    recent_->Remember(QFile::decodeName(QByteArray::fromStdString(tournament_.FileName())));
     return true;
 }
 
@@ -311,6 +323,7 @@ bool TForm1::SaveTableAs() {
     }
     BusyCursor busy;
     tournament_.SaveAs(FileSystemName(*chosen));
+    recent_->Remember(*chosen);
     return true;
 }
 
@@ -366,7 +379,40 @@ void TForm1::closeEvent(QCloseEvent* event) {
     emit Closed();
 }
 
+bool TForm1::TakeFileDrag(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (!widget || widget->window() != this || !CarriesAddresses(drag->mimeData())) {
+        return false;
+    }
+    // Never a move: the file manager would take the file away once the drop is accepted.
+    if (!(drag->possibleActions() & (Qt::CopyAction | Qt::LinkAction))) {
+        drag->ignore();
+        return true;
+    }
+    drag->setDropAction(drag->possibleActions() & Qt::CopyAction ? Qt::CopyAction : Qt::LinkAction);
+    drag->accept();
+    if (type == QEvent::Drop) {
+        // After the drop has been answered, so that the file manager is not kept waiting on a box.
+        const DroppedTable dropped = ReadDrop(*drag->mimeData());
+        QTimer::singleShot(0, this, KorvalenApplication::Guarded([this, dropped] {
+                               if (!dropped.refusal.empty()) {
+                                   throw AppError(dropped.refusal);
+                               }
+                               OpenTableFile(dropped.path);
+                           }));
+    }
+    return true;
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (TakeFileDrag(watched, event)) {
+        return true;
+    }
     QWidget* widget = EnterPressedOn(this, watched, event);
     if (!widget) {
         return false;

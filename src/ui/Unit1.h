@@ -18,6 +18,7 @@ namespace korvalen {
 
 class GridView;
 class HistoryLabel;
+class RecentTables;
 class ScoreEdit;
 
 /// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
@@ -60,6 +61,8 @@ public:
     HistoryLabel* Label6() const { return label6_; }
     QLabel* Label10() const { return label10_; }
     QAction* MenuAction(const char* objectName) const;
+    /// The submenu "Последние" of "Таблица".
+    RecentTables& Recent() const { return *recent_; }
     FileDialog& SD() { return sd_; }
     FileDialog& OD1() { return od1_; }
 
@@ -89,6 +92,10 @@ private:
     /// Asks for a name with SD, makes it the current table name and writes the table there; false
     /// when cancelled.
     bool SaveTableAs();
+    /// A drag of addresses over any control of the window: taken, and on the drop the one local
+    /// file is opened as Table > "Открыть" does, or the drop refused with a message. True when the
+    /// event was such a drag.
+    bool TakeFileDrag(QObject* watched, QEvent* event);
 
     Tournament& tournament_;
     int subscription_ = -1;
@@ -108,6 +115,7 @@ private:
     GridView* sg2_ = nullptr;
     HistoryLabel* label6_ = nullptr;
     QLabel* label10_ = nullptr;
+    RecentTables* recent_ = nullptr;
 };
 
 } // namespace korvalen

@@ -123,7 +123,8 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
         }
     }
     QCOMPARE(seen, (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
-                                "N2=Команда", "N8=Добавить", "N9=Удалить", "N3=Сортировка", "N12=Стандарт"}));
+                                "Recent=Последние", "N2=Команда", "N8=Добавить", "N9=Удалить",
+                                "N3=Сортировка", "N12=Стандарт"}));
 }
 
 void StartupTest::StartStateOfPanelAndLists() {

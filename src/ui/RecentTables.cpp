@@ -1,0 +1,130 @@
+#include "ui/RecentTables.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "tables/Tournament.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/Text.h"
+
+namespace korvalen {
+
+namespace {
+
+const QString SettingsKey = QStringLiteral("RecentTables");
+
+// In the user's config folder (~/.config/korvalen/korvalen.conf), shared by every run.
+QSettings Settings() {
+    return QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"));
+}
+
+QString Normalised(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+void Store(const QStringList& files) {
+    QSettings settings = Settings();
+    settings.setValue(SettingsKey, files);
+}
+
+std::string MissingMessage(const QString& path) {
+    const std::string why = Win1251(" не найден: он удалён, переименован или перенесён. Он убран из списка "
+                                    "последних таблиц");
+    // A name the code page cannot hold is left out rather than shown garbled.
+    const std::optional<std::string> name = TryToCp1251(QDir::toNativeSeparators(path));
+    return name ? Win1251("Файл «") + *name + Win1251("»") + why : Win1251("Файл таблицы") + why;
+}
+
+} // namespace
+
+RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::function<void(const QString&)> open)
+    : QObject(tableMenu), tournament_(tournament), open_(std::move(open)) {
+    menu_ = tableMenu->addMenu(QStringLiteral("Последние"));
+    menu_->setObjectName(QStringLiteral("Recent"));
+    menu_->menuAction()->setObjectName(QStringLiteral("Recent"));
+    connect(menu_, &QMenu::aboutToShow, this, &RecentTables::Refresh);
+    subscription_ = tournament_.Subscribe([this](TournamentChange change) {
+        if (change == TournamentChange::FileChanged && tournament_.Kind() == FileKind::TeamList) {
+            Forget(QFile::decodeName(QByteArray::fromStdString(tournament_.FileName())));
+        }
+    });
+    Refresh();
+}
+
+RecentTables::~RecentTables() {
+    tournament_.Unsubscribe(subscription_);
+}
+
+QStringList RecentTables::Files() {
+    QStringList files;
+    for (const QString& file : Settings().value(SettingsKey).toStringList()) {
+        if (!file.isEmpty() && !files.contains(file) && files.size() < MaxFiles) {
+            files << file;
+        }
+    }
+    return files;
+}
+
+void RecentTables::Clear() {
+    Store({});
+}
+
+void RecentTables::Remember(const QString& path) {
+    const QString file = Normalised(path);
+    QStringList files = Files();
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > MaxFiles) {
+        files.removeLast();
+    }
+    Store(files);
+    Refresh();
+}
+
+void RecentTables::Forget(const QString& path) {
+    QStringList files = Files();
+    if (files.removeAll(Normalised(path)) > 0) {
+        Store(files);
+        Refresh();
+    }
+}
+
+void RecentTables::Choose(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        Forget(path);
+        throw AppError(MissingMessage(path));
+    }
+    open_(path);
+}
+
+void RecentTables::Refresh() {
+    // Not clear(): this may run while one of the items is still delivering its click.
+    for (QAction* action : menu_->actions()) {
+        menu_->removeAction(action);
+        action->deleteLater();
+    }
+    const QStringList files = Files();
+    if (files.isEmpty()) {
+        QAction* empty = menu_->addAction(QStringLiteral("Список пуст"));
+        empty->setObjectName(QStringLiteral("RecentEmpty"));
+        empty->setEnabled(false);
+        return;
+    }
+    for (const QString& file : files) {
+        QString caption = QDir::toNativeSeparators(file);
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = menu_->addAction(caption);
+        action->setObjectName(QStringLiteral("RecentFile"));
+        action->setData(file);
+        connect(action, &QAction::triggered, this,
+                KorvalenApplication::Guarded([this, file] { Choose(file); }));
+    }
+}
+
+} // namespace korvalen

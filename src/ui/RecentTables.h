@@ -1,0 +1,53 @@
+#pragma once
+// The submenu "Последние" of the Table menu: the last table files opened or saved.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QMenu;
+
+namespace korvalen {
+
+class Tournament;
+
+/// The last table files opened or saved, newest first, kept between runs in the user's settings.
+/// A team list file never stays in it: one that becomes the current file is taken out.
+class RecentTables : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int MaxFiles = 8;
+
+    /// Adds the submenu after the items of `tableMenu`. `open` opens a chosen file as Table >
+    /// "Открыть" does after its dialog was accepted, and may throw.
+    RecentTables(QMenu* tableMenu, Tournament& tournament, std::function<void(const QString&)> open);
+    ~RecentTables() override;
+
+    QMenu* Menu() const { return menu_; }
+
+    /// A table file was opened or saved under `path`: it comes first, and the oldest beyond
+    /// MaxFiles is dropped.
+    void Remember(const QString& path);
+    /// The item for `path` was chosen: opens it, or, when it is no longer a file, takes it out of the
+    /// list and throws AppError saying so.
+    void Choose(const QString& path);
+
+    /// The files as the settings hold them now, newest first.
+    static QStringList Files();
+    /// Forgets every file (for a fresh start in tests).
+    static void Clear();
+
+private:
+    void Forget(const QString& path);
+    /// Rebuilds the items from the settings, which another running Korvalen may have changed.
+    void Refresh();
+
+    Tournament& tournament_;
+    std::function<void(const QString&)> open_;
+    QMenu* menu_ = nullptr;
+    int subscription_ = -1;
+};
+
+} // namespace korvalen
