@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/TeamStore.h"
@@ -27,11 +28,27 @@ namespace korvalen::fuzz {
 std::string Printable(std::string_view bytes);
 
 /// Text to integer: leading spaces, a sign, decimal digits or "$", "x", "X", "0x", "0X" and hex digits;
-/// the value must fit into 32 signed bits.
+/// the value must fit into 32 signed bits. Parsed by grammar and std::from_chars, not digit by digit.
 std::optional<std::int32_t> RefStrToInt(std::string_view text);
 
 /// The message of a refused number text.
 std::string RefConvertMessage(std::string_view text);
+
+/// Windows-1251 to UTF-8 by the C library's converter (iconv), with 0x98 kept as U+0098.
+std::string RefCp1251ToUtf8(std::string_view cp1251);
+
+/// UTF-8 to Windows-1251: the C library decodes the UTF-8, the code page is the one the C library
+/// gives. On refusal `bytes` is empty and `badOffset` is the offset of the first character that is
+/// malformed (`badCodePoint` -1) or has no byte (`badCodePoint` that character).
+struct RefUtf8Result {
+    std::optional<std::string> bytes;
+    std::size_t badOffset = 0;
+    long badCodePoint = 0;
+};
+RefUtf8Result RefUtf8ToCp1251(std::string_view utf8);
+
+/// The entries of a game history as (opponent name, score text without outer blanks) pairs.
+std::vector<std::pair<std::string, std::string>> RefDecode(std::string_view history);
 
 /// Drops leading and trailing bytes of code 32 and below (bytes compared unsigned).
 std::string_view RefTrim(std::string_view text);

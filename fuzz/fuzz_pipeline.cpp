@@ -101,25 +101,6 @@ void CheckGrid(const StringGrid& grid, const Cells& expected, std::string_view w
     }
 }
 
-// Naive decoding of a history: pieces between backslashes, name before the first "!".
-std::vector<std::pair<std::string, std::string>> RefDecode(std::string_view history) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    std::size_t start = 0;
-    while (start <= history.size()) {
-        std::size_t end = history.find('\\', start);
-        if (end == std::string_view::npos) {
-            end = history.size();
-        }
-        const std::string_view piece = history.substr(start, end - start);
-        const std::size_t bang = piece.find('!');
-        if (!piece.empty() && bang != std::string_view::npos) {
-            pairs.emplace_back(piece.substr(0, bang), RefTrim(piece.substr(bang + 1)));
-        }
-        start = end + 1;
-    }
-    return pairs;
-}
-
 // The frame of a cross table over `names`: the header with the place numbers, then each row's
 // number and name.
 Cells LayoutFrame(const std::vector<std::string>& names) {
