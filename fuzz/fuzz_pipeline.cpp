@@ -382,18 +382,27 @@ void CheckRecordGame(TeamStore& store, StringGrid& SG, const std::uint8_t* contr
 }
 
 // OK in the team list window with the table's names: refused whole, naming the first name that
-// holds a separator, or the teams start again from new records and the cross table shows only
-// numbers and names.
+// holds a separator or a control character, or the teams start again from new records and the cross table
+// shows only numbers and names.
 void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
     const std::vector<kom> teams(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
     std::vector<std::string> names;
     std::optional<std::string> refusal;
     for (const kom& team : teams) {
         names.push_back(team.nazv);
-        const std::size_t bad = team.nazv.find_first_of("|\\!");
-        if (bad != std::string::npos && !refusal) {
+        // A separator or a character below code 32, the latter named by its code.
+        std::size_t bad = 0;
+        while (bad < team.nazv.size() &&
+               std::string_view("|\\!").find(team.nazv[bad]) == std::string_view::npos &&
+               static_cast<unsigned char>(team.nazv[bad]) >= 32) {
+            ++bad;
+        }
+        if (bad < team.nazv.size() && !refusal) {
+            const unsigned char code = static_cast<unsigned char>(team.nazv[bad]);
             refusal = Win1251("Название команды \"") + team.nazv +
-                      Win1251("\" содержит недопустимый символ \"") + team.nazv[bad] + "\"";
+                      Win1251("\" содержит недопустимый символ ") +
+                      (code < 32 ? Win1251("с кодом ") + std::to_string(code)
+                                 : "\"" + std::string(1, team.nazv[bad]) + "\"");
         }
     }
     const GridState gridBefore = Snapshot(SG, full);
