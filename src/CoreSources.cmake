@@ -5,7 +5,9 @@ set(KORVALEN_CORE_SOURCES
     model/Errors.cpp
     model/FileIo.cpp
     model/GameHistory.cpp
+    model/InPlaceSave.cpp
     model/LineReader.cpp
+    model/PosixFile.cpp
     model/TableFile.cpp
     model/TeamListFile.cpp
     model/TeamStore.cpp

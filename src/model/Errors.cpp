@@ -51,7 +51,9 @@ std::optional<int> IoCodeForErrno(int err) {
     case ETXTBSY:
         return 5;
     case ENOSPC:
+#ifdef EDQUOT // not in every C library, such as Windows'
     case EDQUOT:
+#endif
     case EFBIG:
         return 101;
     default:
@@ -64,7 +66,11 @@ IoError IoErrorFromErrno(int err) {
         return IoError(*code);
     }
     // The untranslated description: the message must stay Windows-1251 whatever the locale.
+#if defined(__GLIBC__)
     const char* description = ::strerrordesc_np(err);
+#else
+    const char* description = std::strerror(err);
+#endif
     std::string message = "I/O error " + std::to_string(err);
     if (description != nullptr) {
         message += ": ";

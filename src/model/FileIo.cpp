@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,54 +10,22 @@
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "model/InPlaceSave.h"
+#include "model/PosixFile.h"
 
 namespace korvalen {
 
 namespace {
 
+using posix::BaseName;
+using posix::FailRead;
+using posix::FailWrite;
+using posix::Fd;
+using posix::KindOf;
+using posix::ParentFolder;
+using posix::WriteAll;
+
 constexpr int kEmptyNameCode = 105;
-
-// Closes the descriptor on every path out of a function.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    void Reset(int fd) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-    /// Closes now and returns close's errno, or 0.
-    int Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-// Writes every byte through `writer`. Returns errno or 0.
-int WriteAll(const FileWriter& writer, int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        int err = 0;
-        const std::size_t written = writer.Write(fd, bytes, err);
-        if (written == 0) {
-            return err != 0 ? err : EIO;
-        }
-        bytes.remove_prefix(std::min(written, bytes.size()));
-    }
-    return 0;
-}
 
 class SystemWriter final : public FileWriter {
 public:
@@ -79,60 +45,7 @@ public:
     }
 };
 
-// The folder that holds `path`: "." for a bare name, "/" for a name in the root.
-std::string ParentFolder(const std::string& path) {
-    std::string parent = path;
-    while (parent.size() > 1 && parent.back() == '/') {
-        parent.pop_back();
-    }
-    const auto slash = parent.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    parent.resize(slash == 0 ? 1 : slash);
-    return parent;
-}
-
-std::string BaseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The error for errno `err` met on `path`. A missing file is "not found" only when reading and the
-// folder it should be in exists; otherwise the name itself is wrong.
-[[noreturn]] void Fail(int err, bool reading, const std::string& path) {
-    if (err == ENOENT) {
-        struct stat st {};
-        const std::string folder = ParentFolder(path);
-        const bool folderExists = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-        throw IoError(reading && folderExists ? 2 : 3);
-    }
-    throw IoErrorFromErrno(err);
-}
-
-[[noreturn]] void FailRead(int err, const std::string& path) {
-    Fail(err, true, path);
-}
-
-[[noreturn]] void FailWrite(int err, const std::string& path) {
-    Fail(err, false, path);
-}
-
-// What a file that is not a plain file is, in a message.
-std::string KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) {
-        return Win1251("именованный канал");
-    }
-    if (S_ISSOCK(mode)) {
-        return Win1251("сокет");
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return Win1251("устройство");
-    }
-    return Win1251("особый файл");
-}
-
-// A folder reads as access denied, as it always has; a pipe, socket or device might never end
+// A folder reads as access denied (code 5); a pipe, socket or device might never end
 // or never answer, and a huge file would exhaust memory.
 void CheckReadable(const std::string& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) {
@@ -182,41 +95,6 @@ int ResolveLinks(const std::string& path, std::string& resolved) {
     return ELOOP;
 }
 
-std::string RandomSuffix() {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 engine{std::random_device{}() ^ static_cast<unsigned long long>(::getpid())};
-    std::string suffix(6, 'A');
-    for (char& c : suffix) {
-        c = alphabet[engine() % (sizeof alphabet - 1)];
-    }
-    return suffix;
-}
-
-// Creates a file of a fresh name `prefix` + 6 random characters + `suffix`; returns the descriptor,
-// or -1 with errno set. The prefix is cut so that the name keeps within the usual 255 bytes.
-int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
-                     int flags, mode_t mode, std::string& name) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = folder + "/" + prefix.substr(0, 200) + RandomSuffix() + suffix;
-        const int fd = ::open(name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-void SyncFolder(const std::string& folder) {
-    // Makes a rename or link durable; the content is already complete, so a failure here is not
-    // worth reporting.
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // The new content on its way: a file in the target's folder that no name shows until Commit, so
 // that a save killed half way leaves nothing behind. Where the file system cannot create such a
 // file, a hidden named one stands in; it is removed again on every way out but Commit.
@@ -248,7 +126,7 @@ public:
             }
         }
 #endif
-        fd_.Reset(CreateUniqueFile(folder_, prefix_, "", O_WRONLY, 0666, name_));
+        fd_.Reset(posix::CreateUniqueFile(folder_, prefix_, "", O_WRONLY, 0666, name_));
         if (fd_.Get() < 0) {
             name_.clear();
             return errno;
@@ -289,7 +167,7 @@ public:
 private:
     int LinkBeside(const std::string& self) {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            name_ = folder_ + "/" + prefix_.substr(0, 200) + RandomSuffix();
+            name_ = posix::UniqueName(folder_, prefix_);
             if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 return 0;
             }
@@ -385,7 +263,7 @@ bool ReplaceByRename(const std::string& target, const struct stat& st, std::stri
         }
         FailWrite(err, path);
     }
-    SyncFolder(ParentFolder(target));
+    posix::SyncFolder(ParentFolder(target));
     return true;
 }
 
@@ -404,161 +282,7 @@ void CreateByRename(const std::string& target, std::string_view bytes, const Fil
     if (const int err = file.Commit(target, false)) {
         FailWrite(err, path);
     }
-    SyncFolder(ParentFolder(target));
-}
-
-// The folder for backups that cannot lie beside their file: the user's state folder.
-std::string StateFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string folder;
-    if (state != nullptr && state[0] == '/') {
-        folder = state;
-    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
-        folder = std::string(home) + "/.local/state";
-    } else {
-        return {};
-    }
-    folder += "/korvalen";
-    // Each level is made if missing; whether the last one is usable shows when the backup is made.
-    for (std::size_t slash = 1; slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-    }
-    ::mkdir(folder.c_str(), 0700);
-    return folder;
-}
-
-// Copies `size` bytes from `from` to `to`, both from their start. Returns errno or 0.
-int CopyContent(int from, int to, off_t size) {
-    std::vector<char> buffer(std::size_t{1} << 20);
-    for (off_t at = 0; at < size;) {
-        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return got < 0 ? errno : 0; // the file ends earlier than it did
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return put < 0 ? errno : ENOSPC;
-            }
-            done += put;
-        }
-        at += got;
-    }
-    return 0;
-}
-
-// The old content of a file rewritten in place, on disk until the new content is complete.
-class Backup {
-public:
-    Backup() = default;
-    Backup(const Backup&) = delete;
-    Backup& operator=(const Backup&) = delete;
-    ~Backup() { Remove(); }
-
-    /// Copies the first `size` bytes of `fd` into a backup beside `target`, or in the user's state
-    /// folder where the target's folder cannot take one. Returns errno or 0.
-    int Create(const std::string& target, int fd, off_t size) {
-        size_ = size;
-        int err = EACCES;
-        for (const bool beside : {true, false}) {
-            const std::string folder = beside ? ParentFolder(target) : StateFolder();
-            if (folder.empty()) {
-                continue;
-            }
-            const std::string prefix = (beside ? "." : "") + BaseName(target) + ".";
-            fd_.Reset(CreateUniqueFile(folder, prefix, ".bak", O_RDWR, 0600, name_));
-            if (fd_.Get() < 0) {
-                err = errno;
-                name_.clear();
-                continue;
-            }
-            err = CopyContent(fd, fd_.Get(), size);
-            if (err == 0 && ::fsync(fd_.Get()) != 0) {
-                err = errno;
-            }
-            if (err == 0) {
-                return 0;
-            }
-            Remove();
-        }
-        return err;
-    }
-
-    /// Writes the old content back over `fd`. Returns errno or 0.
-    int CopyBack(int fd) const {
-        if (::ftruncate(fd, 0) != 0) {
-            return errno;
-        }
-        if (const int err = CopyContent(fd_.Get(), fd, size_)) {
-            return err;
-        }
-        return ::fsync(fd) == 0 ? 0 : errno;
-    }
-
-    const std::string& Name() const { return name_; }
-
-    void Remove() {
-        if (!name_.empty()) {
-            ::unlink(name_.c_str());
-            name_.clear();
-        }
-        fd_.Reset(-1);
-    }
-
-    /// Leaves the backup on disk.
-    void Keep() { name_.clear(); }
-
-private:
-    Fd fd_;
-    std::string name_;
-    off_t size_ = 0;
-};
-
-// Rewrites the file itself, so that it keeps its inode, links, owner, group, mode and attributes.
-void RewriteInPlace(const std::string& target, std::string_view bytes, const FileWriter& writer,
-                    const std::string& path) {
-    Fd fd(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        FailWrite(errno, path);
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        FailWrite(errno, path);
-    }
-    Backup backup;
-    if (const int err = backup.Create(target, fd.Get(), st.st_size)) {
-        FailWrite(err, path);
-    }
-    const auto restoreAndFail = [&](int err) {
-        if (backup.CopyBack(fd.Get()) == 0) {
-            FailWrite(err, path);
-        }
-        backup.Keep();
-        const IoError error = IoErrorFromErrno(err);
-        throw IoError(error.Code(), std::string(error.what()) +
-                                        Win1251(". Прежнее содержимое файла сохранено в \"") +
-                                        FileNameForMessage(backup.Name()) + "\"");
-    };
-    if (::ftruncate(fd.Get(), 0) != 0) {
-        restoreAndFail(errno);
-    }
-    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
-        restoreAndFail(err);
-    }
-    if (::fsync(fd.Get()) != 0) {
-        restoreAndFail(errno);
-    }
-    backup.Remove();
-    if (const int err = fd.Close()) {
-        FailWrite(err, path);
-    }
+    posix::SyncFolder(ParentFolder(target));
 }
 
 // A character device (such as /dev/full) cannot be renamed over: it is written as it is.
@@ -667,7 +391,6 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     if (st.st_nlink == 1 && ReplaceByRename(target, st, bytes, writer, path)) {
         return;
     }
-    RewriteInPlace(target, bytes, writer, path);
+    posix::RewriteInPlace(target, bytes, writer, path);
 }
-
 } // namespace korvalen
