@@ -11,6 +11,7 @@ set(KORVALEN_CORE_SOURCES
     model/TableFile.cpp
     model/TeamListFile.cpp
     model/TeamStore.cpp
+    tables/CommandHistory.cpp
     tables/CrossTable.cpp
     tables/LayoutTexts.cpp
     tables/NameIndex.cpp
@@ -20,4 +21,5 @@ set(KORVALEN_CORE_SOURCES
     tables/TableExport.cpp
     tables/TeamRows.cpp
     tables/Tournament.cpp
+    tables/TournamentCommands.cpp
 )

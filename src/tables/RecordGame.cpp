@@ -1,5 +1,6 @@
 #include "tables/RecordGame.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 #include <vector>
@@ -30,12 +31,6 @@ std::pair<int, int> FindTeams(const NameIndex& names, const std::string& winner,
     }
     return {w, l};
 }
-
-struct CellWrite {
-    int col;
-    int row;
-    std::string text;
-};
 
 } // namespace
 
@@ -98,15 +93,28 @@ GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const NameIndex& names,
     writes.push_back({g + 1, w + 1, AddPointsTo(winner, 3)});
     writes.push_back({g + 1, l + 1, AddPointsTo(loser, 0)});
 
+    ReplacedByGame& replaced = outcome.replaced;
+    replaced.cells.reserve(writes.size());
+    for (const auto& write : writes) {
+        const auto same = [&write](const CellWrite& cell) {
+            return cell.col == write.col && cell.row == write.row;
+        };
+        if (std::none_of(replaced.cells.begin(), replaced.cells.end(), same)) {
+            replaced.cells.push_back({write.col, write.row, SG.Cell(write.col, write.row)});
+        }
+    }
+
     // Every conversion has succeeded: from here on nothing can fail.
-    store.Teams[w] = std::move(winner);
+    replaced.winner = w;
+    replaced.loser = l;
+    replaced.winnerRecord = std::exchange(store.Teams[w], std::move(winner));
     if (l != w) {
-        store.Teams[l] = std::move(loserCopy);
+        replaced.loserRecord = std::exchange(store.Teams[l], std::move(loserCopy));
     }
     for (auto& write : writes) {
         SG.SetCell(write.col, write.row, std::move(write.text));
     }
-    SG.FitColumns();
+    SG.FitColumns(&replaced.widths);
     return outcome;
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/TeamStore.h"
 #include "tables/NameIndex.h"
@@ -18,10 +19,30 @@ struct GameInput {
     std::string score;
 };
 
-/// What the window must show after a recorded game.
+/// A text for a cell of SG.
+struct CellWrite {
+    int col;
+    int row;
+    std::string text;
+};
+
+/// What a recorded game replaced, enough to take it back: the records of the winner and the loser
+/// (one for a game against itself) as they were, each cell the game wrote once with its text
+/// before, and the columns whose width the fit changed with their width before.
+struct ReplacedByGame {
+    int winner = -1;
+    int loser = -1;
+    kom winnerRecord;
+    kom loserRecord; // empty when the loser is the winner
+    std::vector<CellWrite> cells;
+    std::vector<StringGrid::ColumnWidth> widths;
+};
+
+/// What the window must show after a recorded game, and what the game replaced.
 struct GameOutcome {
     /// The new caption of Label6 (set for a game on a neutral field only).
     std::optional<std::string> label6;
+    ReplacedByGame replaced;
 };
 
 /// The field texts of CB3 ("на своём", "на чужом", "на нейтральном") in Windows-1251.

@@ -1,6 +1,7 @@
 #include "tables/StringGrid.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -60,6 +61,10 @@ struct StringGrid::Impl {
     // entries, which the fit skips through Column::dirty.
     std::vector<int> dirtyCols = {0, 1, 2, 3, 4};
     long long storedCells = 0;
+
+    // Counts the measures the grid has had, so that contents held apart know whether their widths
+    // were measured with the current one.
+    int measureGeneration = 0;
 
     GridObserver* observer = nullptr;
     int scopeDepth = 0;
@@ -122,6 +127,38 @@ struct StringGrid::Impl {
                                 [](const StoredCell& cell, int c) { return cell.col < c; });
     }
 };
+
+struct StringGrid::Contents::Data {
+    int rowCount = 0;
+    int colCount = 0;
+    int fixedRows = 0;
+    std::vector<Impl::Row> rows;
+    std::vector<Impl::Column> cols;
+    std::vector<int> dirtyCols;
+    long long storedCells = 0;
+    int measureGeneration = 0;
+
+    // Exchanges what is shown with the grid's fields; nothing here can fail.
+    void SwapWith(Impl& g) noexcept {
+        std::swap(rowCount, g.rowCount);
+        std::swap(colCount, g.colCount);
+        std::swap(fixedRows, g.fixedRows);
+        rows.swap(g.rows);
+        cols.swap(g.cols);
+        dirtyCols.swap(g.dirtyCols);
+        std::swap(storedCells, g.storedCells);
+        std::swap(measureGeneration, g.measureGeneration);
+    }
+};
+
+StringGrid::Contents::Contents() = default;
+StringGrid::Contents::~Contents() = default;
+StringGrid::Contents::Contents(Contents&&) noexcept = default;
+StringGrid::Contents& StringGrid::Contents::operator=(Contents&&) noexcept = default;
+
+long long StringGrid::Contents::StoredCellCount() const {
+    return data_ ? data_->storedCells : 0;
+}
 
 StringGrid::StringGrid(MeasureFn measure) : impl_(std::make_unique<Impl>()) {
     impl_->measure = std::move(measure);
@@ -309,6 +346,7 @@ int StringGrid::TextWidth(std::string_view text) const {
 void StringGrid::SetMeasure(MeasureFn measure) {
     Impl& g = *impl_;
     g.measure = std::move(measure);
+    ++g.measureGeneration;
     g.ClearWidthCache();
     for (auto& column : g.cols) {
         column.widths.Clear();
@@ -324,7 +362,7 @@ void StringGrid::SetMeasure(MeasureFn measure) {
     }
 }
 
-void StringGrid::FitColumns() {
+void StringGrid::FitColumns(std::vector<ColumnWidth>* replaced) {
     Impl& g = *impl_;
     std::vector<int> dirty;
     dirty.swap(g.dirtyCols);
@@ -337,11 +375,70 @@ void StringGrid::FitColumns() {
         const int widest = std::max(0, column.widths.Widest());
         const int width = widest + 5;
         if (width != column.width) {
+            if (replaced) {
+                replaced->push_back({col, column.width});
+            }
             column.width = width;
             if (g.Reporting()) {
                 g.observer->ColWidthChanged(col);
             }
         }
+    }
+}
+
+StringGrid::Contents StringGrid::TakeContents() {
+    Impl& g = *impl_;
+    Contents taken;
+    taken.data_ = std::make_unique<Contents::Data>();
+    Contents::Data& fresh = *taken.data_;
+    fresh.rowCount = g.rowCount;
+    fresh.colCount = g.colCount;
+    fresh.fixedRows = g.fixedRows;
+    fresh.rows.resize(static_cast<std::size_t>(g.rowCount));
+    fresh.cols.resize(static_cast<std::size_t>(g.colCount));
+    fresh.dirtyCols.reserve(static_cast<std::size_t>(g.colCount));
+    for (int c = 0; c < g.colCount; ++c) {
+        fresh.dirtyCols.push_back(c);
+    }
+    fresh.measureGeneration = g.measureGeneration;
+    fresh.SwapWith(g);
+    return taken;
+}
+
+void StringGrid::SwapContents(Contents& contents) {
+    Impl& g = *impl_;
+    if (!contents.data_) {
+        throw std::logic_error("contents swapped into a grid must come from a grid");
+    }
+    Contents::Data& held = *contents.data_;
+    if (held.measureGeneration != g.measureGeneration) {
+        // Measured again from scratch, so that a measure failing half-way leaves nothing to mend.
+        for (auto& column : held.cols) {
+            column.widths.Clear();
+        }
+        for (auto& row : held.rows) {
+            for (auto& cell : row) {
+                cell.width = g.Measure(cell.text);
+                held.cols[cell.col].widths.Add(cell.width);
+            }
+        }
+        held.dirtyCols.reserve(held.dirtyCols.size() + held.cols.size());
+        for (int c = 0; c < held.colCount; ++c) {
+            if (!held.cols[c].dirty) {
+                held.cols[c].dirty = true;
+                held.dirtyCols.push_back(c);
+            }
+        }
+        held.measureGeneration = g.measureGeneration;
+    }
+    const bool countsChanged =
+        held.rowCount != g.rowCount || held.colCount != g.colCount || held.fixedRows != g.fixedRows;
+    held.SwapWith(g);
+    if (g.Reporting()) {
+        if (countsChanged) {
+            g.observer->CountsChanged();
+        }
+        g.observer->EverythingChanged();
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvalen {
 
@@ -63,9 +64,43 @@ public:
     /// Replaces the measuring function; every column will be measured again by the next fit.
     void SetMeasure(MeasureFn measure);
 
+    /// A column and a width of it.
+    struct ColumnWidth {
+        int col;
+        int width;
+    };
+
     /// Every shown column becomes as wide as its widest shown text plus 5 (an all-empty column 5).
-    /// Costs what changed since the last fit, not the size of the grid.
-    void FitColumns();
+    /// Costs what changed since the last fit, not the size of the grid. When `replaced` is given, it
+    /// gains each column whose width the fit changed, with its width before.
+    void FitColumns(std::vector<ColumnWidth>* replaced = nullptr);
+
+    /// What a grid shows (counts, FixedRows, cells and column widths), held apart from it: an undo
+    /// history keeps in one what a command replaced. Moving it costs nothing.
+    class Contents {
+    public:
+        Contents();
+        ~Contents();
+        Contents(Contents&&) noexcept;
+        Contents& operator=(Contents&&) noexcept;
+
+        long long StoredCellCount() const;
+
+    private:
+        friend class StringGrid;
+        struct Data;
+        std::unique_ptr<Data> data_;
+    };
+
+    /// Moves out everything the grid shows, at the cost of its rows, not of its cells. The grid keeps
+    /// its counts and FixedRows, holds no text, and every column is 64 pixels wide and will be fitted.
+    /// Nothing is reported: the writes that follow are.
+    Contents TakeContents();
+    /// Exchanges what the grid shows with `contents`, taken from this grid (by TakeContents or an
+    /// earlier exchange); the grid keeps its measure and observer, and the observer hears that
+    /// everything changed. Texts measured before the measure was last replaced are measured again
+    /// first: when that throws, nothing has changed.
+    void SwapContents(Contents& contents);
 
     /// The observer is told about every change; nullptr for none. The grid does not own it.
     void SetObserver(GridObserver* observer);

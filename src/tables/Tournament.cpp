@@ -1,14 +1,40 @@
 #include "tables/Tournament.h"
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "model/Convert.h"
+#include "model/Cp1251.h"
 #include "model/TableFile.h"
 #include "model/TeamListFile.h"
 #include "tables/CrossTable.h"
 #include "tables/Standings.h"
+#include "tables/TournamentCommands.h"
 
 namespace korvalen {
+
+namespace {
+
+// "игра A — B 3:1": the winner, the loser and the score without its outer blanks.
+std::string GameText(const GameInput& input) {
+    return Win1251("игра ") + input.winner + Win1251(" — ") + input.loser + " " +
+           std::string(Trim(input.score));
+}
+
+// The file's name without its folders.
+std::string BaseName(const std::string& fileName) {
+    return std::filesystem::path(fileName).filename().string();
+}
+
+const std::string& NoText() {
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
 
 std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName) {
     // The store is replaced only by a file read whole, so a failed Open leaves the tournament as it
@@ -40,8 +66,10 @@ void Tournament::New(const std::string& fileName) {
     EnableGameEntry();
     ResetForNewTable(sg_);
     ResetForNewTable(sg2_);
-    SetModified(false);
+    history_.Clear();
+    FollowHistory();
     Notify(TournamentChange::NewTable);
+    Notify(TournamentChange::HistoryChanged);
 }
 
 void Tournament::Open(const std::string& fileName) {
@@ -49,8 +77,10 @@ void Tournament::Open(const std::string& fileName) {
     OpenTable(store_, sg_, fileName);
     IndexTeams();
     SetFile(fileName, FileKind::Table);
-    SetModified(false);
+    history_.Clear();
+    FollowHistory();
     Notify(TournamentChange::TableOpened);
+    Notify(TournamentChange::HistoryChanged);
 }
 
 void Tournament::Save() {
@@ -58,31 +88,55 @@ void Tournament::Save() {
         throw std::logic_error("a table must not be saved over a team list");
     }
     WriteTableFile(store_, fileName_);
-    SetModified(false);
+    history_.MarkClean();
+    FollowHistory();
 }
 
 void Tournament::SaveAs(const std::string& fileName) {
     SetFile(fileName, FileKind::Table);
     WriteTableFile(store_, fileName_);
-    SetModified(false);
+    history_.MarkClean();
+    FollowHistory();
+}
+
+void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text) {
+    // Before anything is set aside, so that no slot beyond the store is touched.
+    CheckCapacity(names.size());
+    auto command =
+        std::make_unique<TeamsCommand>(store_, names_, rewriteSG ? &sg_ : nullptr, std::move(text));
+    history_.Reserve();
+    // The replaced records and cells move into the command instead of being overwritten.
+    command->SetAside(names.size());
+    try {
+        if (rewriteSG) {
+            ::korvalen::ApplyTeamList(store_, sg_, names);
+        } else {
+            store_.BuildFromNames(names, 0);
+        }
+        IndexTeams();
+    } catch (...) {
+        command->PutBack();
+        throw;
+    }
+    history_.Push(std::move(command));
 }
 
 void Tournament::ApplyTeamList(const std::vector<std::string>& names) {
-    ::korvalen::ApplyTeamList(store_, sg_, names);
-    IndexTeams();
+    ReplaceTeams(names, true, Win1251("список команд"));
     EnableGameEntry();
-    SetModified(true);
+    FollowHistory();
     Notify(TournamentChange::TeamListApplied);
+    Notify(TournamentChange::HistoryChanged);
 }
 
 std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName) {
     EnableGameEntry();
     std::vector<std::string> names = ReadTeamListFile(fileName);
-    store_.BuildFromNames(names, 0);
-    IndexTeams();
+    ReplaceTeams(names, false, Win1251("список команд из файла ") + BaseName(fileName));
     SetFile(fileName, FileKind::TeamList);
-    SetModified(true);
+    FollowHistory();
     Notify(TournamentChange::TeamListOpened);
+    Notify(TournamentChange::HistoryChanged);
     return names;
 }
 
@@ -99,14 +153,64 @@ void Tournament::SaveTeamListAs(const std::string& fileName, const std::vector<s
 }
 
 GameOutcome Tournament::RecordGame(const GameInput& input) {
+    // Everything that can fail comes before the game changes anything.
+    auto command = std::make_unique<GameCommand>(store_, sg_, label6_, GameText(input));
+    history_.Reserve();
     GameOutcome outcome = ::korvalen::RecordGame(store_, sg_, names_, input);
+    std::optional<std::string> formerLabel6;
     if (outcome.label6) {
-        label6_ = *outcome.label6;
+        formerLabel6 = std::exchange(label6_, *outcome.label6);
+    }
+    command->Done(std::move(outcome.replaced), std::move(formerLabel6));
+    history_.Push(std::move(command));
+    if (outcome.label6) {
         Notify(TournamentChange::Label6Changed);
     }
-    SetModified(true);
+    FollowHistory();
     Notify(TournamentChange::GameRecorded);
+    Notify(TournamentChange::HistoryChanged);
     return outcome;
+}
+
+const std::string& Tournament::UndoText() const {
+    const Command* command = history_.NextUndo();
+    return command ? command->Text() : NoText();
+}
+
+const std::string& Tournament::RedoText() const {
+    const Command* command = history_.NextRedo();
+    return command ? command->Text() : NoText();
+}
+
+void Tournament::Undo() {
+    if (!history_.CanUndo()) {
+        return;
+    }
+    const auto& command = static_cast<const TournamentCommand&>(*history_.NextUndo());
+    history_.Undo();
+    NotifyStep(command, TournamentChange::Undone);
+}
+
+void Tournament::Redo() {
+    if (!history_.CanRedo()) {
+        return;
+    }
+    const auto& command = static_cast<const TournamentCommand&>(*history_.NextRedo());
+    history_.Redo();
+    NotifyStep(command, TournamentChange::Redone);
+}
+
+void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange step) {
+    const CommandShows shows = command.Shows();
+    if (shows.label6) {
+        Notify(TournamentChange::Label6Changed);
+    }
+    if (shows.teamNames) {
+        Notify(TournamentChange::TeamsRestored);
+    }
+    FollowHistory();
+    Notify(step);
+    Notify(TournamentChange::HistoryChanged);
 }
 
 void Tournament::ShowStandings() {
@@ -149,6 +253,10 @@ void Tournament::SetModified(bool modified) {
 
 void Tournament::IndexTeams() {
     names_ = NameIndex(store_.Teams.data(), store_.TeamCount);
+}
+
+void Tournament::FollowHistory() {
+    SetModified(!history_.IsClean());
 }
 
 void Tournament::EnableGameEntry() {

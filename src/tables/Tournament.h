@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/TeamStore.h"
+#include "tables/CommandHistory.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/StringGrid.h"
@@ -27,7 +28,13 @@ enum class TournamentChange {
     FileChanged,     // the current file name or its kind
     ModifiedChanged, // IsModified() turned
     EntryEnabled,    // the game entry panel became usable
+    Undone,          // an undo put back the store, SG and perhaps Label6 as they were before a command
+    Redone,          // a redo did a command again
+    TeamsRestored,   // an undo or redo of OK: the team choices show the store's names
+    HistoryChanged,  // what Undo and Redo offer changed
 };
+
+class TournamentCommand;
 
 /// What Table > Open does to the store and SG: reads the table file whole; only when that
 /// succeeded replaces the store's teams, then resets, rebuilds and fits SG and returns the names in
@@ -37,6 +44,7 @@ std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::
 /// The document behind both windows. Every command is all or nothing: when it throws, the store,
 /// the grids, the file and the modification state are as they were before it (except where a
 /// command's description says what it keeps, such as Save as keeping the chosen name).
+/// A game, OK and the list's Open can be undone and redone; Open and New start a new history.
 class Tournament {
 public:
     using Listener = std::function<void(TournamentChange)>;
@@ -57,7 +65,8 @@ public:
     /// The current file, spelled as the file system stores it; empty before any was chosen.
     const std::string& FileName() const { return fileName_; }
     FileKind Kind() const { return kind_; }
-    /// A change since the last successful Open, Save or Save as (or since New).
+    /// The tournament differs from what the last successful Open, Save or Save as (or New) left:
+    /// undoing back to that point makes it unmodified again.
     bool IsModified() const { return modified_; }
     /// Whether the game entry panel may be used: from the first New, Open, OK or list Open on.
     bool GameEntryEnabled() const { return entryEnabled_; }
@@ -105,6 +114,18 @@ public:
     /// The standings into SG2; changes neither the store nor the modification state.
     void ShowStandings();
 
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
+    /// What Undo would take back and Redo would do again, such as "игра A — B 3:1" (Windows-1251);
+    /// empty when there is nothing.
+    const std::string& UndoText() const;
+    const std::string& RedoText() const;
+    /// Take back the last command done, or do again the last one undone: the store, TeamCount, every
+    /// cell and column width of SG and Label6 become exactly what they were. Nothing happens when
+    /// there is nothing to undo or redo; a failure is thrown with nothing changed.
+    void Undo();
+    void Redo();
+
     /// `listener` hears every change until Unsubscribe(token); returns the token.
     int Subscribe(Listener listener);
     void Unsubscribe(int token);
@@ -116,6 +137,13 @@ private:
     void EnableGameEntry();
     /// After every change of the store's teams or their names: the index recording a game uses.
     void IndexTeams();
+    /// IsModified() follows the history's clean point.
+    void FollowHistory();
+    /// Replaces the teams with `names` as OK (SG rewritten) or the list's Open (SG left) does, as
+    /// one command of the history.
+    void ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text);
+    /// The views hear what undoing or redoing `command` changed.
+    void NotifyStep(const TournamentCommand& command, TournamentChange step);
 
     TeamStore store_;
     NameIndex names_;
@@ -126,6 +154,7 @@ private:
     FileKind kind_ = FileKind::None;
     bool modified_ = false;
     bool entryEnabled_ = false;
+    CommandHistory history_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextToken_ = 0;
 };

@@ -273,6 +273,10 @@ void TForm1::Show(TournamentChange change) {
     case TournamentChange::GameRecorded:
     case TournamentChange::FileChanged:
     case TournamentChange::ModifiedChanged:
+    case TournamentChange::Undone:
+    case TournamentChange::Redone:
+    case TournamentChange::TeamsRestored:
+    case TournamentChange::HistoryChanged:
         break;
     }
 }

@@ -325,7 +325,7 @@ TEST(TournamentTest, NewEmptiesBothGridsKeepsTheTeamsAndNamesTheTable) {
     p.t.New(p.dir.File("new.txt"));
     EXPECT_EQ(p.heard,
               (std::vector<TournamentChange>{TournamentChange::FileChanged, TournamentChange::ModifiedChanged,
-                                             TournamentChange::NewTable}));
+                                             TournamentChange::NewTable, TournamentChange::HistoryChanged}));
     EXPECT_EQ(SeenOf(p.t).teams, teams);
     for (const StringGrid* grid : {&p.t.SG(), &p.t.SG2()}) {
         EXPECT_EQ(grid->ColCount(), 4);
@@ -369,8 +369,9 @@ TEST(TournamentTest, ANeutralGameSetsLabel6AndTellsTheViews) {
     EXPECT_EQ(p.t.Label6(), "\\A! 2:0 \\");
     p.t.RecordGame({"B", "A", FieldNeutralText(), " 4:2 "});
     EXPECT_EQ(p.t.Label6(), "\\A! 4:2 \\");
-    EXPECT_EQ(p.heard, (std::vector<TournamentChange>{TournamentChange::Label6Changed,
-                                                      TournamentChange::GameRecorded}));
+    EXPECT_EQ(p.heard,
+              (std::vector<TournamentChange>{TournamentChange::Label6Changed, TournamentChange::GameRecorded,
+                                             TournamentChange::HistoryChanged}));
     p.t.RecordGame({"B", "A", FieldHomeText(), " 4:2 "});
     EXPECT_EQ(p.t.Label6(), "\\A! 4:2 \\") << "only a neutral game writes Label6";
 }
