@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <set>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -112,6 +113,27 @@ TEST(SaveKeepsFileTest, AFileReplacedByANewOneKeepsModeAndAttributes) {
     EXPECT_EQ(IdentityOf(name), expected);
     EXPECT_EQ(ReadBytes(name), "new");
     EXPECT_EQ(Listing(dir.Path()), std::set<std::string>{"table.txt"});
+}
+
+// A file mounted over another name cannot be renamed over (EBUSY), but it can be written.
+TEST(SaveKeepsFileTest, ABindMountedFileIsSavedInPlace) {
+    TempDir dir;
+    const std::string source = dir.File("real.txt");
+    const std::string mounted = dir.File("mounted.txt");
+    WriteBytes(source, "old");
+    WriteBytes(mounted, "hidden below the mount");
+    if (::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot bind-mount here";
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mounted};
+    const Identity before = IdentityOf(mounted);
+    WriteFileAtomically(mounted, "new");
+    EXPECT_EQ(ReadBytes(source), "new");
+    EXPECT_EQ(IdentityOf(mounted), before);
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"mounted.txt", "real.txt"}));
 }
 
 // Two users made for the test: the owner of the files, and a saver who is a member of the owner's
