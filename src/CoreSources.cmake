@@ -3,11 +3,8 @@ set(KORVALEN_CORE_SOURCES
     model/Convert.cpp
     model/Cp1251.cpp
     model/Errors.cpp
-    model/FileIo.cpp
     model/GameHistory.cpp
-    model/InPlaceSave.cpp
     model/LineReader.cpp
-    model/PosixFile.cpp
     model/TableFile.cpp
     model/TeamListFile.cpp
     model/TeamStore.cpp
@@ -23,3 +20,10 @@ set(KORVALEN_CORE_SOURCES
     tables/Tournament.cpp
     tables/TournamentCommands.cpp
 )
+
+# Reading and saving files: the one part of the core that differs by system.
+if(WIN32)
+    list(APPEND KORVALEN_CORE_SOURCES model/FileIoWindows.cpp model/WindowsErrors.cpp)
+else()
+    list(APPEND KORVALEN_CORE_SOURCES model/FileIo.cpp model/InPlaceSave.cpp model/PosixFile.cpp)
+endif()

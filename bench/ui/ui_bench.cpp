@@ -246,15 +246,15 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     korvalen::KorvalenApplication app(argc, argv);
-    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
-    korvalen::FileDialog::TheSeam().SetNeverShow(true);
+    korvalen::ErrorBox::SetRecording(true);
+    korvalen::FileDialog::SetNeverShow(true);
     korvalen::bench::WarmUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!korvalen::ErrorBox::TheSeam().Asked().empty()) {
+    if (!korvalen::ErrorBox::Recorded().empty()) {
         std::fprintf(stderr, "error box during the run: %s\n",
-                     qPrintable(korvalen::ErrorBox::TheSeam().Asked().front().text));
+                     qPrintable(korvalen::ErrorBox::Recorded().front().text));
         return 1;
     }
     return 0;

@@ -7,6 +7,10 @@
 
 namespace korvalen {
 
+namespace {
+bool recording = false;
+}
+
 QString ErrorBox::BoxText(const std::string& message) {
     QString text = ToQString(message);
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
@@ -17,8 +21,8 @@ QString ErrorBox::BoxText(const std::string& message) {
 
 void ErrorBox::Show(QWidget* parent, const std::string& message) {
     Record record{BoxText(message), ApplicationTitle()};
-    Closed closed;
-    if (TheSeam().Take(record, Closed{}, closed)) {
+    if (recording) {
+        Recorded().push_back(std::move(record));
         return;
     }
     QMessageBox box(QMessageBox::Critical, record.caption, record.text, QMessageBox::Ok, parent);
@@ -26,9 +30,13 @@ void ErrorBox::Show(QWidget* parent, const std::string& message) {
     box.exec();
 }
 
-ErrorBox::Seam& ErrorBox::TheSeam() {
-    static Seam seam;
-    return seam;
+void ErrorBox::SetRecording(bool on) {
+    recording = on;
+}
+
+std::vector<ErrorBox::Record>& ErrorBox::Recorded() {
+    static std::vector<Record> records;
+    return records;
 }
 
 } // namespace korvalen

@@ -6,13 +6,35 @@
 
 namespace korvalen {
 
+namespace {
+struct Seam {
+    std::deque<std::optional<QString>> answers;
+    bool neverShow = false;
+    int unanswered = 0;
+    QString lastObjectName;
+    QString lastStartName;
+};
+Seam& TheSeam() {
+    static Seam seam;
+    return seam;
+}
+} // namespace
+
 FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
     : objectName_(std::move(objectName)), mode_(mode), filter_(std::move(filter)),
       lastName_(std::move(initialName)) {}
 
 std::optional<QString> FileDialog::Execute(QWidget* parent) {
+    Seam& seam = TheSeam();
+    seam.lastObjectName = objectName_;
+    seam.lastStartName = lastName_;
     std::optional<QString> chosen;
-    if (!TheSeam().Take(Record{objectName_, lastName_}, std::nullopt, chosen)) {
+    if (!seam.answers.empty()) {
+        chosen = seam.answers.front();
+        seam.answers.pop_front();
+    } else if (seam.neverShow) {
+        ++seam.unanswered;
+    } else {
         QFileDialog dialog(parent);
         dialog.setObjectName(objectName_);
         dialog.setWindowModality(Qt::ApplicationModal);
@@ -40,9 +62,25 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
     return chosen;
 }
 
-FileDialog::Seam& FileDialog::TheSeam() {
-    static Seam seam;
-    return seam;
+void FileDialog::QueueAnswer(std::optional<QString> answer) {
+    TheSeam().answers.push_back(std::move(answer));
+}
+void FileDialog::SetNeverShow(bool on) {
+    TheSeam().neverShow = on;
+}
+int FileDialog::UnansweredCount() {
+    return TheSeam().unanswered;
+}
+QString FileDialog::LastAskedObjectName() {
+    return TheSeam().lastObjectName;
+}
+QString FileDialog::LastAskedStartName() {
+    return TheSeam().lastStartName;
+}
+void FileDialog::ResetSeam() {
+    const bool neverShow = TheSeam().neverShow;
+    TheSeam() = Seam{};
+    TheSeam().neverShow = neverShow;
 }
 
 std::string FileSystemName(const QString& path) {

@@ -4,10 +4,9 @@
 
 #include <QString>
 
+#include <deque>
 #include <optional>
 #include <string>
-
-#include "ui/DialogSeam.h"
 
 class QWidget;
 
@@ -16,13 +15,6 @@ namespace korvalen {
 class FileDialog {
 public:
     enum class Mode { Open, Save };
-    /// One dialog as it was asked for.
-    struct Record {
-        QString objectName;
-        QString startName;
-    };
-    /// The chosen full path, or nullopt for a cancel.
-    using Seam = DialogSeam<std::optional<QString>, Record>;
 
     /// `filter` empty means no filter; `initialName` is the name shown the first time.
     FileDialog(QString objectName, Mode mode, QString filter, QString initialName = {});
@@ -34,8 +26,15 @@ public:
     /// The name the dialog will start with next time.
     const QString& StartName() const { return lastName_; }
 
-    /// Test seam: dialogs recorded, and cancelled without being shown while SetNeverShow(true).
-    static Seam& TheSeam();
+    /// Test seam: while answers are queued, Execute takes the next one instead of showing a dialog.
+    static void QueueAnswer(std::optional<QString> answer);
+    /// Test seam: with no answer queued, Execute cancels instead of blocking and counts the miss.
+    static void SetNeverShow(bool on);
+    static int UnansweredCount();
+    /// The object name and start name of the dialog last executed.
+    static QString LastAskedObjectName();
+    static QString LastAskedStartName();
+    static void ResetSeam();
 
 private:
     QString objectName_;

@@ -3,40 +3,68 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <deque>
+
 namespace korvalen {
 
-QuestionBox::Answer QuestionBox::Ask(QWidget* parent, const QString& caption, const QString& text,
-                                     Buttons buttons) {
-    const bool withCancel = buttons == Buttons::YesNoCancel;
-    const Answer escape = withCancel ? Answer::Cancel : Answer::No;
-    Answer answer = escape;
-    if (TheSeam().Take(Record{caption, text, buttons}, escape, answer)) {
+namespace {
+struct Seam {
+    std::deque<QuestionBox::Answer> answers;
+    bool neverShow = false;
+    int asked = 0;
+    QString lastText;
+};
+Seam& TheSeam() {
+    static Seam seam;
+    return seam;
+}
+} // namespace
+
+QuestionBox::Answer QuestionBox::Ask(QWidget* parent, const QString& caption, const QString& text) {
+    Seam& seam = TheSeam();
+    ++seam.asked;
+    seam.lastText = text;
+    if (!seam.answers.empty()) {
+        const Answer answer = seam.answers.front();
+        seam.answers.pop_front();
         return answer;
     }
+    if (seam.neverShow) {
+        return Answer::Cancel;
+    }
     QMessageBox box(QMessageBox::Question, caption, text,
-                    withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
-                               : QMessageBox::Yes | QMessageBox::No,
-                    parent);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    if (withCancel) {
-        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
-    }
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
     box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
         return Answer::No;
     default:
-        return escape;
+        return Answer::Cancel;
     }
 }
 
-QuestionBox::Seam& QuestionBox::TheSeam() {
-    static Seam seam;
-    return seam;
+void QuestionBox::QueueAnswer(Answer answer) {
+    TheSeam().answers.push_back(answer);
+}
+void QuestionBox::SetNeverShow(bool on) {
+    TheSeam().neverShow = on;
+}
+int QuestionBox::AskedCount() {
+    return TheSeam().asked;
+}
+QString QuestionBox::LastText() {
+    return TheSeam().lastText;
+}
+void QuestionBox::ResetSeam() {
+    const bool neverShow = TheSeam().neverShow;
+    TheSeam() = Seam{};
+    TheSeam().neverShow = neverShow;
 }
 
 } // namespace korvalen

@@ -149,7 +149,7 @@ void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
 }
 
 QStringList BadInputsTest::OpenTable(const std::string& path) {
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(path));
+    FileDialog::QueueAnswer(QString::fromStdString(path));
     ClickMenu(f1(), "N5");
     return TakeErrors();
 }
@@ -264,7 +264,7 @@ void BadInputsTest::OpenHandEditedTeamList() {
     const Shown before = Capture();
     const std::string file = dir_->File("list.txt");
     WriteBytes(file, bytes.toStdString());
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
+    FileDialog::QueueAnswer(QString::fromStdString(file));
     Click(f2().Open());
     if (!openMessage.isEmpty()) {
         QCOMPARE(TakeErrors(), QStringList{openMessage});
@@ -332,7 +332,7 @@ void BadInputsTest::BadFileNames() {
         Click(f1().Button2());
     }
     const Shown before = Capture();
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File(name.toStdString())));
+    FileDialog::QueueAnswer(QString::fromStdString(dir_->File(name.toStdString())));
     if (command == "Open") {
         Click(f2().Open());
     } else if (command == "Save") {
@@ -422,12 +422,12 @@ void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
     const std::string list = dir_->File("list.txt");
     WriteBytes(list, "A|B\r\nC\r\n");
     Click(f1().Button2());
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
+    FileDialog::QueueAnswer(QString::fromStdString(list));
     Click(f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
 
     const std::string table = dir_->File("from-list.txt");
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
+    FileDialog::QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(),
              QStringList{QString::fromUtf8("Таблицу нельзя сохранить: у команды \"A|B\" в данных есть "

@@ -16,12 +16,12 @@
 namespace korvalen::testing {
 
 Windows::Windows() {
-    ErrorBox::TheSeam().SetNeverShow(true);
-    ErrorBox::TheSeam().Reset();
-    FileDialog::TheSeam().SetNeverShow(true);
-    FileDialog::TheSeam().Reset();
-    QuestionBox::TheSeam().SetNeverShow(true);
-    QuestionBox::TheSeam().Reset();
+    ErrorBox::SetRecording(true);
+    ErrorBox::Recorded().clear();
+    FileDialog::SetNeverShow(true);
+    FileDialog::ResetSeam();
+    QuestionBox::SetNeverShow(true);
+    QuestionBox::ResetSeam();
     form1 = std::make_unique<TForm1>(tournament);
     form2 = std::make_unique<TForm2>(tournament);
     ConnectWindows(*form1, *form2);
@@ -39,12 +39,13 @@ Windows::~Windows() {
 
 QStringList TakeErrors() {
     QStringList texts;
-    for (const ErrorBox::Record& record : ErrorBox::TheSeam().TakeAsked()) {
+    for (const ErrorBox::Record& record : ErrorBox::Recorded()) {
         if (record.caption != QStringLiteral("Korvalen ")) {
             texts << QStringLiteral("<wrong caption '%1'>").arg(record.caption);
         }
         texts << record.text;
     }
+    ErrorBox::Recorded().clear();
     return texts;
 }
 

@@ -1,0 +1,280 @@
+// Reading and saving on Windows: the system's own ways for a save to fail or to lose something.
+#include "model/FileIo.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "model/WindowsErrors.h"
+#include "support/FailingWriter.h"
+#include "support/TempDir.h"
+
+namespace korvalen {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FailingWriter;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u8string u8(utf8.begin(), utf8.end());
+    return fs::path(u8).wstring();
+}
+
+std::set<std::wstring> Listing(const fs::path& folder) {
+    std::set<std::wstring> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().wstring());
+    }
+    return names;
+}
+
+// The code of the IoError the operation throws, checking it carries the table's message; 0 when
+// nothing is thrown.
+int CodeOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()), IoErrorMessage(e.Code()));
+        return e.Code();
+    }
+    return 0;
+}
+
+// The message of the refusal the operation throws, or "" when nothing is thrown.
+std::string RefusalOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const RefusedFileError& e) {
+        return e.what();
+    } catch (const AppError& e) {
+        ADD_FAILURE() << "another error instead of a refusal: " << e.what();
+    }
+    return "";
+}
+
+// Another program's handle on a file, held for the life of the object.
+class HeldOpen {
+public:
+    HeldOpen(const std::string& path, DWORD share)
+        : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << "error " << ::GetLastError();
+    }
+    ~HeldOpen() { ::CloseHandle(handle_); }
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+private:
+    HANDLE handle_;
+};
+
+class FileIoWindowsTest : public ::testing::Test {
+protected:
+    /// `name` in the folder, joined as text: a path would take "a:" for a drive.
+    std::string Inside(const std::string& name) const {
+        const std::u8string folder = dir_.Path().u8string();
+        return std::string(folder.begin(), folder.end()) + "\\" + name;
+    }
+
+    TempDir dir_;
+    const std::string table_ = dir_.File("table.txt");
+};
+
+TEST(WindowsErrorsTest, ErrorsMapOntoTheCodeTableByMeaning) {
+    const struct {
+        DWORD error;
+        std::optional<int> code;
+    } cases[] = {
+        {ERROR_FILE_NOT_FOUND, 2},       {ERROR_PATH_NOT_FOUND, 3},
+        {ERROR_INVALID_NAME, 3},         {ERROR_FILENAME_EXCED_RANGE, 3},
+        {ERROR_INVALID_DRIVE, 3},        {ERROR_TOO_MANY_OPEN_FILES, 4},
+        {ERROR_ACCESS_DENIED, 5},        {ERROR_SHARING_VIOLATION, 5},
+        {ERROR_LOCK_VIOLATION, 5},       {ERROR_UNABLE_TO_REMOVE_REPLACED, 5},
+        {ERROR_DISK_FULL, 101},          {ERROR_HANDLE_DISK_FULL, 101},
+        {ERROR_NOT_READY, std::nullopt}, {ERROR_INVALID_PARAMETER, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IoCodeForWindowsError(c.error), c.code) << "error " << c.error;
+    }
+    EXPECT_STREQ(IoErrorFromWindowsError(ERROR_SHARING_VIOLATION).what(), "File access denied");
+}
+
+TEST(WindowsErrorsTest, AnErrorOutsideTheTableKeepsItsNumberAndTheSystemsWords) {
+    // 100 and 106 are codes of the table too, with other meanings there.
+    for (const DWORD error :
+         {DWORD{ERROR_NOT_READY}, DWORD{ERROR_TOO_MANY_SEMAPHORES}, DWORD{ERROR_SEM_USER_LIMIT}}) {
+        const IoError e = IoErrorFromWindowsError(error);
+        EXPECT_EQ(e.Code(), static_cast<int>(error));
+        const std::string prefix = "I/O error " + std::to_string(error) + ": ";
+        EXPECT_EQ(std::string(e.what()).substr(0, prefix.size()), prefix) << e.what();
+        EXPECT_GT(std::string(e.what()).size(), prefix.size());
+        EXPECT_NE(std::string(e.what()).back(), '\n');
+    }
+}
+
+TEST_F(FileIoWindowsTest, ReadReturnsEveryByte) {
+    const std::string bytes("a\r\nb\x1A\0\xFF|\r", 9);
+    WriteBytes(table_, bytes);
+    EXPECT_EQ(ReadFileBytes(table_), bytes);
+    WriteBytes(table_, "");
+    EXPECT_EQ(ReadFileBytes(table_), "");
+}
+
+TEST_F(FileIoWindowsTest, ReadFailuresByCode) {
+    fs::create_directory(dir_.Path() / "folder");
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {
+        {"", 105},
+        {dir_.File("missing.txt"), 2},
+        {dir_.File("no folder/missing.txt"), 3},
+        {dir_.File("folder"), 5},
+        {dir_.File("a?b.txt"), 3},
+        {std::string("\xFF\xFE.txt"), 3}, // not UTF-8
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodeOf([&] { ReadFileBytes(c.path); }), c.code) << c.path;
+    }
+}
+
+TEST_F(FileIoWindowsTest, ReadRefusesDevicesAndPipesByName) {
+    const HANDLE server =
+        ::CreateNamedPipeW(L"\\\\.\\pipe\\korvalen-test", PIPE_ACCESS_DUPLEX, 0, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const struct {
+        std::string path;
+        const char* kind;
+    } cases[] = {
+        {"CON", "устройство"},
+        {"NUL", "устройство"},
+        {dir_.File("nul"), "устройство"},
+        {"\\\\.\\C:", "устройство"},
+        {"\\\\.\\pipe\\korvalen-test", "именованный канал"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RefusalOf([&] { ReadFileBytes(c.path); }),
+                  Win1251("Файл \"") + c.path + Win1251("\" нельзя открыть: это ") + Win1251(c.kind) +
+                      Win1251(", а не обычный файл"))
+            << c.path;
+    }
+    ::CloseHandle(server);
+}
+
+TEST_F(FileIoWindowsTest, SaveCreatesAndReplacesLeavingNoTemporary) {
+    WriteFileAtomically(table_, "first\r\n");
+    EXPECT_EQ(ReadBytes(table_), "first\r\n");
+    EXPECT_EQ(::GetFileAttributesW(Wide(table_).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    WriteFileAtomically(table_, "second\r\n");
+    EXPECT_EQ(ReadBytes(table_), "second\r\n");
+    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
+}
+
+TEST_F(FileIoWindowsTest, ACyrillicNameIsTheSameFileForEveryProgram) {
+    const std::string name = "Кубок области.txt"; // UTF-8, as the windows give it
+    WriteFileAtomically(dir_.File(name), "1|Север||0|0|0|\r\n");
+    WriteFileAtomically(dir_.File(name), "2|Юг||0|0|0|\r\n");
+    EXPECT_EQ(Listing(dir_.Path()),
+              std::set<std::wstring>{
+                  L"\x041a\x0443\x0431\x043e\x043a \x043e\x0431\x043b\x0430\x0441\x0442\x0438.txt"});
+    EXPECT_EQ(ReadFileBytes(dir_.File(name)), "2|Юг||0|0|0|\r\n");
+}
+
+TEST_F(FileIoWindowsTest, ReplacingKeepsTheTargetsAttributes) {
+    WriteBytes(table_, "old");
+    ASSERT_TRUE(::SetFileAttributesW(Wide(table_).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    WriteFileAtomically(table_, "new");
+    EXPECT_EQ(ReadBytes(table_), "new");
+    EXPECT_NE(::GetFileAttributesW(Wide(table_).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST_F(FileIoWindowsTest, AFileHeldOpenByAnotherProgramIsReportedAndKept) {
+    WriteBytes(table_, "old");
+    {
+        HeldOpen other(table_, FILE_SHARE_READ);
+        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table_, "new"); }), 5);
+    }
+    EXPECT_EQ(ReadBytes(table_), "old");
+    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
+}
+
+TEST_F(FileIoWindowsTest, AReadOnlyFileIsRefusedAndKept) {
+    WriteBytes(table_, "old");
+    ASSERT_TRUE(::SetFileAttributesW(Wide(table_).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table_, "new"); }), 5);
+    EXPECT_EQ(ReadBytes(table_), "old");
+    EXPECT_NE(::GetFileAttributesW(Wide(table_).c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
+    ::SetFileAttributesW(Wide(table_).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileIoWindowsTest, SaveFailuresByCodeTouchNothing) {
+    fs::create_directory(dir_.Path() / "folder");
+    const struct {
+        std::string path;
+        int code;
+    } cases[] = {
+        {"", 105},
+        {dir_.File("no folder/table.txt"), 3},
+        {dir_.File("folder"), 5},
+        {std::string("\xFF\xFE.txt"), 3},
+        {dir_.File(std::string(300, 'n') + ".txt"), 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(c.path, "x"); }), c.code) << c.path;
+    }
+    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"folder"});
+}
+
+TEST_F(FileIoWindowsTest, NamesWithCharactersWindowsForbidsAreInvalid) {
+    for (const char* name :
+         {"a?b.txt", "a*b.txt", "a<b.txt", "a>b.txt", "a|b.txt", "a\"b.txt", "a:b.txt", "a\tb.txt"}) {
+        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(Inside(name), "x"); }), 3) << name;
+    }
+    EXPECT_TRUE(Listing(dir_.Path()).empty());
+}
+
+TEST_F(FileIoWindowsTest, ANameNearTheLimitStillSaves) {
+    const std::string name = std::string(250, 'n') + ".txt";
+    WriteFileAtomically(dir_.File(name), "x");
+    WriteFileAtomically(dir_.File(name), "y");
+    EXPECT_EQ(ReadFileBytes(dir_.File(name)), "y");
+    EXPECT_EQ(Listing(dir_.Path()).size(), 1u);
+}
+
+TEST_F(FileIoWindowsTest, SaveRefusesDevicesAndPipes) {
+    for (const std::string& path : {std::string("NUL"), std::string("CON"), dir_.File("aux")}) {
+        EXPECT_EQ(RefusalOf([&] { WriteFileAtomically(path, "x"); }),
+                  Win1251("В \"") + path + Win1251("\" нельзя сохранить: это устройство, а не обычный файл"))
+            << path;
+    }
+    EXPECT_TRUE(Listing(dir_.Path()).empty());
+}
+
+TEST_F(FileIoWindowsTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
+    for (const DWORD error : {DWORD{ERROR_DISK_FULL}, DWORD{ERROR_HANDLE_DISK_FULL}}) {
+        for (const long long budget : {0LL, 3LL}) {
+            WriteBytes(table_, "old content");
+            FailingWriter writer(budget, static_cast<int>(error));
+            EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table_, "new content", writer); }), 101);
+            EXPECT_EQ(ReadBytes(table_), "old content");
+            EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
+        }
+    }
+    const std::string fresh = dir_.File("fresh.txt");
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(fresh, "new", FailingWriter(1, ERROR_DISK_FULL)); }), 101);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "fresh.txt"));
+}
+
+} // namespace
+} // namespace korvalen
