@@ -133,13 +133,17 @@ private:
 
 void RewriteInPlace(const std::string& target, std::string_view bytes, const FileWriter& writer,
                     const std::string& path) {
-    Fd fd(::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    // O_NONBLOCK keeps the open from waiting, should the name have become a pipe since it was looked at.
+    Fd fd(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.Get() < 0) {
         FailWrite(errno, path);
     }
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
         FailWrite(errno, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        FailWrite(EINVAL, path);
     }
     Backup backup;
     if (const int err = backup.Create(target, fd.Get(), st.st_size)) {
@@ -149,11 +153,13 @@ void RewriteInPlace(const std::string& target, std::string_view bytes, const Fil
         if (backup.CopyBack(fd.Get()) == 0) {
             FailWrite(err, path);
         }
+        // The old content could not be written back: the user must learn where it is.
+        const std::string kept = backup.Name();
         backup.Keep();
         const IoError error = IoErrorFromErrno(err);
         throw IoError(error.Code(), std::string(error.what()) +
                                         Win1251(". Прежнее содержимое файла сохранено в \"") +
-                                        FileNameForMessage(backup.Name()) + "\"");
+                                        FileNameForMessage(kept) + "\"");
     };
     if (::ftruncate(fd.Get(), 0) != 0) {
         restoreAndFail(errno);

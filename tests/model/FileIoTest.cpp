@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "model/Errors.h"
+#include "support/ChildProcess.h"
 #include "support/FailingWriter.h"
 #include "support/TempDir.h"
 
@@ -233,6 +236,31 @@ TEST(FileIoFaultTest, AWriteFailingAfterSomeBytesKeepsTheOldFileAndLeavesNoTempo
         if (hardLinked) {
             EXPECT_EQ(ReadBytes(link), fresh);
         }
+    }
+}
+
+// A real failure of the system rather than of the writer: the file size limit makes a write fail
+// with EFBIG part way, after the in-place save has made its backup.
+TEST(FileIoFaultTest, AFileSizeLimitIsDiskFullAndKeepsTheOldFileOnBothPaths) {
+    for (const bool hardLinked : {false, true}) {
+        SCOPED_TRACE(hardLinked ? "in place" : "by rename");
+        TempDir dir;
+        const std::string name = dir.File("t.txt");
+        WriteBytes(name, std::string(100, 'o'));
+        std::set<std::string> listing{"t.txt"};
+        if (hardLinked) {
+            fs::create_hard_link(name, dir.File("link.txt"));
+            listing.insert("link.txt");
+        }
+        const auto outcome = testing::RunInChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            WriteFileAtomically(name, std::string(100000, 'n'));
+        });
+        EXPECT_EQ(outcome.report, "Disk full");
+        EXPECT_EQ(ReadBytes(name), std::string(100, 'o'));
+        EXPECT_EQ(Listing(dir.Path()), listing);
     }
 }
 
