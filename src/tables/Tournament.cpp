@@ -47,7 +47,7 @@ std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::
     return names;
 }
 
-Tournament::Tournament() {
+Tournament::Tournament(const FileWriter& writer) : writer_(writer) {
     ResetTable(sg_);
     ResetTable(sg2_);
 }
@@ -87,14 +87,14 @@ void Tournament::Save() {
     if (SaveNeedsName()) {
         throw std::logic_error("a table must not be saved over a team list");
     }
-    WriteTableFile(store_, fileName_);
+    WriteTableFile(store_, fileName_, writer_);
     history_.MarkClean();
     FollowHistory();
 }
 
 void Tournament::SaveAs(const std::string& fileName) {
     SetFile(fileName, FileKind::Table);
-    WriteTableFile(store_, fileName_);
+    WriteTableFile(store_, fileName_, writer_);
     history_.MarkClean();
     FollowHistory();
 }
@@ -144,12 +144,12 @@ void Tournament::SaveTeamList(const std::vector<std::string>& names) {
     if (TeamListSaveNeedsName()) {
         throw std::logic_error("a team list must not be saved over a table");
     }
-    WriteTeamListFile(fileName_, names);
+    WriteTeamListFile(fileName_, names, writer_);
 }
 
 void Tournament::SaveTeamListAs(const std::string& fileName, const std::vector<std::string>& names) {
     SetFile(fileName, FileKind::TeamList);
-    WriteTeamListFile(fileName_, names);
+    WriteTeamListFile(fileName_, names, writer_);
 }
 
 GameOutcome Tournament::RecordGame(const GameInput& input) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/FileIo.h"
 #include "model/TeamStore.h"
 #include "tables/CommandHistory.h"
 #include "tables/NameIndex.h"
@@ -49,7 +50,8 @@ class Tournament {
 public:
     using Listener = std::function<void(TournamentChange)>;
 
-    Tournament();
+    /// Every save of the tournament puts its bytes into the file through `writer`.
+    explicit Tournament(const FileWriter& writer = SystemFileWriter());
     Tournament(const Tournament&) = delete;
     Tournament& operator=(const Tournament&) = delete;
 
@@ -145,6 +147,7 @@ private:
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
 
+    const FileWriter& writer_;
     TeamStore store_;
     NameIndex names_;
     StringGrid sg_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -12,6 +14,7 @@
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/TableFile.h"
+#include "support/FailingWriter.h"
 #include "support/TempDir.h"
 #include "tables/CrossTable.h"
 #include "tables/RecordGame.h"
@@ -374,6 +377,26 @@ TEST(TournamentTest, ANeutralGameSetsLabel6AndTellsTheViews) {
                                              TournamentChange::HistoryChanged}));
     p.t.RecordGame({"B", "A", FieldHomeText(), " 4:2 "});
     EXPECT_EQ(p.t.Label6(), "\\A! 4:2 \\") << "only a neutral game writes Label6";
+}
+
+} // namespace
+} // namespace korvalen
+
+namespace korvalen {
+namespace {
+
+TEST(TournamentTest, ASaveThatFailsPartWayKeepsTheOldFileAndTheTournamentModified) {
+    testing::TempDir dir;
+    testing::FailingWriter writer(10, ENOSPC);
+    Tournament t(writer);
+    t.ApplyTeamList({"North", "South"});
+    t.RecordGame({"North", "South", FieldHomeText(), " 2:1 "});
+    testing::WriteBytes(dir.File("cup.txt"), "old\r\n");
+    EXPECT_THROW(t.SaveAs(dir.File("cup.txt")), IoError);
+    EXPECT_TRUE(t.IsModified());
+    EXPECT_EQ(testing::ReadBytes(dir.File("cup.txt")), "old\r\n");
+    EXPECT_THROW(t.SaveTeamListAs(dir.File("list.txt"), std::vector<std::string>(5, "Team")), IoError);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("list.txt")));
 }
 
 } // namespace
