@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -246,6 +248,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     korvalen::KorvalenApplication app(argc, argv);
+    // Every Open remembers its file among the recent tables: here in a folder of the run's own,
+    // not in the user's settings.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     korvalen::ErrorBox::SetRecording(true);
     korvalen::FileDialog::SetNeverShow(true);
     korvalen::bench::WarmUp();
