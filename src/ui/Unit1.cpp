@@ -19,6 +19,7 @@
 #include "model/Errors.h"
 #include "tables/CrossTable.h"
 #include "ui/BusyCursor.h"
+#include "ui/EditMenu.h"
 #include "ui/EnterKey.h"
 #include "ui/FileDrop.h"
 #include "ui/GridView.h"
@@ -133,6 +134,7 @@ void TForm1::BuildMenu() {
                                [this](const QString& path) { OpenTableFile(path); });
     addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
     addMenu("N3", "Сортировка", {{"N12", "Стандарт", &TForm1::N12Click}});
+    editMenu_ = new EditMenu(tournament_, *this);
 }
 
 void TForm1::BuildControls() {
@@ -269,13 +271,27 @@ void TForm1::Show(TournamentChange change) {
     case TournamentChange::EntryEnabled:
         panel1_->setEnabled(tournament_.GameEntryEnabled());
         break;
-    case TournamentChange::TeamListOpened:
     case TournamentChange::GameRecorded:
+        // What was typed for the game is done with: Ctrl+Z in a field now takes the game back.
+        for (QLineEdit* field :
+             {cb1_->lineEdit(), cb2_->lineEdit(), cb3_->lineEdit(), static_cast<QLineEdit*>(me1_)}) {
+            EditMenu::ForgetTyping(field);
+        }
+        break;
+    case TournamentChange::TeamsRestored:
+        // The choices show the teams an undone or redone OK put back, keeping what they show.
+        for (QComboBox* combo : {cb1_, cb2_}) {
+            const QString text = combo->currentText();
+            ClearCombo(combo);
+            AppendNames(combo, tournament_.TeamNames());
+            combo->setEditText(text);
+        }
+        break;
+    case TournamentChange::TeamListOpened:
     case TournamentChange::FileChanged:
     case TournamentChange::ModifiedChanged:
     case TournamentChange::Undone:
     case TournamentChange::Redone:
-    case TournamentChange::TeamsRestored:
     case TournamentChange::HistoryChanged:
         break;
     }

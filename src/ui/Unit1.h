@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace korvalen {
 
+class EditMenu;
 class GridView;
 class HistoryLabel;
 class RecentTables;
@@ -63,6 +64,8 @@ public:
     QAction* MenuAction(const char* objectName) const;
     /// The submenu "Последние" of "Таблица".
     RecentTables& Recent() const { return *recent_; }
+    /// The menu "Правка": undo and redo.
+    EditMenu& Edit() const { return *editMenu_; }
     FileDialog& SD() { return sd_; }
     FileDialog& OD1() { return od1_; }
 
@@ -116,6 +119,7 @@ private:
     HistoryLabel* label6_ = nullptr;
     QLabel* label10_ = nullptr;
     RecentTables* recent_ = nullptr;
+    EditMenu* editMenu_ = nullptr;
 };
 
 } // namespace korvalen

@@ -118,13 +118,20 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
         seen << top->objectName() + "=" + top->text();
         for (QAction* item : top->menu()->actions()) {
             seen << item->objectName() + "=" + item->text();
-            QVERIFY(item->shortcut().isEmpty());
+            // Only the menu added after the specified ones has shortcuts: the platform's undo and redo.
+            QVERIFY(item->shortcut().isEmpty() || top->objectName() == "EditMenu");
             QVERIFY(!item->isSeparator());
         }
     }
-    QCOMPARE(seen, (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
-                                "Recent=Последние", "N2=Команда", "N8=Добавить", "N9=Удалить",
-                                "N3=Сортировка", "N12=Стандарт"}));
+    QCOMPARE(seen,
+             (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
+                          "Recent=Последние", "N2=Команда", "N8=Добавить", "N9=Удалить", "N3=Сортировка",
+                          "N12=Стандарт", "EditMenu=Правка", "UndoItem=Отменить", "RedoItem=Повторить"}));
+    QCOMPARE(windows_->f1().MenuAction("UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    QCOMPARE(windows_->f1().MenuAction("RedoItem")->shortcuts(),
+             (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
+    QVERIFY(!windows_->f1().MenuAction("UndoItem")->isEnabled());
+    QVERIFY(!windows_->f1().MenuAction("RedoItem")->isEnabled());
 }
 
 void StartupTest::StartStateOfPanelAndLists() {

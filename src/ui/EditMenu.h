@@ -1,0 +1,44 @@
+#pragma once
+// The menu "Правка" of the main window: undo and redo of the tournament's commands.
+
+#include <QObject>
+
+class QAction;
+class QLineEdit;
+class QMainWindow;
+
+namespace korvalen {
+
+class Tournament;
+
+/// Adds "Правка" with "Отменить" and "Повторить" after the window's other menus and keeps their
+/// texts and states with the tournament's history. In a text field of the window, Ctrl+Z and the
+/// redo keys undo and redo the field's own typing while it has any, and the tournament's commands
+/// otherwise: Enter in the score edit records the game, and Ctrl+Z right after takes it back.
+class EditMenu : public QObject {
+    Q_OBJECT
+public:
+    EditMenu(Tournament& tournament, QMainWindow& window);
+    ~EditMenu() override;
+
+    QAction* UndoAction() const { return undo_; }
+    QAction* RedoAction() const { return redo_; }
+
+    /// The typing in `field` became a command: the field's own undo starts afresh, its text and
+    /// cursor stay.
+    static void ForgetTyping(QLineEdit* field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Refresh();
+
+    Tournament& tournament_;
+    QMainWindow& window_;
+    int subscription_ = -1;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+};
+
+} // namespace korvalen
