@@ -107,7 +107,8 @@ std::wstring WideName(const std::string& path) {
     return wide;
 }
 
-// The absolute name of `path`. Windows turns a reserved device name (CON, NUL, COM1, ...) into
+// The absolute name of `path`; a part longer than a name can be is a wrong name. Windows turns a reserved
+// device name (CON, NUL, COM1, ...) into
 // "\\.\NAME" here, wherever it stands in a folder.
 std::wstring FullName(const std::string& path) {
     const std::wstring wide = WideName(path);
@@ -120,10 +121,19 @@ std::wstring FullName(const std::string& path) {
         }
         if (length < full.size()) {
             full.resize(length);
-            return full;
+            break;
         }
         full.resize(length);
     }
+    // Some systems report a part too long for any file system as a missing file.
+    for (std::size_t start = 0; start < full.size();) {
+        const std::size_t end = std::min(full.find(L'\\', start), full.size());
+        if (end - start > kMaxNameLength) {
+            throw IoError(kInvalidNameCode);
+        }
+        start = end + 1;
+    }
+    return full;
 }
 
 bool StartsWith(const std::wstring& text, std::wstring_view prefix) {
@@ -333,7 +343,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     const std::wstring base = full.substr(slash + 1);
     // A colon would name a stream inside a file rather than a file; the rest the system refuses
     // anyway, but only after a temporary was made.
-    if (base.empty() || base.size() > kMaxNameLength || HasForbiddenCharacter(base)) {
+    if (base.empty() || HasForbiddenCharacter(base)) {
         throw IoError(kInvalidNameCode);
     }
 

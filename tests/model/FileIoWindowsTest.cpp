@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -142,6 +143,8 @@ TEST_F(FileIoWindowsTest, ReadFailuresByCode) {
         {dir_.File("folder"), 5},
         {dir_.File("a?b.txt"), 3},
         {std::string("\xFF\xFE.txt"), 3}, // not UTF-8
+        {dir_.File(std::string(256, 'n')), 3},
+        {dir_.File(std::string(300, 'n') + "/t.txt"), 3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodeOf([&] { ReadFileBytes(c.path); }), c.code) << c.path;
@@ -198,14 +201,27 @@ TEST_F(FileIoWindowsTest, ReplacingKeepsTheTargetsAttributes) {
     EXPECT_NE(::GetFileAttributesW(Wide(table_).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
 
-TEST_F(FileIoWindowsTest, AFileHeldOpenByAnotherProgramIsReportedAndKept) {
-    WriteBytes(table_, "old");
-    {
-        HeldOpen other(table_, FILE_SHARE_READ);
-        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table_, "new"); }), 5);
+// A program that lets others delete the file it has open lets a save replace it; any other one
+// keeps the file as it is, and the save says so without having written a byte of it.
+TEST_F(FileIoWindowsTest, AFileHeldOpenByAnotherProgramIsReplacedOnlyWhereItAllows) {
+    const struct {
+        DWORD share;
+        int code;
+    } cases[] = {
+        {0, 5},
+        {FILE_SHARE_READ, 5},
+        {FILE_SHARE_READ | FILE_SHARE_WRITE, 5},
+        {FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(table_, "old");
+        {
+            HeldOpen other(table_, c.share);
+            EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table_, "new"); }), c.code) << "share " << c.share;
+        }
+        EXPECT_EQ(ReadBytes(table_), c.code == 0 ? "new" : "old") << "share " << c.share;
+        EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
     }
-    EXPECT_EQ(ReadBytes(table_), "old");
-    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
 }
 
 TEST_F(FileIoWindowsTest, AReadOnlyFileIsRefusedAndKept) {
@@ -274,6 +290,23 @@ TEST_F(FileIoWindowsTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string fresh = dir_.File("fresh.txt");
     EXPECT_EQ(CodeOf([&] { WriteFileAtomically(fresh, "new", FailingWriter(1, ERROR_DISK_FULL)); }), 101);
     EXPECT_FALSE(fs::exists(dir_.Path() / "fresh.txt"));
+}
+
+// A real full disk, on the small drive the test script gives where it may mount one.
+TEST(FileIoFullDiskTest, ASaveThatFillsTheDriveKeepsTheOldFileAndLeavesNoTemporary) {
+    const char* drive = std::getenv("KORVALEN_FULL_DRIVE");
+    if (drive == nullptr) {
+        GTEST_SKIP() << "no small drive to fill";
+    }
+    const std::string table = std::string(drive) + "table.txt";
+    const std::string fresh = std::string(drive) + "fresh.txt";
+    const std::string big(std::size_t{1} << 20, 'n');
+    WriteFileAtomically(table, "old");
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(table, big); }), 101);
+    EXPECT_EQ(CodeOf([&] { WriteFileAtomically(fresh, big); }), 101);
+    EXPECT_EQ(ReadFileBytes(table), "old");
+    EXPECT_EQ(Listing(drive), std::set<std::wstring>{L"table.txt"});
+    fs::remove(Wide(table));
 }
 
 } // namespace
