@@ -49,8 +49,7 @@ std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& S
     names.reserve(n);
     for (int j = 0; j < n; ++j) {
         const kom& team = store.Teams[j];
-        WriteTeamRowFrame(SG, j + 1, team.nazv);
-        WriteTeamRowResults(SG, j + 1, team, index, n);
+        WriteTeamRow(SG, j + 1, team, index, n);
         names.push_back(team.nazv);
     }
     return names;

@@ -64,8 +64,7 @@ void ShowStandings(const TeamStore& store, StringGrid& SG2) {
     SG2.SetColCount(n + 4);
     const NameIndex index(teams);
     for (int p = 0; p < n; ++p) {
-        WriteTeamRowFrame(SG2, p + 1, teams[p]->nazv);
-        WriteTeamRowResults(SG2, p + 1, *teams[p], index, n);
+        WriteTeamRow(SG2, p + 1, *teams[p], index, n);
     }
     WriteSumHeaders(SG2, n);
     SG2.FitColumns();

@@ -8,6 +8,7 @@
 
 #include "model/Errors.h"
 #include "tables/ShortTextWidths.h"
+#include "tables/StoredCell.h"
 #include "tables/WidthHistogram.h"
 
 namespace korvalen {
@@ -22,22 +23,11 @@ struct TextHash {
     }
 };
 
-const std::string& EmptyText() {
-    static const std::string empty;
-    return empty;
-}
-
 } // namespace
 
 struct StringGrid::Impl {
-    // A cell that holds text; its width is kept so that overwriting or dropping it can take it out
-    // of its column's histogram without measuring again.
-    struct StoredCell {
-        int col;
-        int width;
-        std::string text;
-    };
-    // The cells of one row that hold text, sorted by column.
+    // The cells of one row that hold text, sorted by column. Each keeps its width, so that
+    // overwriting or dropping it can take it out of its column's histogram without measuring again.
     using Row = std::vector<StoredCell>;
 
     struct Column {
@@ -124,7 +114,7 @@ struct StringGrid::Impl {
 
     static Row::iterator Find(Row& row, int col) {
         return std::lower_bound(row.begin(), row.end(), col,
-                                [](const StoredCell& cell, int c) { return cell.col < c; });
+                                [](const StoredCell& cell, int c) { return cell.Col() < c; });
     }
 };
 
@@ -187,7 +177,7 @@ void StringGrid::SetRowCount(int count) {
     }
     for (int r = count; r < g.rowCount; ++r) {
         for (const auto& cell : g.rows[r]) {
-            g.RemoveWidth(cell.col, cell.width);
+            g.RemoveWidth(cell.Col(), cell.Width());
         }
         g.storedCells -= static_cast<long long>(g.rows[r].size());
     }
@@ -200,7 +190,7 @@ void StringGrid::SetRowCount(int count) {
 
 void StringGrid::SetColCount(int count) {
     Impl& g = *impl_;
-    count = std::max(1, count);
+    count = std::clamp(count, 1, StoredCell::MaxCol);
     if (count == g.colCount) {
         return;
     }
@@ -243,41 +233,40 @@ void StringGrid::SetFixedRows(int rows) {
     }
 }
 
-const std::string& StringGrid::Cell(int col, int row) const {
+std::string_view StringGrid::Cell(int col, int row) const {
     Impl& g = *impl_;
     if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
-        return EmptyText();
+        return {};
     }
     auto& cells = g.rows[row];
     auto it = Impl::Find(cells, col);
-    return it != cells.end() && it->col == col ? it->text : EmptyText();
+    return it != cells.end() && it->Col() == col ? it->Text() : std::string_view();
 }
 
-void StringGrid::SetCell(int col, int row, std::string text) {
+void StringGrid::SetCell(int col, int row, std::string_view text) {
     Impl& g = *impl_;
     if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
         return;
     }
     auto& cells = g.rows[row];
     auto it = Impl::Find(cells, col);
-    const bool present = it != cells.end() && it->col == col;
+    const bool present = it != cells.end() && it->Col() == col;
     if (text.empty()) {
         if (present) {
-            g.RemoveWidth(col, it->width);
+            g.RemoveWidth(col, it->Width());
             cells.erase(it);
             --g.storedCells;
         }
     } else if (present) {
-        if (it->text != text) {
+        if (it->Text() != text) {
             const int width = g.Measure(text);
-            g.RemoveWidth(col, it->width);
+            g.RemoveWidth(col, it->Width());
             g.AddWidth(col, width);
-            it->width = width;
-            it->text = std::move(text);
+            it->Set(width, text);
         }
     } else {
         const int width = g.Measure(text);
-        cells.insert(it, Impl::StoredCell{col, width, std::move(text)});
+        cells.emplace(it, col, width, text);
         g.AddWidth(col, width);
         ++g.storedCells;
     }
@@ -286,14 +275,51 @@ void StringGrid::SetCell(int col, int row, std::string text) {
     }
 }
 
+void StringGrid::SetRow(int row, std::span<const RowCell> cells) {
+    Impl& g = *impl_;
+    if (row < 0 || row >= g.rowCount) {
+        return;
+    }
+    if (g.Reporting()) {
+        // A view hears of each cell that changed.
+        ClearRowFrom(row, 0);
+        for (const RowCell& cell : cells) {
+            SetCell(cell.col, row, cell.text);
+        }
+        return;
+    }
+    Impl::Row& old = g.rows[row];
+    for (const StoredCell& cell : old) {
+        g.RemoveWidth(cell.Col(), cell.Width());
+    }
+    g.storedCells -= static_cast<long long>(old.size());
+    // Built to its size at once: a row grown cell by cell would keep up to twice the room it needs.
+    std::size_t count = 0;
+    for (const RowCell& cell : cells) {
+        count += !cell.text.empty() && cell.col >= 0 && cell.col < g.colCount;
+    }
+    Impl::Row fresh;
+    fresh.reserve(count);
+    for (const RowCell& cell : cells) {
+        if (cell.text.empty() || cell.col < 0 || cell.col >= g.colCount) {
+            continue;
+        }
+        const int width = g.Measure(cell.text);
+        fresh.emplace_back(cell.col, width, cell.text);
+        g.AddWidth(cell.col, width);
+    }
+    g.storedCells += static_cast<long long>(fresh.size());
+    old = std::move(fresh);
+}
+
 void StringGrid::ForEachCellInRow(int row,
-                                  const std::function<void(int col, const std::string& text)>& visit) const {
+                                  const std::function<void(int col, std::string_view text)>& visit) const {
     const Impl& g = *impl_;
     if (row < 0 || row >= g.rowCount) {
         return;
     }
     for (const auto& cell : g.rows[row]) {
-        visit(cell.col, cell.text);
+        visit(cell.Col(), cell.Text());
     }
 }
 
@@ -309,9 +335,9 @@ void StringGrid::ClearRowFrom(int row, int firstCol) {
         cleared.reserve(cells.end() - from);
     }
     for (auto it = from; it != cells.end(); ++it) {
-        g.RemoveWidth(it->col, it->width);
+        g.RemoveWidth(it->Col(), it->Width());
         if (g.Reporting()) {
-            cleared.push_back(it->col);
+            cleared.push_back(it->Col());
         }
     }
     g.storedCells -= cells.end() - from;
@@ -353,8 +379,9 @@ void StringGrid::SetMeasure(MeasureFn measure) {
     }
     for (auto& row : g.rows) {
         for (auto& cell : row) {
-            cell.width = g.Measure(cell.text);
-            g.cols[cell.col].widths.Add(cell.width);
+            const std::string_view text = cell.Text();
+            cell.Set(g.Measure(text), text);
+            g.cols[cell.Col()].widths.Add(cell.Width());
         }
     }
     for (int c = 0; c < g.colCount; ++c) {

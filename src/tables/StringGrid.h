@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,18 +43,29 @@ public:
     int RowCount() const;
     void SetRowCount(int count); // below 1 becomes 1; not above FixedRows lowers FixedRows to count - 1
     int ColCount() const;
-    void SetColCount(int count); // below 1 becomes 1; new columns are 64 pixels wide
+    void SetColCount(int count); // below 1 becomes 1, above 2^24 2^24; new columns are 64 pixels wide
     int FixedRows() const;
     /// Throws AppError "Fixed row count must be less than row count" when rows >= RowCount.
     void SetFixedRows(int rows);
 
-    /// The text of a cell; empty when never written or outside the counts.
-    const std::string& Cell(int col, int row) const;
+    /// The text of a cell; empty when never written or outside the counts. The view is valid until
+    /// the cell is written again or dropped.
+    std::string_view Cell(int col, int row) const;
     /// Writes a cell inside the counts; a write outside them is ignored.
-    void SetCell(int col, int row, std::string text);
+    void SetCell(int col, int row, std::string_view text);
+
+    /// A cell of a row written whole.
+    struct RowCell {
+        int col;
+        std::string_view text;
+    };
+    /// Replaces every cell of `row` by `cells`, which are in increasing column order, each column
+    /// once; empty texts and columns outside the counts are skipped. The same as emptying the row and
+    /// writing each cell, at the cost of the cells written.
+    void SetRow(int row, std::span<const RowCell> cells);
     /// Calls `visit(col, text)` for the cells of `row` that hold text, in column order, at the cost
     /// of those cells alone (an export of a big, sparse table must not look at every empty cell).
-    void ForEachCellInRow(int row, const std::function<void(int col, const std::string& text)>& visit) const;
+    void ForEachCellInRow(int row, const std::function<void(int col, std::string_view text)>& visit) const;
     /// Empties the cells of `row` from column `firstCol` on, at the cost of the cells the row holds.
     void ClearRowFrom(int row, int firstCol);
 

@@ -45,7 +45,7 @@ void AppendHtmlRow(std::string& out, const StringGrid& grid, int row, std::strin
     const std::string close = "</" + std::string(tag) + ">";
     out += "<tr>";
     int next = 0;
-    grid.ForEachCellInRow(row, [&](int col, const std::string& text) {
+    grid.ForEachCellInRow(row, [&](int col, std::string_view text) {
         for (; next < col; ++next) {
             out += empty;
         }
@@ -104,7 +104,7 @@ std::string FormatCsv(const StringGrid& grid) {
     for (int row = 0; row < grid.RowCount(); ++row) {
         // `written` fields of the row are out; a field after the first is preceded by a comma.
         int written = 0;
-        grid.ForEachCellInRow(row, [&](int col, const std::string& text) {
+        grid.ForEachCellInRow(row, [&](int col, std::string_view text) {
             out.append(static_cast<std::size_t>(col - written + (written > 0 ? 1 : 0)), ',');
             AppendCsvField(out, text);
             written = col + 1;

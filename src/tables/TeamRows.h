@@ -17,13 +17,10 @@ void WriteSumHeaders(StringGrid& grid, int teams);
 /// name; every cell after the name is emptied, so that the row shows nothing of an earlier table.
 void WriteTeamRowFrame(StringGrid& grid, int row, const std::string& name);
 
-/// Writes into `row` the score of every entry of `history` under the columns (position + 2) of the
-/// teams of `index` that bear the entry's opponent name; a later entry for the same column wins.
-/// The cells are written in column order, so that the row's cells are appended rather than inserted.
-void WriteHistoryScores(StringGrid& grid, int row, std::string_view history, const NameIndex& index);
-
-/// Writes into row `row` of a table of `teams` teams the scores of `team`'s history (under the
-/// opponents of `index`), its goals and its points.
-void WriteTeamRowResults(StringGrid& grid, int row, const kom& team, const NameIndex& index, int teams);
+/// Writes team row `row` of a table of `teams` teams whole: the frame, then under the columns
+/// (position + 2) of the teams of `index` that bear an entry's opponent name the score of every
+/// entry of `team`'s history (a later entry for the same column wins), its goals and its points.
+/// Every other cell of the row is emptied.
+void WriteTeamRow(StringGrid& grid, int row, const kom& team, const NameIndex& index, int teams);
 
 } // namespace korvalen

@@ -1,6 +1,11 @@
 #include "ui/GridView.h"
 
+#include <array>
+#include <cmath>
+#include <string_view>
+
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -73,7 +78,49 @@ protected:
 } // namespace
 
 StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
-    return [metrics = QFontMetrics(font)](std::string_view text) {
+    const QFontMetrics metrics(font);
+    const QFontMetricsF exact(font);
+    // Numbers, scores and goals are most of the distinct texts of a table. The font gives a text
+    // the sum of its characters' advances (in 64ths of a pixel) rounded to a pixel, plus whatever
+    // pairs of characters kern. When no pair of these characters kerns, such a text needs no
+    // shaping: its advances are added up here. Otherwise every text is shaped.
+    static constexpr std::string_view Numeric = "0123456789: -+";
+    std::array<int, 256> advance{};
+    advance.fill(-1);
+    bool additive = true;
+    for (const char c : Numeric) {
+        const qreal sixtyFourths = exact.horizontalAdvance(QLatin1Char(c)) * 64;
+        additive = additive && sixtyFourths == std::floor(sixtyFourths);
+        advance[static_cast<unsigned char>(c)] = static_cast<int>(sixtyFourths);
+    }
+    const auto rounded = [](int sixtyFourths) {
+        return (sixtyFourths + 32) >> 6;
+    };
+    for (const char a : Numeric) {
+        additive = additive && metrics.horizontalAdvance(QString(QLatin1Char(a))) ==
+                                   rounded(advance[static_cast<unsigned char>(a)]);
+        for (const char b : Numeric) {
+            const QString pair = QString(QLatin1Char(a)) + QLatin1Char(b);
+            additive = additive &&
+                       metrics.horizontalAdvance(pair) == rounded(advance[static_cast<unsigned char>(a)] +
+                                                                  advance[static_cast<unsigned char>(b)]);
+        }
+    }
+    if (!additive) {
+        advance.fill(-1);
+    }
+    return [metrics, advance, rounded](std::string_view text) {
+        int sum = 0;
+        if (text.size() <= ShownTextLimit) {
+            for (const char c : text) {
+                const int w = advance[static_cast<unsigned char>(c)];
+                if (w < 0) {
+                    return metrics.horizontalAdvance(ToShownQString(text));
+                }
+                sum += w;
+            }
+            return rounded(sum);
+        }
         return metrics.horizontalAdvance(ToShownQString(text));
     };
 }

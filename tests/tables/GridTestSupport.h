@@ -48,7 +48,7 @@ inline GridPicture Picture(const StringGrid& grid) {
     for (int r = 0; r < grid.RowCount(); ++r) {
         auto& row = picture.cells.emplace_back();
         for (int c = 0; c < grid.ColCount(); ++c) {
-            row.push_back(grid.Cell(c, r));
+            row.emplace_back(grid.Cell(c, r));
         }
     }
     return picture;
@@ -90,7 +90,7 @@ public:
     explicit RecordingObserver(const StringGrid& grid) : grid_(grid) {}
     void CellChanged(int col, int row) override {
         events.push_back("cell " + std::to_string(col) + "," + std::to_string(row) + "=" +
-                         grid_.Cell(col, row));
+                         std::string(grid_.Cell(col, row)));
     }
     void CountsChanged() override {
         events.push_back("counts " + std::to_string(grid_.ColCount()) + "x" +

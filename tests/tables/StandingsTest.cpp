@@ -44,7 +44,7 @@ TeamStore WorkedExample() {
 std::vector<std::string> NamesShownBy(const StringGrid& SG2) {
     std::vector<std::string> names;
     for (int r = 1; r < SG2.RowCount(); ++r) {
-        names.push_back(SG2.Cell(1, r));
+        names.emplace_back(SG2.Cell(1, r));
     }
     return names;
 }

@@ -61,7 +61,7 @@ TEST(OpenTable, SavedTableOpensWithTheSameScoresGoalsAndPoints) {
         for (int c = 0; c < SG.ColCount(); ++c) {
             // Recording may have written a score with its outer blanks; the rebuild shows it without.
             const bool score = r > 0 && c >= 2 && c < SG.ColCount() - 2;
-            const std::string expected = score ? std::string(Trim(SG.Cell(c, r))) : SG.Cell(c, r);
+            const std::string expected(score ? Trim(SG.Cell(c, r)) : SG.Cell(c, r));
             EXPECT_EQ(reopened.Cell(c, r), expected) << "cell " << c << "," << r;
         }
     }

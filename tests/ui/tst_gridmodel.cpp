@@ -10,6 +10,7 @@
 #include "tables/CrossTable.h"
 #include "ui/GridTableModel.h"
 #include "ui/GridView.h"
+#include "ui/UiLook.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
@@ -23,6 +24,7 @@ private slots:
     void WidthsFollowTheGrid();
     void CellsAreSelectableNotEditable();
     void MeasureUsesTheViewFont();
+    void NumbersMeasureAsTheFontShapesThem();
 };
 
 void GridModelTest::StaysConsistentThroughChanges() {
@@ -117,6 +119,24 @@ void GridModelTest::MeasureUsesTheViewFont() {
     GridView view(grid, big);
     const std::string text = Cp("Зенит");
     QCOMPARE(grid.TextWidth(text), QFontMetrics(big).horizontalAdvance(QStringLiteral("Зенит")));
+}
+
+void GridModelTest::NumbersMeasureAsTheFontShapesThem() {
+    // Numbers, scores and goals may be measured by adding up their characters; whatever the font,
+    // the width must be the one the font gives the whole text.
+    const char* texts[] = {"1",       "11", "6001", " 3:1 ", "12:03", "0:0",
+                           "117:245", "-5", "+7",   "1 : 2", "1a:2"};
+    for (const int pixels : {13, 16, 40}) {
+        QFont mono(QStringLiteral("monospace"));
+        mono.setPixelSize(pixels);
+        for (const QFont& font : {WindowFont(pixels), mono}) {
+            const StringGrid::MeasureFn measure = GridView::FontMeasure(font);
+            const QFontMetrics metrics(font);
+            for (const char* text : texts) {
+                QCOMPARE(measure(text), metrics.horizontalAdvance(QString::fromLatin1(text)));
+            }
+        }
+    }
 }
 
 KORVALEN_UI_TEST_MAIN(GridModelTest)

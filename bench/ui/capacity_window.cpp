@@ -1,0 +1,61 @@
+// The program's windows with the capacity table open and the standings shown, for measuring what
+// the real program holds in memory at that point:
+//   capacity_window --write FILE   writes the capacity table (6001 teams, about 100 games each)
+//   capacity_window FILE           starts as the program does, opens FILE, shows the standings,
+//                                  draws both tables and quits, printing its resident memory.
+// Run the second under /usr/bin/time -v for the peak.
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "common/CapacityTournament.h"
+#include "model/FileIo.h"
+#include "tables/Tournament.h"
+#include "ui/ConnectWindows.h"
+#include "ui/GridView.h"
+#include "ui/KorvalenApplication.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+namespace {
+
+long ResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
+        korvalen::WriteFileAtomically(argv[2], korvalen::bench::MakeCapacityTournament().fileBytes);
+        return 0;
+    }
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: capacity_window --write FILE | capacity_window FILE\n");
+        return 2;
+    }
+    korvalen::KorvalenApplication app(argc, argv);
+    korvalen::Tournament tournament;
+    korvalen::TForm1 form1(tournament);
+    korvalen::TForm2 form2(tournament);
+    korvalen::ConnectWindows(form1, form2);
+    form1.show();
+    QApplication::processEvents();
+    form1.OpenTableFile(QString::fromLocal8Bit(argv[1]));
+    form1.N12Click();
+    QApplication::processEvents();
+    form1.SG()->viewport()->repaint();
+    form1.SG2()->viewport()->repaint();
+    std::printf("teams %d, resident %ld kB\n", tournament.Store().TeamCount, ResidentKilobytes());
+    return tournament.Store().TeamCount > 0 ? 0 : 1;
+}
