@@ -100,7 +100,7 @@ GameOutcome RecordGame(TeamStore& store, StringGrid& SG, const NameIndex& names,
             return cell.col == write.col && cell.row == write.row;
         };
         if (std::none_of(replaced.cells.begin(), replaced.cells.end(), same)) {
-            replaced.cells.push_back({write.col, write.row, SG.Cell(write.col, write.row)});
+            replaced.cells.push_back({write.col, write.row, std::string(SG.Cell(write.col, write.row))});
         }
     }
 

@@ -39,12 +39,10 @@ public:
         return std::string_view(block + sizeof size, size);
     }
 
-    void Set(int width, std::string_view text) {
-        const int col = Col();
-        Release();
-        width_ = width;
-        Assign(col, text);
-    }
+    void SetWidth(int width) { width_ = width; }
+
+    /// `text` may point into this cell's own text.
+    void Set(int width, std::string_view text) { *this = StoredCell(Col(), width, text); }
 
 private:
     static constexpr std::uint32_t ColMask = MaxCol - 1;

@@ -379,8 +379,7 @@ void StringGrid::SetMeasure(MeasureFn measure) {
     }
     for (auto& row : g.rows) {
         for (auto& cell : row) {
-            const std::string_view text = cell.Text();
-            cell.Set(g.Measure(text), text);
+            cell.SetWidth(g.Measure(cell.Text()));
             g.cols[cell.Col()].widths.Add(cell.Width());
         }
     }
@@ -445,8 +444,8 @@ void StringGrid::SwapContents(Contents& contents) {
         }
         for (auto& row : held.rows) {
             for (auto& cell : row) {
-                cell.width = g.Measure(cell.text);
-                held.cols[cell.col].widths.Add(cell.width);
+                cell.SetWidth(g.Measure(cell.Text()));
+                held.cols[cell.Col()].widths.Add(cell.Width());
             }
         }
         held.dirtyCols.reserve(held.dirtyCols.size() + held.cols.size());

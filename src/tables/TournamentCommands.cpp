@@ -9,7 +9,7 @@ namespace {
 // Writes the held text into its cell and keeps the cell's text instead. The grid is given a copy,
 // so that a write that throws loses nothing.
 void ExchangeCell(StringGrid& grid, CellWrite& held) {
-    std::string shown = grid.Cell(held.col, held.row);
+    std::string shown(grid.Cell(held.col, held.row));
     grid.SetCell(held.col, held.row, held.text);
     held.text = std::move(shown);
 }

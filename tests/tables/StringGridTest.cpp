@@ -247,7 +247,9 @@ struct ReferenceGrid {
 };
 
 TEST(StringGrid, IncrementalFitEqualsAFullFitAfterRandomChanges) {
-    const std::vector<std::string> pool = {"", "", "1", "3:1", "12:03", "Команда", "abcdefgh", "0"};
+    // Texts of up to 8 bytes are held inside a cell, longer ones apart.
+    const std::vector<std::string> pool = {"",        "",         "1", "3:1",       "12:03",
+                                           "Команда", "abcdefgh", "0", "123456789", "Локомотив Москва 12"};
     for (unsigned seed = 1; seed <= 20; ++seed) {
         std::mt19937 rng(seed);
         auto pick = [&rng](int lo, int hi) {
@@ -278,7 +280,34 @@ TEST(StringGrid, IncrementalFitEqualsAFullFitAfterRandomChanges) {
                 if (r < reference.rows) {
                     reference.ClearFrom(r, c0);
                 }
+            } else if (op < 88) {
+                // A whole row, in column order, some columns outside the counts, some texts empty.
+                const int r = pick(-1, 12);
+                std::vector<std::string> texts;
+                std::vector<StringGrid::RowCell> cells;
+                texts.reserve(14);
+                for (int c = -1; c <= 12; ++c) {
+                    if (pick(0, 2) == 0) {
+                        texts.push_back(pool[pick(0, static_cast<int>(pool.size()) - 1)]);
+                        cells.push_back({c, texts.back()});
+                    }
+                }
+                grid.SetRow(r, cells);
+                if (r >= 0 && r < reference.rows) {
+                    reference.ClearFrom(r, 0);
+                    for (const auto& cell : cells) {
+                        reference.Set(cell.col, r, std::string(cell.text));
+                    }
+                }
             } else if (op < 90) {
+                // A cell rewritten with a part of its own text.
+                const int c = pick(0, 12);
+                const int r = pick(0, 12);
+                const std::string_view own = grid.Cell(c, r);
+                const std::string_view part = own.substr(own.size() / 2);
+                const std::string expected(part);
+                grid.SetCell(c, r, part);
+                reference.Set(c, r, expected);
                 grid.SetColWidth(pick(0, 12), pick(0, 200));
             } else {
                 grid.FitColumns();
