@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -275,6 +279,173 @@ void BM_LiteralPasses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LiteralPasses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Undo and redo at capacity, through the tournament as the window runs them, next to recording a
+// game and OK through it. The tournament keeps a long history: kHistoryGames games recorded first.
+constexpr int kHistoryGames = 2000;
+
+struct OpenedTournament {
+    std::unique_ptr<Tournament> t = std::make_unique<Tournament>();
+    std::vector<GameInput> games;
+
+    OpenedTournament() {
+        t->SG().SetMeasure(Measure);
+        t->Open(Shared().tableFile);
+        // Games between teams drawn afresh, on every kind of field, prepared outside any timing.
+        const std::string fields[] = {FieldHomeText(), FieldAwayText(), FieldNeutralText()};
+        std::uint64_t seed = 777;
+        auto next = [&seed](int n) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+        };
+        const TeamStore& store = t->Store();
+        for (int i = 0; i < 4096; ++i) {
+            const int w = next(MaxTeams);
+            const int l = (w + 1 + next(MaxTeams - 1)) % MaxTeams;
+            games.push_back({store.Teams[w].nazv, store.Teams[l].nazv, fields[i % 3], " 3:1 "});
+        }
+    }
+
+    void RecordHistory() {
+        for (int i = 0; i < kHistoryGames; ++i) {
+            t->RecordGame(games[static_cast<std::size_t>(i) % games.size()]);
+        }
+    }
+};
+
+// A game recorded through the tournament: RecordGame and its command of the history.
+void BM_TournamentRecordGame(benchmark::State& state) {
+    OpenedTournament opened;
+    opened.RecordHistory();
+    std::size_t game = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(opened.t->RecordGame(opened.games[game++ % opened.games.size()]));
+    }
+}
+BENCHMARK(BM_TournamentRecordGame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same games recorded into a bare store and grid, without a history: what the tournament adds.
+void BM_RecordGameWithoutHistory(benchmark::State& state) {
+    const OpenedTournament inputs;
+    OpenedTable table;
+    const NameIndex names(table.store->Teams.data(), table.store->TeamCount);
+    std::size_t game = 0;
+    for (int i = 0; i < kHistoryGames; ++i) {
+        RecordGame(*table.store, *table.SG, names, inputs.games[game++ % inputs.games.size()]);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            RecordGame(*table.store, *table.SG, names, inputs.games[game++ % inputs.games.size()]));
+    }
+}
+BENCHMARK(BM_RecordGameWithoutHistory)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Undo of one game; when the history runs out, everything is redone outside the timing.
+void BM_UndoGame(benchmark::State& state) {
+    OpenedTournament opened;
+    opened.RecordHistory();
+    Tournament& t = *opened.t;
+    for (auto _ : state) {
+        if (!t.CanUndo()) {
+            state.PauseTiming();
+            while (t.CanRedo()) {
+                t.Redo();
+            }
+            state.ResumeTiming();
+        }
+        t.Undo();
+    }
+}
+BENCHMARK(BM_UndoGame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Redo of one game; when nothing is left to redo, everything is undone outside the timing.
+void BM_RedoGame(benchmark::State& state) {
+    OpenedTournament opened;
+    opened.RecordHistory();
+    Tournament& t = *opened.t;
+    for (auto _ : state) {
+        if (!t.CanRedo()) {
+            state.PauseTiming();
+            while (t.CanUndo()) {
+                t.Undo();
+            }
+            state.ResumeTiming();
+        }
+        t.Redo();
+    }
+}
+BENCHMARK(BM_RedoGame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// OK with the 6001 names over the capacity table and its games; undone outside the timing, so that
+// every OK replaces the full table.
+void BM_TournamentApplyTeamList(benchmark::State& state) {
+    OpenedTournament opened;
+    opened.RecordHistory();
+    Tournament& t = *opened.t;
+    const std::vector<std::string> names = t.TeamNames();
+    for (auto _ : state) {
+        t.ApplyTeamList(names);
+        state.PauseTiming();
+        t.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TournamentApplyTeamList)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Undo of that OK, which brings the full table back; the OK runs outside the timing.
+void BM_UndoTeamList(benchmark::State& state) {
+    OpenedTournament opened;
+    opened.RecordHistory();
+    Tournament& t = *opened.t;
+    const std::vector<std::string> names = t.TeamNames();
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.ApplyTeamList(names);
+        state.ResumeTiming();
+        t.Undo();
+    }
+}
+BENCHMARK(BM_UndoTeamList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+#ifdef __GLIBC__
+// The heap in use, from the allocator's own count.
+double HeapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+// The memory of the history after 100 games at capacity: the heap the 100 games take through the
+// tournament, less what the same 100 games take recorded into a bare store and grid (the table's
+// own growth: longer histories, new cells).
+void BM_HistoryMemoryAfter100Games(benchmark::State& state) {
+    for (auto _ : state) {
+        OpenedTournament opened;
+        const double beforeTournament = HeapInUse();
+        for (int i = 0; i < 100; ++i) {
+            opened.t->RecordGame(opened.games[static_cast<std::size_t>(i)]);
+        }
+        const double withHistory = HeapInUse() - beforeTournament;
+
+        OpenedTable table;
+        const NameIndex names(table.store->Teams.data(), table.store->TeamCount);
+        const double beforeBare = HeapInUse();
+        for (int i = 0; i < 100; ++i) {
+            benchmark::DoNotOptimize(
+                RecordGame(*table.store, *table.SG, names, opened.games[static_cast<std::size_t>(i)]));
+        }
+        const double bare = HeapInUse() - beforeBare;
+        state.counters["with_history_MB"] = withHistory / 1e6;
+        state.counters["table_growth_MB"] = bare / 1e6;
+        state.counters["history_MB"] = (withHistory - bare) / 1e6;
+    }
+}
+BENCHMARK(BM_HistoryMemoryAfter100Games)->Unit(benchmark::kMillisecond)->Iterations(1);
+#endif
 
 } // namespace
 } // namespace korvalen::bench

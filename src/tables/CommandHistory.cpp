@@ -1,5 +1,6 @@
 #include "tables/CommandHistory.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvalen {
@@ -11,7 +12,11 @@ void CommandHistory::Clear() noexcept {
 }
 
 void CommandHistory::Reserve() {
-    commands_.reserve(done_ + 1);
+    // Grown by doubling, as push_back would: reserving one more each time would copy the whole
+    // history on every command.
+    if (commands_.capacity() < done_ + 1) {
+        commands_.reserve(std::max<std::size_t>(16, 2 * commands_.capacity()));
+    }
 }
 
 void CommandHistory::Push(std::unique_ptr<Command> command) noexcept {
