@@ -1,6 +1,5 @@
 #include "ui/FileDialogs.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -84,7 +83,11 @@ void FileDialog::ResetSeam() {
 }
 
 std::string FileSystemName(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
+}
+
+QString FromFileSystemName(const std::string& name) {
+    return QString::fromStdString(name);
 }
 
 } // namespace korvalen

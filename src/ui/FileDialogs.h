@@ -43,7 +43,11 @@ private:
     QString lastName_;
 };
 
-/// A path chosen in a dialog, spelled as the file system stores it.
+/// A path chosen in a dialog, spelled as the core takes file names: UTF-8 on every system (the
+/// local 8-bit encoding would be the ANSI code page on Windows).
 std::string FileSystemName(const QString& path);
+
+/// The path that FileSystemName spelled as `name`.
+QString FromFileSystemName(const std::string& name);
 
 } // namespace korvalen

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -10,6 +9,7 @@
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "tables/Tournament.h"
+#include "ui/FileDialogs.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/Text.h"
 
@@ -51,7 +51,7 @@ RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::functi
     connect(menu_, &QMenu::aboutToShow, this, &RecentTables::Refresh);
     subscription_ = tournament_.Subscribe([this](TournamentChange change) {
         if (change == TournamentChange::FileChanged && tournament_.Kind() == FileKind::TeamList) {
-            Forget(QFile::decodeName(QByteArray::fromStdString(tournament_.FileName())));
+            Forget(FromFileSystemName(tournament_.FileName()));
         }
     });
     Refresh();

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDropEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -332,7 +331,7 @@ bool TForm1::SaveTable() {
     }
     BusyCursor busy;
     tournament_.Save();
-    recent_->Remember(QFile::decodeName(QByteArray::fromStdString(tournament_.FileName())));
+    recent_->Remember(FromFileSystemName(tournament_.FileName()));
     return true;
 }
 
