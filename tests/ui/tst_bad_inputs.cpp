@@ -4,12 +4,19 @@
 // or shown was lost.
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -91,6 +98,8 @@ private slots:
     void OpenHandEditedTeamList();
     void BadFileNames_data();
     void BadFileNames();
+    void PathsThatAreNotFiles_data();
+    void PathsThatAreNotFiles();
     void RecordBadGame_data();
     void RecordBadGame();
     void TextOutsideTheCodePageCannotBeTyped();
@@ -344,6 +353,79 @@ void BadInputsTest::BadFileNames() {
     // A failed save keeps the chosen name, so that the next Save tries it again; nothing else changes.
     ExpectShown(before, command != "N7" && command != "Save");
     QVERIFY(fs::is_empty(dir_->Path() / "a folder"));
+}
+
+// A pipe, a socket or an endless device chosen in a dialog: refused at once with a message naming
+// it, instead of a window frozen on a reader that never comes or memory filled by endless bytes.
+void BadInputsTest::PathsThatAreNotFiles_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("path"); // "fifo" and "socket" are made in the test folder
+    QTest::addColumn<QString>("message");
+    const QString cannotOpen = QStringLiteral("Файл \"%1\" нельзя открыть: это %2, а не обычный файл.");
+    const QString cannotSave = QStringLiteral("В \"%1\" нельзя сохранить: это %2, а не обычный файл.");
+    const QString pipe = QStringLiteral("именованный канал"), socket = QStringLiteral("сокет"),
+                  device = QStringLiteral("устройство");
+    QTest::newRow("open: a pipe") << "N5"
+                                  << "fifo" << cannotOpen.arg("%1", pipe);
+    QTest::newRow("open: a socket") << "N5"
+                                    << "socket" << cannotOpen.arg("%1", socket);
+    QTest::newRow("open: /dev/zero") << "N5"
+                                     << "/dev/zero" << cannotOpen.arg("%1", device);
+    QTest::newRow("open: /dev/urandom") << "N5"
+                                        << "/dev/urandom" << cannotOpen.arg("%1", device);
+    QTest::newRow("team list open: a pipe") << "Open"
+                                            << "fifo" << cannotOpen.arg("%1", pipe);
+    QTest::newRow("team list open: /dev/zero") << "Open"
+                                               << "/dev/zero" << cannotOpen.arg("%1", device);
+    QTest::newRow("save as: a pipe") << "N7"
+                                     << "fifo" << cannotSave.arg("%1", pipe);
+    QTest::newRow("save as: a socket") << "N7"
+                                       << "socket" << cannotSave.arg("%1", socket);
+    QTest::newRow("team list save: a pipe") << "Save"
+                                            << "fifo" << cannotSave.arg("%1", pipe);
+}
+
+void BadInputsTest::PathsThatAreNotFiles() {
+    QFETCH(QString, command);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+
+    std::string target = path.toStdString();
+    int listener = -1;
+    if (path == "fifo") {
+        target = dir_->File("fifo");
+        QCOMPARE(::mkfifo(target.c_str(), 0600), 0);
+    } else if (path == "socket") {
+        target = dir_->File("socket");
+        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", target.c_str());
+        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        QCOMPARE(::listen(listener, 1), 0);
+    } else if (!fs::exists(target)) {
+        QSKIP("no such device here");
+    }
+    if (command == "Open" || command == "Save") {
+        Click(f1().Button2());
+    }
+    const Shown before = Capture();
+    QElapsedTimer timer;
+    timer.start();
+    FileDialog::QueueAnswer(QString::fromStdString(target));
+    if (command == "Open") {
+        Click(f2().Open());
+    } else if (command == "Save") {
+        Click(f2().Save());
+    } else {
+        ClickMenu(f1(), command.toLatin1().constData());
+    }
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(TakeErrors(), QStringList{message.arg(QString::fromStdString(target))});
+    ExpectShown(before, command != "N7" && command != "Save");
+    if (listener >= 0) {
+        ::close(listener);
+    }
 }
 
 // Recording a game that cannot be recorded changes nothing: not the store, not the cross table,
