@@ -1,9 +1,35 @@
 #include "tables/NameIndex.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
 namespace korvalen {
+
+namespace {
+
+// Eight bytes at a time: team names are some thirty bytes, and this runs for every game entry of a
+// table that is opened or ranked.
+std::size_t HashName(std::string_view name) {
+    constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ULL;
+    std::uint64_t h = name.size() * Mul;
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, name.data() + i, 8);
+        h = (h ^ word) * Mul;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    if (i < name.size()) {
+        std::memcpy(&tail, name.data() + i, name.size() - i);
+    }
+    h = (h ^ tail) * Mul;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+} // namespace
 
 template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
     next_.assign(count, -1);
@@ -23,7 +49,7 @@ template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
     // Walking backwards leaves each chain in increasing position.
     for (int pos = count - 1; pos >= 0; --pos) {
         const std::string_view name = NameAt(pos);
-        const std::size_t hash = std::hash<std::string_view>{}(name);
+        const std::size_t hash = HashName(name);
         std::size_t i = hash & (size - 1);
         while (slots_[i].first >= 0 && !(slots_[i].hash == hash && NameAt(slots_[i].first) == name)) {
             i = (i + 1) & (size - 1);
@@ -35,7 +61,7 @@ template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
 }
 
 const NameIndex::Slot* NameIndex::Find(std::string_view name) const {
-    const std::size_t hash = std::hash<std::string_view>{}(name);
+    const std::size_t hash = HashName(name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];

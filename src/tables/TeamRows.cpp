@@ -23,9 +23,10 @@ void CollectHistoryScores(std::vector<StringGrid::RowCell>& cells, std::string_v
         std::uint64_t key;
         std::string_view score;
     };
-    std::vector<ScoreCell> scores;
+    // Kept between rows: a table writes thousands of them.
+    thread_local std::vector<ScoreCell> scores;
+    scores.clear();
     const std::vector<GameEntry> games = DecodeGames(history);
-    scores.reserve(games.size());
     for (std::size_t e = 0; e < games.size(); ++e) {
         index.ForEach(games[e].opponent, [&](int pos) {
             scores.push_back({(static_cast<std::uint64_t>(pos + 2) << 32) | e, games[e].score});
@@ -59,7 +60,8 @@ void WriteTeamRow(StringGrid& grid, int row, const kom& team, const NameIndex& i
     const std::string number = IntToStr(row);
     grid.SetCell(row + 1, 0, number);
     const std::string goals = team.zab + ":" + team.prop;
-    std::vector<StringGrid::RowCell> cells;
+    thread_local std::vector<StringGrid::RowCell> cells;
+    cells.clear();
     cells.push_back({0, number});
     cells.push_back({1, team.nazv});
     CollectHistoryScores(cells, team.igry, index);
