@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "ui/KorvalenApplication.h"
@@ -44,6 +45,7 @@ QString HelpText(const std::vector<QCommandLineOption>& options) {
     }
     text += QStringLiteral("\nАргументы:\n  ") + FileArgument.leftJustified(width + 2) +
             QStringLiteral("Файл таблицы, который открыть при запуске.\n");
+    text += QStringLiteral("\nЭкспорт без окон: korvalen --export итог.csv [--table final] таблица.txt\n");
     return text;
 }
 
@@ -75,10 +77,52 @@ bool IsQtOption(const QString& name) {
     return names.contains(name);
 }
 
+CommandLine Answer(CommandLine::Action action, QString output) {
+    CommandLine line;
+    line.action = action;
+    line.output = std::move(output);
+    return line;
+}
+
 CommandLine Failure(const QString& message) {
-    return {CommandLine::Action::Fail,
-            {},
-            ProgramName + QStringLiteral(": ") + message + QStringLiteral("\nСправка: korvalen --help\n")};
+    return Answer(CommandLine::Action::Fail, ProgramName + QStringLiteral(": ") + message +
+                                                 QStringLiteral("\nСправка: korvalen --help\n"));
+}
+
+// The export part of a command line whose table file is already read into `line`; `table` is the
+// value of --table, empty when not given.
+CommandLine ParseExport(CommandLine line, const QString& exportFile, const QString& table) {
+    if (line.tableFile.isEmpty()) {
+        return Failure(QStringLiteral("для экспорта нужен файл таблицы."));
+    }
+    if (exportFile.isEmpty()) {
+        return Failure(QStringLiteral("имя файла экспорта пусто."));
+    }
+    const std::optional<ExportFormat> format = FormatOfFileName(exportFile.toStdString());
+    if (!format) {
+        return Failure(
+            QStringLiteral("формат экспорта узнаётся по расширению: .csv, .html или .pdf, а указано «%1».")
+                .arg(exportFile));
+    }
+    ExportTables tables = *format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
+    if (table == QLatin1String("cross")) {
+        tables = ExportTables::Cross;
+    } else if (table == QLatin1String("final")) {
+        tables = ExportTables::Final;
+    } else if (table == QLatin1String("both")) {
+        tables = ExportTables::Both;
+    } else if (!table.isEmpty()) {
+        return Failure(QStringLiteral("--table принимает cross, final или both, а указано «%1».").arg(table));
+    }
+    if (*format == ExportFormat::Csv && tables == ExportTables::Both) {
+        return Failure(
+            QStringLiteral("в файл CSV входит одна таблица: укажите --table cross или --table final."));
+    }
+    line.action = CommandLine::Action::Export;
+    line.exportFile = QFileInfo(exportFile).absoluteFilePath();
+    line.exportFormat = *format;
+    line.exportTables = tables;
+    return line;
 }
 
 } // namespace
@@ -88,7 +132,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Показать эту справку и выйти."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Показать версию программы и выйти."));
-    const std::vector<QCommandLineOption> options{help, version};
+    const QCommandLineOption exportTo(
+        QStringLiteral("export"),
+        QStringLiteral("Записать таблицы в файл .csv, .html или .pdf и выйти без окон."),
+        QStringLiteral("файл"));
+    const QCommandLineOption table(
+        QStringLiteral("table"),
+        QStringLiteral("cross, final или both; по умолчанию final для CSV, both для HTML и PDF."),
+        QStringLiteral("таблица"));
+    const std::vector<QCommandLineOption> options{help, version, exportTo, table};
 
     QCommandLineParser parser;
     // "-platform" is one option, as the application object reads it, not "-p -l -a ...".
@@ -110,12 +162,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         return Failure(parser.errorText());
     }
     if (parser.isSet(help)) {
-        return {CommandLine::Action::PrintAndExit, {}, HelpText(options)};
+        return Answer(CommandLine::Action::PrintAndExit, HelpText(options));
     }
     if (parser.isSet(version)) {
-        return {CommandLine::Action::PrintAndExit,
-                {},
-                ProgramName + QStringLiteral(" ") + QStringLiteral(KORVALEN_VERSION) + QStringLiteral("\n")};
+        return Answer(CommandLine::Action::PrintAndExit, ProgramName + QStringLiteral(" ") +
+                                                             QStringLiteral(KORVALEN_VERSION) +
+                                                             QStringLiteral("\n"));
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -129,7 +181,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         line.tableFile = QFileInfo(files.first()).absoluteFilePath();
     }
-    return line;
+    if (!parser.isSet(exportTo)) {
+        if (parser.isSet(table)) {
+            return Failure(QStringLiteral("--table действует только вместе с --export."));
+        }
+        return line;
+    }
+    return ParseExport(std::move(line), parser.value(exportTo),
+                       parser.isSet(table) ? parser.value(table) : QString());
 }
 
 QStringList ArgumentList(int argc, char** argv) {
@@ -143,6 +202,7 @@ QStringList ArgumentList(int argc, char** argv) {
 int PrintCommandLineOutput(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Start:
+    case CommandLine::Action::Export:
         return 0;
     case CommandLine::Action::PrintAndExit:
         std::fputs(line.output.toLocal8Bit().constData(), stdout);
@@ -153,6 +213,14 @@ int PrintCommandLineOutput(const CommandLine& line) {
         return 2;
     }
     return 2;
+}
+
+void DropQtWarnings() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        }
+    });
 }
 
 void OpenAtStartUp(TForm1& form, const QString& path) {

@@ -6,8 +6,12 @@
 namespace korvalen {
 
 namespace {
+struct Answer {
+    std::optional<QString> path;
+    QString filter; // empty: the filter the dialog would start with
+};
 struct Seam {
-    std::deque<std::optional<QString>> answers;
+    std::deque<Answer> answers;
     bool neverShow = false;
     int unanswered = 0;
     QString lastObjectName;
@@ -21,15 +25,19 @@ Seam& TheSeam() {
 
 FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
     : objectName_(std::move(objectName)), mode_(mode), filter_(std::move(filter)),
-      lastName_(std::move(initialName)) {}
+      lastName_(std::move(initialName)), selectedFilter_(filter_.section(QStringLiteral(";;"), 0, 0)) {}
 
 std::optional<QString> FileDialog::Execute(QWidget* parent) {
     Seam& seam = TheSeam();
     seam.lastObjectName = objectName_;
     seam.lastStartName = lastName_;
     std::optional<QString> chosen;
+    QString filter = selectedFilter_;
     if (!seam.answers.empty()) {
-        chosen = seam.answers.front();
+        chosen = seam.answers.front().path;
+        if (!seam.answers.front().filter.isEmpty()) {
+            filter = seam.answers.front().filter;
+        }
         seam.answers.pop_front();
     } else if (seam.neverShow) {
         ++seam.unanswered;
@@ -43,6 +51,7 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         if (!filter_.isEmpty()) {
             dialog.setNameFilter(filter_);
+            dialog.selectNameFilter(selectedFilter_);
         }
         if (!lastName_.isEmpty()) {
             const QFileInfo info(lastName_);
@@ -53,16 +62,21 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             chosen = dialog.selectedFiles().constFirst();
+            filter = dialog.selectedNameFilter();
         }
     }
     if (chosen) {
         lastName_ = *chosen;
+        selectedFilter_ = filter;
     }
     return chosen;
 }
 
 void FileDialog::QueueAnswer(std::optional<QString> answer) {
-    TheSeam().answers.push_back(std::move(answer));
+    TheSeam().answers.push_back({std::move(answer), QString()});
+}
+void FileDialog::QueueAnswer(QString answer, QString selectedFilter) {
+    TheSeam().answers.push_back({std::move(answer), std::move(selectedFilter)});
 }
 void FileDialog::SetNeverShow(bool on) {
     TheSeam().neverShow = on;

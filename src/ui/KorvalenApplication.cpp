@@ -20,21 +20,23 @@ QString KorvalenApplication::Title() {
     return ApplicationTitle();
 }
 
-void KorvalenApplication::ReportException(std::exception_ptr error) {
-    std::string message;
+std::string KorvalenApplication::MessageOf(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const AppError& e) {
-        message = e.what();
+        return e.what();
     } catch (const std::bad_alloc&) {
-        message = Win1251("Недостаточно памяти");
+        return Win1251("Недостаточно памяти");
     } catch (const std::exception& e) {
         // Messages from the standard library are plain ASCII, the same bytes in the code page.
-        message = e.what();
+        return e.what();
     } catch (...) {
-        message = Win1251("Неизвестная ошибка");
+        return Win1251("Неизвестная ошибка");
     }
-    ErrorBox::Show(QApplication::activeWindow(), message);
+}
+
+void KorvalenApplication::ReportException(std::exception_ptr error) {
+    ErrorBox::Show(QApplication::activeWindow(), MessageOf(error));
 }
 
 bool KorvalenApplication::notify(QObject* receiver, QEvent* event) {

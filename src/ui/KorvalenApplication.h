@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace korvalen {
@@ -16,6 +17,9 @@ public:
 
     /// "Korvalen ", the caption of every error box (the closing blank belongs to it).
     static QString Title();
+
+    /// The message the error box shows for `error` (Windows-1251), before its closing ".".
+    static std::string MessageOf(std::exception_ptr error);
 
     /// Shows the error box for `error` and returns; the program goes on.
     static void ReportException(std::exception_ptr error);

@@ -1,8 +1,11 @@
 // Start-up: the application object, the main window Form1, then the hidden team list window Form2.
 
+#include <QGuiApplication>
+
 #include "tables/Tournament.h"
 #include "ui/CommandLine.h"
 #include "ui/ConnectWindows.h"
+#include "ui/ExportCommands.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -11,6 +14,13 @@ int main(int argc, char** argv) {
     // --help, --version and wrong arguments answer before there is an application object, which
     // needs a display; only options the application object takes for itself must wait for it.
     const korvalen::CommandLine early = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    if (early.action == korvalen::CommandLine::Action::Export) {
+        // An export draws no window: it must run where there is no display at all.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        korvalen::DropQtWarnings();
+        QGuiApplication app(argc, argv);
+        return korvalen::ExportFromCommandLine(early);
+    }
     if (early.action == korvalen::CommandLine::Action::PrintAndExit ||
         (early.action == korvalen::CommandLine::Action::Fail && !early.qtOptionsLeft)) {
         return korvalen::PrintCommandLineOutput(early);
@@ -18,6 +28,9 @@ int main(int argc, char** argv) {
     korvalen::KorvalenApplication app(argc, argv);
     // Read again: the application object has taken its own options (-platform, -style...) out of argv.
     const korvalen::CommandLine line = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    if (line.action == korvalen::CommandLine::Action::Export) {
+        return korvalen::ExportFromCommandLine(line);
+    }
     if (line.action != korvalen::CommandLine::Action::Start) {
         return korvalen::PrintCommandLineOutput(line);
     }

@@ -20,6 +20,7 @@
 #include "ui/BusyCursor.h"
 #include "ui/EditMenu.h"
 #include "ui/EnterKey.h"
+#include "ui/ExportCommands.h"
 #include "ui/FileDrop.h"
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
@@ -128,7 +129,9 @@ void TForm1::BuildMenu() {
             {{"N10", "Новая", &TForm1::N10Click},
              {"N5", "Открыть", &TForm1::N5Click},
              {"N6", "Сохранить", &TForm1::N6Click},
-             {"N7", "Сохранить как", &TForm1::N7Click}});
+             {"N7", "Сохранить как", &TForm1::N7Click},
+             {"N13", "Экспорт…", &TForm1::N13Click},
+             {"N14", "Печать…", &TForm1::N14Click}});
     recent_ = new RecentTables(bar->findChild<QMenu*>(QStringLiteral("N1")), tournament_,
                                [this](const QString& path) { OpenTableFile(path); });
     addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
@@ -352,6 +355,14 @@ void TForm1::N6Click() {
 
 void TForm1::N7Click() {
     SaveTableAs();
+}
+
+void TForm1::N13Click() {
+    ExportFromWindow(this, tournament_);
+}
+
+void TForm1::N14Click() {
+    PrintFromWindow(this, tournament_);
 }
 
 void TForm1::N8Click() {

@@ -36,6 +36,8 @@ public:
     void N5Click();
     void N6Click();
     void N7Click();
+    void N13Click(); // Table > "Экспорт…"
+    void N14Click(); // Table > "Печать…"
     void N8Click();
     void N9Click();
     void N12Click();

@@ -105,9 +105,13 @@ void CommandLineTest::VersionNamesTheProgramAndItsVersion() {
 
 void CommandLineTest::HelpListsEveryOptionAndTheFile() {
     const QString help = ParseCommandLine({"korvalen", "--help"}).output;
-    for (const char* line : {"  -h, --help     Показать эту справку и выйти.\n",
-                             "  -v, --version  Показать версию программы и выйти.\n",
-                             "  файл           Файл таблицы, который открыть при запуске.\n"}) {
+    for (const char* line :
+         {"  -h, --help         Показать эту справку и выйти.\n",
+          "  -v, --version      Показать версию программы и выйти.\n",
+          "  --export <файл>    Записать таблицы в файл .csv, .html или .pdf и выйти без окон.\n",
+          "  --table <таблица>  cross, final или both; по умолчанию final для CSV, both для "
+          "HTML и PDF.\n",
+          "  файл               Файл таблицы, который открыть при запуске.\n"}) {
         QVERIFY2(help.contains(QString::fromUtf8(line)), qPrintable(help));
     }
 }

@@ -230,7 +230,7 @@ void DesktopTest::RecentSubmenuComesAfterTheTableItems() {
         QVERIFY(!action->isSeparator());
     }
     QCOMPARE(names, (QStringList{"N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
-                                 "Recent=Последние"}));
+                                 "N13=Экспорт…", "N14=Печать…", "Recent=Последние"}));
     QCOMPARE(MenuTexts(RecentMenu()), QStringList{"Список пуст"});
     QVERIFY(!RecentMenu()->actions().first()->isEnabled());
 }

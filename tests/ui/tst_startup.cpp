@@ -123,10 +123,10 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
             QVERIFY(!item->isSeparator());
         }
     }
-    QCOMPARE(seen,
-             (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
-                          "Recent=Последние", "N2=Команда", "N8=Добавить", "N9=Удалить", "N3=Сортировка",
-                          "N12=Стандарт", "EditMenu=Правка", "UndoItem=Отменить", "RedoItem=Повторить"}));
+    QCOMPARE(seen, (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
+                                "N13=Экспорт…", "N14=Печать…", "Recent=Последние", "N2=Команда",
+                                "N8=Добавить", "N9=Удалить", "N3=Сортировка", "N12=Стандарт",
+                                "EditMenu=Правка", "UndoItem=Отменить", "RedoItem=Повторить"}));
     QCOMPARE(windows_->f1().MenuAction("UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
     QCOMPARE(windows_->f1().MenuAction("RedoItem")->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));

@@ -9,6 +9,7 @@
 #include "model/Cp1251.h"
 #include "ui/ConnectWindows.h"
 #include "ui/FileDialogs.h"
+#include "ui/PrintPreview.h"
 #include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
@@ -22,6 +23,8 @@ Windows::Windows() {
     FileDialog::ResetSeam();
     QuestionBox::SetNeverShow(true);
     QuestionBox::ResetSeam();
+    PrintPreview::SetNeverShow(true);
+    PrintPreview::ResetSeam();
     form1 = std::make_unique<TForm1>(tournament);
     form2 = std::make_unique<TForm2>(tournament);
     ConnectWindows(*form1, *form2);

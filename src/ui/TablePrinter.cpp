@@ -1,0 +1,389 @@
+#include "ui/TablePrinter.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "ui/Text.h"
+
+namespace korvalen {
+
+namespace {
+
+constexpr qreal CellPoints = 8;
+constexpr qreal TitlePoints = 12;
+// The widest share of the page the name column may take; a longer name is cut with an ellipsis.
+constexpr qreal NameShare = 0.4;
+
+// The columns every page repeats: "№" and "Команда".
+constexpr int RepeatedCols = 2;
+
+const QColor Red(255, 0, 0);
+const QColor Navy(0, 0, 128);
+const QColor HeaderFill(232, 232, 232);
+
+// Lets the caches be searched with a string_view, so that a lookup allocates nothing.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+struct Range {
+    int from = 0; // first index
+    int to = 0;   // one past the last
+};
+
+// How one table falls onto pages: its column widths, the bands of team rows that fit under the
+// header row, and the groups of result columns that fit beside the repeated columns.
+struct TablePlan {
+    const StringGrid* grid = nullptr;
+    QString title;
+    QColor titleColor;
+    std::vector<qreal> widths;
+    std::vector<Range> rowBands;
+    std::vector<Range> colGroups;
+    int Pages() const { return static_cast<int>(rowBands.size() * colGroups.size()); }
+};
+
+// Everything measured once per device: fonts, metrics and the page's paint area.
+class Page {
+public:
+    explicit Page(QPagedPaintDevice& device)
+        : cellFont_(MakeFont(CellPoints, false)), titleFont_(MakeFont(TitlePoints, true)),
+          cellMetrics_(cellFont_, &device), titleMetrics_(titleFont_, &device) {
+        const QRect paint = device.pageLayout().paintRectPixels(device.logicalDpiX());
+        width_ = paint.width();
+        height_ = paint.height();
+        padding_ = cellMetrics_.averageCharWidth() * 0.5;
+        rowHeight_ = cellMetrics_.height() * 1.3;
+        lineWidth_ = std::max<qreal>(1, device.logicalDpiX() / 200.0);
+    }
+
+    const QFont& CellFont() const { return cellFont_; }
+    const QFont& TitleFont() const { return titleFont_; }
+    const QFontMetricsF& CellMetrics() const { return cellMetrics_; }
+    qreal Width() const { return width_; }
+    qreal Height() const { return height_; }
+    qreal Padding() const { return padding_; }
+    qreal RowHeight() const { return rowHeight_; }
+    qreal LineWidth() const { return lineWidth_; }
+    /// The height of the title and the line under it, and the gap above the table.
+    qreal HeadingHeight() const { return titleMetrics_.height() + cellMetrics_.height() * 1.5; }
+    qreal TitleAscent() const { return titleMetrics_.ascent(); }
+    qreal TitleHeight() const { return titleMetrics_.height(); }
+
+    /// The width of a Windows-1251 text in the cell font; every distinct text is measured once.
+    qreal TextWidth(std::string_view text) {
+        auto it = widths_.find(text);
+        if (it == widths_.end()) {
+            it = widths_.emplace(std::string(text), cellMetrics_.horizontalAdvance(ToQString(text))).first;
+        }
+        return it->second;
+    }
+
+private:
+    // A face with every Cyrillic letter, installed with the program's fonts; fontconfig falls back
+    // to a similar one where it is missing.
+    static QFont MakeFont(qreal points, bool bold) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        return font;
+    }
+
+    QFont cellFont_;
+    QFont titleFont_;
+    QFontMetricsF cellMetrics_;
+    QFontMetricsF titleMetrics_;
+    qreal width_ = 0;
+    qreal height_ = 0;
+    qreal padding_ = 0;
+    qreal rowHeight_ = 0;
+    qreal lineWidth_ = 1;
+    std::unordered_map<std::string, qreal, TextHash, std::equal_to<>> widths_;
+};
+
+TablePlan PlanTable(Page& page, const StringGrid& grid, QString title, QColor titleColor) {
+    TablePlan plan;
+    plan.grid = &grid;
+    plan.title = std::move(title);
+    plan.titleColor = titleColor;
+
+    const int cols = grid.ColCount();
+    const int rows = grid.RowCount();
+    std::vector<qreal> widest(cols, 0);
+    for (int r = 0; r < rows; ++r) {
+        grid.ForEachCellInRow(r, [&](int col, std::string_view text) {
+            widest[col] = std::max(widest[col], page.TextWidth(text));
+        });
+    }
+    const qreal minimum = page.CellMetrics().averageCharWidth() * 2;
+    plan.widths.resize(cols);
+    for (int c = 0; c < cols; ++c) {
+        plan.widths[c] = std::max(widest[c], minimum) + 2 * page.Padding();
+    }
+    if (cols > 1) {
+        plan.widths[1] = std::min(plan.widths[1], page.Width() * NameShare);
+    }
+
+    // Result columns in groups that fit beside the repeated ones; a column wider than the room
+    // left gets a page of its own.
+    const int repeated = std::min(cols, RepeatedCols);
+    qreal room = page.Width();
+    for (int c = 0; c < repeated; ++c) {
+        room -= plan.widths[c];
+    }
+    for (int c = repeated; c < cols;) {
+        Range group{c, c + 1};
+        qreal used = plan.widths[c];
+        while (group.to < cols && used + plan.widths[group.to] <= room) {
+            used += plan.widths[group.to];
+            ++group.to;
+        }
+        plan.colGroups.push_back(group);
+        c = group.to;
+    }
+    if (plan.colGroups.empty()) {
+        plan.colGroups.push_back({cols, cols});
+    }
+
+    // Team rows in bands under the heading and the repeated header row.
+    const qreal below = page.Height() - page.HeadingHeight() - page.RowHeight();
+    const int perPage = std::max(1, static_cast<int>(std::floor(below / page.RowHeight())));
+    for (int r = 1; r < rows; r += perPage) {
+        plan.rowBands.push_back({r, std::min(rows, r + perPage)});
+    }
+    if (plan.rowBands.empty()) {
+        plan.rowBands.push_back({rows, rows});
+    }
+    return plan;
+}
+
+// The cells that hold text of the rows of one band, collected once for all its pages.
+struct BandCells {
+    struct Cell {
+        int col;
+        std::string_view text; // into the grid, which does not change while it is painted
+    };
+    std::vector<std::vector<Cell>> rows; // header row first, then the band's rows
+
+    BandCells(const StringGrid& grid, Range band) {
+        auto collect = [&](int row) {
+            auto& cells = rows.emplace_back();
+            grid.ForEachCellInRow(row, [&](int col, std::string_view text) { cells.push_back({col, text}); });
+        };
+        collect(0);
+        for (int r = band.from; r < band.to; ++r) {
+            collect(r);
+        }
+    }
+};
+
+class Painter {
+public:
+    Painter(QPagedPaintDevice& device, Page& page, const ExportDocument& document, int totalPages)
+        : device_(device), page_(page), painter_(&device), totalPages_(totalPages) {
+        if (!painter_.isActive()) {
+            throw AppError(Win1251("Не удалось начать печать"));
+        }
+        if (!document.fileName.empty()) {
+            info_ =
+                QStringLiteral("Файл: ") + QString::fromStdString(document.fileName) + QStringLiteral("    ");
+        }
+        info_ += QStringLiteral("Дата: ") + QString::fromStdString(document.date);
+    }
+
+    void PaintTable(const TablePlan& plan) {
+        for (const Range& band : plan.rowBands) {
+            const BandCells cells(*plan.grid, band);
+            for (const Range& group : plan.colGroups) {
+                PaintPage(plan, band, group, cells);
+            }
+        }
+    }
+
+    void End() { painter_.end(); }
+
+private:
+    void StartPage() {
+        if (pageNumber_ > 0 && !device_.newPage()) {
+            throw IoError(101);
+        }
+        ++pageNumber_;
+    }
+
+    void PaintHeading(const TablePlan& plan) {
+        painter_.setFont(page_.TitleFont());
+        painter_.setPen(plan.titleColor);
+        painter_.drawText(QPointF(0, page_.TitleAscent()), plan.title);
+        painter_.setFont(page_.CellFont());
+        painter_.setPen(Qt::black);
+        const QFontMetricsF& fm = page_.CellMetrics();
+        const qreal baseline = page_.TitleHeight() + fm.ascent();
+        painter_.drawText(QPointF(0, baseline), info_);
+        const QString number = QStringLiteral("Страница %1 из %2").arg(pageNumber_).arg(totalPages_);
+        painter_.drawText(QPointF(page_.Width() - fm.horizontalAdvance(number), baseline), number);
+    }
+
+    void PaintPage(const TablePlan& plan, Range band, Range group, const BandCells& cells) {
+        StartPage();
+        PaintHeading(plan);
+
+        // The x of every column shown, repeated columns first; -1 for a column not on this page.
+        const int cols = plan.grid->ColCount();
+        x_.assign(cols + 1, -1);
+        std::vector<int> shown;
+        for (int c = 0; c < std::min(cols, RepeatedCols); ++c) {
+            shown.push_back(c);
+        }
+        for (int c = group.from; c < group.to; ++c) {
+            shown.push_back(c);
+        }
+        qreal x = 0;
+        for (int c : shown) {
+            x_[c] = x;
+            x += plan.widths[c];
+        }
+        const qreal right = x;
+        const qreal top = page_.HeadingHeight();
+        const int rowsShown = 1 + band.to - band.from;
+        const qreal bottom = top + rowsShown * page_.RowHeight();
+
+        painter_.fillRect(QRectF(0, top, right, page_.RowHeight()), HeaderFill);
+        // The rules of the page in one path: a PDF writes each stroke with its own state.
+        lines_.clear();
+        for (int i = 0; i <= rowsShown; ++i) {
+            const qreal y = top + i * page_.RowHeight();
+            lines_.append(QLineF(0, y, right, y));
+        }
+        lines_.append(QLineF(0, top, 0, bottom));
+        for (int c : shown) {
+            const qreal edge = x_[c] + plan.widths[c];
+            lines_.append(QLineF(edge, top, edge, bottom));
+        }
+        painter_.setPen(QPen(Qt::black, page_.LineWidth()));
+        painter_.drawLines(lines_);
+
+        painter_.setFont(page_.CellFont());
+        const QFontMetricsF& fm = page_.CellMetrics();
+        const qreal ascentOffset = (page_.RowHeight() - fm.height()) / 2 + fm.ascent();
+        for (int i = 0; i < rowsShown; ++i) {
+            const qreal baseline = top + i * page_.RowHeight() + ascentOffset;
+            for (const BandCells::Cell& cell : cells.rows[i]) {
+                if (x_[cell.col] < 0) {
+                    continue;
+                }
+                PaintText(plan, cell.col, baseline, cell.text);
+            }
+        }
+    }
+
+    void PaintText(const TablePlan& plan, int col, qreal baseline, std::string_view text) {
+        const qreal room = plan.widths[col] - 2 * page_.Padding();
+        const QPointF origin(x_[col] + page_.Padding(), baseline);
+        if (page_.TextWidth(text) > room) {
+            painter_.drawText(origin, page_.CellMetrics().elidedText(ToQString(text), Qt::ElideRight, room));
+            return;
+        }
+        for (const QGlyphRun& run : Shaped(text)) {
+            painter_.drawGlyphRun(origin, run);
+        }
+    }
+
+    // Every distinct text is shaped once: a big table repeats its names and numbers on many pages.
+    // The runs' positions are relative to the baseline.
+    const QList<QGlyphRun>& Shaped(std::string_view text) {
+        auto it = shaped_.find(text);
+        if (it == shaped_.end()) {
+            QTextLayout layout(ToQString(text), page_.CellFont(), &device_);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            QList<QGlyphRun> runs = layout.glyphRuns();
+            for (QGlyphRun& run : runs) {
+                QList<QPointF> positions = run.positions();
+                for (QPointF& position : positions) {
+                    position.ry() -= line.ascent();
+                }
+                run.setPositions(positions);
+            }
+            it = shaped_.emplace(std::string(text), std::move(runs)).first;
+        }
+        return it->second;
+    }
+
+    QPagedPaintDevice& device_;
+    Page& page_;
+    QPainter painter_;
+    QString info_;
+    int totalPages_ = 0;
+    int pageNumber_ = 0;
+    std::vector<qreal> x_;
+    QList<QLineF> lines_;
+    std::unordered_map<std::string, QList<QGlyphRun>, TextHash, std::equal_to<>> shaped_;
+};
+
+} // namespace
+
+int PaintTables(QPagedPaintDevice& device, const ExportDocument& document) {
+    Page page(device);
+    std::vector<TablePlan> plans;
+    if (document.crossTable) {
+        plans.push_back(PlanTable(page, *document.crossTable, QString::fromUtf8(CrossTableTitle()), Red));
+    }
+    if (document.finalTable) {
+        plans.push_back(PlanTable(page, *document.finalTable, QString::fromUtf8(FinalTableTitle()), Navy));
+    }
+    int total = 0;
+    for (const TablePlan& plan : plans) {
+        total += plan.Pages();
+    }
+    Painter painter(device, page, document, total);
+    for (const TablePlan& plan : plans) {
+        painter.PaintTable(plan);
+    }
+    painter.End();
+    return total;
+}
+
+std::string FormatPdf(const ExportDocument& document, int* pages) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int count = 0;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Korvalen"));
+        writer.setTitle(document.fileName.empty()
+                            ? QStringLiteral("Korvalen")
+                            : QStringLiteral("Korvalen: ") + QString::fromStdString(document.fileName));
+        count = PaintTables(writer, document);
+    }
+    if (pages) {
+        *pages = count;
+    }
+    return buffer.data().toStdString();
+}
+
+} // namespace korvalen
