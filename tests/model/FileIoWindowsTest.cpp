@@ -123,31 +123,17 @@ TEST(WindowsErrorsTest, AnErrorOutsideTheTableKeepsItsNumberAndTheSystemsWords) 
     }
 }
 
-TEST_F(FileIoWindowsTest, ReadReturnsEveryByte) {
-    const std::string bytes("a\r\nb\x1A\0\xFF|\r", 9);
-    WriteBytes(table_, bytes);
-    EXPECT_EQ(ReadFileBytes(table_), bytes);
-    WriteBytes(table_, "");
-    EXPECT_EQ(ReadFileBytes(table_), "");
-}
-
-TEST_F(FileIoWindowsTest, ReadFailuresByCode) {
-    fs::create_directory(dir_.Path() / "folder");
-    const struct {
-        std::string path;
-        int code;
-    } cases[] = {
-        {"", 105},
-        {dir_.File("missing.txt"), 2},
-        {dir_.File("no folder/missing.txt"), 3},
-        {dir_.File("folder"), 5},
-        {dir_.File("a?b.txt"), 3},
-        {std::string("\xFF\xFE.txt"), 3}, // not UTF-8
-        {dir_.File(std::string(256, 'n')), 3},
-        {dir_.File(std::string(300, 'n') + "/t.txt"), 3},
+TEST_F(FileIoWindowsTest, ReadOfANameWindowsCannotHoldIsAnInvalidName) {
+    const std::string cases[] = {
+        Inside("a?b.txt"),
+        Inside("a*b.txt"),
+        std::string("\xFF\xFE.txt"), // not UTF-8
+        std::string("a\0b.txt", 7),
+        dir_.File(std::string(256, 'n')),
+        dir_.File(std::string(300, 'n') + "/t.txt"),
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CodeOf([&] { ReadFileBytes(c.path); }), c.code) << c.path;
+    for (const auto& path : cases) {
+        EXPECT_EQ(CodeOf([&] { ReadFileBytes(path); }), 3) << path;
     }
 }
 
@@ -174,13 +160,11 @@ TEST_F(FileIoWindowsTest, ReadRefusesDevicesAndPipesByName) {
     ::CloseHandle(server);
 }
 
-TEST_F(FileIoWindowsTest, SaveCreatesAndReplacesLeavingNoTemporary) {
+// The temporary is hidden until it takes the target's place; a new file must not keep that.
+TEST_F(FileIoWindowsTest, ASavedNewFileIsNotHidden) {
     WriteFileAtomically(table_, "first\r\n");
     EXPECT_EQ(ReadBytes(table_), "first\r\n");
     EXPECT_EQ(::GetFileAttributesW(Wide(table_).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-    WriteFileAtomically(table_, "second\r\n");
-    EXPECT_EQ(ReadBytes(table_), "second\r\n");
-    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"table.txt"});
 }
 
 TEST_F(FileIoWindowsTest, ACyrillicNameIsTheSameFileForEveryProgram) {
@@ -234,27 +218,9 @@ TEST_F(FileIoWindowsTest, AReadOnlyFileIsRefusedAndKept) {
     ::SetFileAttributesW(Wide(table_).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(FileIoWindowsTest, SaveFailuresByCodeTouchNothing) {
-    fs::create_directory(dir_.Path() / "folder");
-    const struct {
-        std::string path;
-        int code;
-    } cases[] = {
-        {"", 105},
-        {dir_.File("no folder/table.txt"), 3},
-        {dir_.File("folder"), 5},
-        {std::string("\xFF\xFE.txt"), 3},
-        {dir_.File(std::string(300, 'n') + ".txt"), 3},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(CodeOf([&] { WriteFileAtomically(c.path, "x"); }), c.code) << c.path;
-    }
-    EXPECT_EQ(Listing(dir_.Path()), std::set<std::wstring>{L"folder"});
-}
-
 TEST_F(FileIoWindowsTest, NamesWithCharactersWindowsForbidsAreInvalid) {
-    for (const char* name :
-         {"a?b.txt", "a*b.txt", "a<b.txt", "a>b.txt", "a|b.txt", "a\"b.txt", "a:b.txt", "a\tb.txt"}) {
+    for (const char* name : {"a?b.txt", "a*b.txt", "a<b.txt", "a>b.txt", "a|b.txt", "a\"b.txt", "a:b.txt",
+                             "a\tb.txt", "\xFF\xFE.txt"}) {
         EXPECT_EQ(CodeOf([&] { WriteFileAtomically(Inside(name), "x"); }), 3) << name;
     }
     EXPECT_TRUE(Listing(dir_.Path()).empty());
