@@ -110,6 +110,9 @@ private:
     TForm2& f2() { return windows_->f2(); }
     Shown Capture();
     void ExpectShown(const Shown& expected, bool compareFileName = true);
+    /// Runs a command that asks for a file with its dialog answered by `path`: a menu item of the
+    /// main window ("N5", "N7") or a button of the team list window ("Open", "Save").
+    void RunFileCommand(const QString& command, const std::string& path);
     /// Table > Open of `path` with its dialog answered; returns the error boxes shown.
     QStringList OpenTable(const std::string& path);
 
@@ -155,6 +158,17 @@ void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
         QCOMPARE(now.fileName, expected.fileName);
     }
     QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
+}
+
+void BadInputsTest::RunFileCommand(const QString& command, const std::string& path) {
+    FileDialog::QueueAnswer(QString::fromStdString(path));
+    if (command == "Open") {
+        Click(f2().Open());
+    } else if (command == "Save") {
+        Click(f2().Save());
+    } else {
+        ClickMenu(f1(), command.toLatin1().constData());
+    }
 }
 
 QStringList BadInputsTest::OpenTable(const std::string& path) {
@@ -341,14 +355,7 @@ void BadInputsTest::BadFileNames() {
         Click(f1().Button2());
     }
     const Shown before = Capture();
-    FileDialog::QueueAnswer(QString::fromStdString(dir_->File(name.toStdString())));
-    if (command == "Open") {
-        Click(f2().Open());
-    } else if (command == "Save") {
-        Click(f2().Save());
-    } else {
-        ClickMenu(f1(), command.toLatin1().constData());
-    }
+    RunFileCommand(command, dir_->File(name.toStdString()));
     QCOMPARE(TakeErrors(), QStringList{message});
     // A failed save keeps the chosen name, so that the next Save tries it again; nothing else changes.
     ExpectShown(before, command != "N7" && command != "Save");
@@ -412,14 +419,7 @@ void BadInputsTest::PathsThatAreNotFiles() {
     const Shown before = Capture();
     QElapsedTimer timer;
     timer.start();
-    FileDialog::QueueAnswer(QString::fromStdString(target));
-    if (command == "Open") {
-        Click(f2().Open());
-    } else if (command == "Save") {
-        Click(f2().Save());
-    } else {
-        ClickMenu(f1(), command.toLatin1().constData());
-    }
+    RunFileCommand(command, target);
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(TakeErrors(), QStringList{message.arg(QString::fromStdString(target))});
     ExpectShown(before, command != "N7" && command != "Save");
