@@ -1,6 +1,5 @@
 #include "tables/Tournament.h"
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,11 +21,6 @@ namespace {
 std::string GameText(const GameInput& input) {
     return Win1251("игра ") + input.winner + Win1251(" — ") + input.loser + " " +
            std::string(Trim(input.score));
-}
-
-// The file's name without its folders.
-std::string BaseName(const std::string& fileName) {
-    return std::filesystem::path(fileName).filename().string();
 }
 
 const std::string& NoText() {
@@ -132,7 +126,7 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names) {
 std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName) {
     EnableGameEntry();
     std::vector<std::string> names = ReadTeamListFile(fileName);
-    ReplaceTeams(names, false, Win1251("список команд из файла ") + BaseName(fileName));
+    ReplaceTeams(names, false, Win1251("открытие списка команд"));
     SetFile(fileName, FileKind::TeamList);
     FollowHistory();
     Notify(TournamentChange::TeamListOpened);

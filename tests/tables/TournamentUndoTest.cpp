@@ -401,10 +401,10 @@ TEST(TournamentUndo, TheHistoryNamesEachCommand) {
     EXPECT_EQ(Cp1251ToUtf8(f.t.UndoText()), "игра A — A 12:03");
     WriteBytes(f.dir.File("list.txt"), "P\r\n");
     f.t.OpenTeamList(f.dir.File("list.txt"));
-    EXPECT_EQ(Cp1251ToUtf8(f.t.UndoText()), "список команд из файла list.txt");
+    EXPECT_EQ(Cp1251ToUtf8(f.t.UndoText()), "открытие списка команд");
     f.t.Undo();
     EXPECT_EQ(Cp1251ToUtf8(f.t.UndoText()), "игра A — A 12:03");
-    EXPECT_EQ(Cp1251ToUtf8(f.t.RedoText()), "список команд из файла list.txt");
+    EXPECT_EQ(Cp1251ToUtf8(f.t.RedoText()), "открытие списка команд");
     EXPECT_EQ(f.t.FileName(), f.dir.File("list.txt")) << "undo gives back teams, not the file name";
 }
 
