@@ -111,7 +111,7 @@ Seen SeenOf(const Tournament& t) {
     for (int c = 0; c < sg.ColCount(); ++c) {
         seen.widths.push_back(sg.ColWidth(c));
         for (int r = 0; r < sg.RowCount(); ++r) {
-            seen.cells.push_back(sg.Cell(c, r));
+            seen.cells.emplace_back(sg.Cell(c, r));
         }
     }
     return seen;
