@@ -19,6 +19,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/PrintPreview.h"
 #include "ui/TablePrinter.h"
+#include "ui/Text.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
@@ -103,6 +104,7 @@ private slots:
     void PrintPreviewShowsBothTablesAndPrints();
     void CancelledPreviewPrintsNothing();
     void FortyTeamPdfHasTheNamesOnPageTwo();
+    void TallWideTableRepeatsHeaderRowAndNamesOnEveryPage();
     void ParseExport_data();
     void ParseExport();
     void ProgramExportsWithoutDisplay_data();
@@ -290,6 +292,45 @@ void ExportTest::FortyTeamPdfHasTheNamesOnPageTwo() {
     QVERIFY(page2->contains(QStringLiteral("Начальная таблица")));
     QVERIFY(page2->contains(QStringLiteral("Страница 2 из %1").arg(pages)));
     QVERIFY(page2->contains(QStringLiteral("12:10")));
+}
+
+void ExportTest::TallWideTableRepeatsHeaderRowAndNamesOnEveryPage() {
+    // 90 teams: more rows than a page holds and more columns than a page is wide.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 90; ++i) {
+        names.push_back(QStringLiteral("Т%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+        names.back() = ToCp1251(QString::fromStdString(names.back()));
+    }
+    Tournament t;
+    t.ApplyTeamList(names);
+    int pages = 0;
+    const std::string path = dirHolder_->File("tall.pdf");
+    WriteBytes(path, FormatPdf(DocumentOf(t, ExportTables::Cross), &pages));
+    if (!PdfPageText(QString::fromStdString(path), 1)) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    std::vector<int> pagesOfTeam(90, 0);
+    bool sawLaterBand = false;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = *PdfPageText(QString::fromStdString(path), page);
+        QVERIFY2(text.contains(QStringLiteral("№")) && text.contains(QStringLiteral("Команда")),
+                 qPrintable(QStringLiteral("page %1 lacks the header row").arg(page)));
+        for (int i = 0; i < 90; ++i) {
+            if (text.contains(QStringLiteral("Т%1").arg(i + 1, 2, 10, QLatin1Char('0')))) {
+                ++pagesOfTeam[i];
+            }
+        }
+        sawLaterBand =
+            sawLaterBand || (text.contains(QStringLiteral("Т90")) && !text.contains(QStringLiteral("Т01")));
+    }
+    QVERIFY(sawLaterBand);
+    // Every name is on every page across of its band, and the bands split the pages evenly.
+    QVERIFY(pagesOfTeam[0] >= 2);
+    for (int i = 0; i < 90; ++i) {
+        QCOMPARE(pagesOfTeam[i], pagesOfTeam[0]);
+    }
+    QVERIFY(pages > pagesOfTeam[0]);
+    QCOMPARE(pages % pagesOfTeam[0], 0);
 }
 
 void ExportTest::ParseExport_data() {
