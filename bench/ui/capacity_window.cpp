@@ -18,6 +18,7 @@
 #include "ui/ConnectWindows.h"
 #include "ui/GridView.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/SaveQuestion.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -46,8 +47,9 @@ int main(int argc, char** argv) {
     }
     korvalen::KorvalenApplication app(argc, argv);
     korvalen::Tournament tournament;
-    korvalen::TForm1 form1(tournament);
-    korvalen::TForm2 form2(tournament);
+    korvalen::SaveQuestion question(tournament);
+    korvalen::TForm1 form1(tournament, question);
+    korvalen::TForm2 form2(tournament, question);
     korvalen::ConnectWindows(form1, form2);
     form1.show();
     QApplication::processEvents();

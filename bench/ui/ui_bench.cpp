@@ -28,6 +28,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/SaveQuestion.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
@@ -52,8 +53,9 @@ std::unique_ptr<Tournament> CoreTournament() {
 
 struct Windows {
     Tournament tournament;
-    TForm1 form1{tournament};
-    TForm2 form2{tournament};
+    SaveQuestion question{tournament};
+    TForm1 form1{tournament, question};
+    TForm2 form2{tournament, question};
     Windows() {
         ConnectWindows(form1, form2);
         form1.show();
@@ -252,15 +254,15 @@ int main(int argc, char** argv) {
     // not in the user's settings.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    korvalen::ErrorBox::SetRecording(true);
-    korvalen::FileDialog::SetNeverShow(true);
+    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
+    korvalen::FileDialog::TheSeam().SetNeverShow(true);
     korvalen::bench::WarmUp();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!korvalen::ErrorBox::Recorded().empty()) {
+    if (!korvalen::ErrorBox::TheSeam().Asked().empty()) {
         std::fprintf(stderr, "error box during the run: %s\n",
-                     qPrintable(korvalen::ErrorBox::Recorded().front().text));
+                     qPrintable(korvalen::ErrorBox::TheSeam().Asked().front().text));
         return 1;
     }
     return 0;

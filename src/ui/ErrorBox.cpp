@@ -7,10 +7,6 @@
 
 namespace korvalen {
 
-namespace {
-bool recording = false;
-}
-
 QString ErrorBox::BoxText(const std::string& message) {
     QString text = ToQString(message);
     if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.')) {
@@ -21,8 +17,8 @@ QString ErrorBox::BoxText(const std::string& message) {
 
 void ErrorBox::Show(QWidget* parent, const std::string& message) {
     Record record{BoxText(message), ApplicationTitle()};
-    if (recording) {
-        Recorded().push_back(std::move(record));
+    Closed closed;
+    if (TheSeam().Take(record, Closed{}, closed)) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, record.caption, record.text, QMessageBox::Ok, parent);
@@ -30,13 +26,9 @@ void ErrorBox::Show(QWidget* parent, const std::string& message) {
     box.exec();
 }
 
-void ErrorBox::SetRecording(bool on) {
-    recording = on;
-}
-
-std::vector<ErrorBox::Record>& ErrorBox::Recorded() {
-    static std::vector<Record> records;
-    return records;
+ErrorBox::Seam& ErrorBox::TheSeam() {
+    static Seam seam;
+    return seam;
 }
 
 } // namespace korvalen

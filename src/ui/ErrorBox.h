@@ -4,7 +4,8 @@
 #include <QString>
 
 #include <string>
-#include <vector>
+
+#include "ui/DialogSeam.h"
 
 class QWidget;
 
@@ -12,23 +13,25 @@ namespace korvalen {
 
 class ErrorBox {
 public:
-    /// One box as it would have been shown.
+    /// One box as it was asked for.
     struct Record {
         QString text;
         QString caption;
     };
+    /// The box's one answer: it was closed with OK.
+    struct Closed {};
+    using Seam = DialogSeam<Closed, Record>;
 
     /// The box's text for a Windows-1251 message: the message, plus "." when its last byte sorts
     /// after "." in the code page.
     static QString BoxText(const std::string& message);
 
-    /// Shows the box modally (caption "Korvalen ", stop icon, one OK) and returns when it is closed.
-    /// While recording, it only appends to Recorded().
+    /// Shows the box modally (caption "Korvalen ", stop icon, one OK) and returns when it is closed,
+    /// unless the seam answers it.
     static void Show(QWidget* parent, const std::string& message);
 
-    /// Test seam: boxes are recorded instead of shown.
-    static void SetRecording(bool on);
-    static std::vector<Record>& Recorded();
+    /// Test seam: boxes recorded, and closed without being shown while SetNeverShow(true).
+    static Seam& TheSeam();
 };
 
 } // namespace korvalen

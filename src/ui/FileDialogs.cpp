@@ -5,42 +5,19 @@
 
 namespace korvalen {
 
-namespace {
-struct Answer {
-    std::optional<QString> path;
-    QString filter; // empty: the filter the dialog would start with
-};
-struct Seam {
-    std::deque<Answer> answers;
-    bool neverShow = false;
-    int unanswered = 0;
-    QString lastObjectName;
-    QString lastStartName;
-};
-Seam& TheSeam() {
-    static Seam seam;
-    return seam;
-}
-} // namespace
-
 FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
     : objectName_(std::move(objectName)), mode_(mode), filter_(std::move(filter)),
       lastName_(std::move(initialName)), selectedFilter_(filter_.section(QStringLiteral(";;"), 0, 0)) {}
 
 std::optional<QString> FileDialog::Execute(QWidget* parent) {
-    Seam& seam = TheSeam();
-    seam.lastObjectName = objectName_;
-    seam.lastStartName = lastName_;
     std::optional<QString> chosen;
     QString filter = selectedFilter_;
-    if (!seam.answers.empty()) {
-        chosen = seam.answers.front().path;
-        if (!seam.answers.front().filter.isEmpty()) {
-            filter = seam.answers.front().filter;
+    Choice answer;
+    if (TheSeam().Take(Record{objectName_, lastName_}, Choice{}, answer)) {
+        chosen = std::move(answer.path);
+        if (!answer.filter.isEmpty()) {
+            filter = answer.filter;
         }
-        seam.answers.pop_front();
-    } else if (seam.neverShow) {
-        ++seam.unanswered;
     } else {
         QFileDialog dialog(parent);
         dialog.setObjectName(objectName_);
@@ -72,28 +49,9 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
     return chosen;
 }
 
-void FileDialog::QueueAnswer(std::optional<QString> answer) {
-    TheSeam().answers.push_back({std::move(answer), QString()});
-}
-void FileDialog::QueueAnswer(QString answer, QString selectedFilter) {
-    TheSeam().answers.push_back({std::move(answer), std::move(selectedFilter)});
-}
-void FileDialog::SetNeverShow(bool on) {
-    TheSeam().neverShow = on;
-}
-int FileDialog::UnansweredCount() {
-    return TheSeam().unanswered;
-}
-QString FileDialog::LastAskedObjectName() {
-    return TheSeam().lastObjectName;
-}
-QString FileDialog::LastAskedStartName() {
-    return TheSeam().lastStartName;
-}
-void FileDialog::ResetSeam() {
-    const bool neverShow = TheSeam().neverShow;
-    TheSeam() = Seam{};
-    TheSeam().neverShow = neverShow;
+FileDialog::Seam& FileDialog::TheSeam() {
+    static Seam seam;
+    return seam;
 }
 
 std::string FileSystemName(const QString& path) {

@@ -4,9 +4,10 @@
 
 #include <QString>
 
-#include <deque>
 #include <optional>
 #include <string>
+
+#include "ui/DialogSeam.h"
 
 class QWidget;
 
@@ -15,6 +16,20 @@ namespace korvalen {
 class FileDialog {
 public:
     enum class Mode { Open, Save };
+    /// One dialog as it was asked for.
+    struct Record {
+        QString objectName;
+        QString startName;
+    };
+    /// What the user chose: a full path, or nullopt for a cancel, and the filter chosen with it
+    /// (empty: the one the dialog starts with).
+    struct Choice {
+        Choice(std::optional<QString> path = std::nullopt, QString filter = {})
+            : path(std::move(path)), filter(std::move(filter)) {}
+        std::optional<QString> path;
+        QString filter;
+    };
+    using Seam = DialogSeam<Choice, Record>;
 
     /// `filter` empty means no filter, several filters are separated by ";;"; `initialName` is the
     /// name shown the first time.
@@ -30,17 +45,8 @@ public:
     /// run starts with it.
     const QString& SelectedFilter() const { return selectedFilter_; }
 
-    /// Test seam: while answers are queued, Execute takes the next one instead of showing a dialog.
-    static void QueueAnswer(std::optional<QString> answer);
-    /// As QueueAnswer, with the filter the user chose along with the name.
-    static void QueueAnswer(QString answer, QString selectedFilter);
-    /// Test seam: with no answer queued, Execute cancels instead of blocking and counts the miss.
-    static void SetNeverShow(bool on);
-    static int UnansweredCount();
-    /// The object name and start name of the dialog last executed.
-    static QString LastAskedObjectName();
-    static QString LastAskedStartName();
-    static void ResetSeam();
+    /// Test seam: dialogs recorded, and cancelled without being shown while SetNeverShow(true).
+    static Seam& TheSeam();
 
 private:
     QString objectName_;

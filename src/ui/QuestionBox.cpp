@@ -3,68 +3,40 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <deque>
-
 namespace korvalen {
 
-namespace {
-struct Seam {
-    std::deque<QuestionBox::Answer> answers;
-    bool neverShow = false;
-    int asked = 0;
-    QString lastText;
-};
-Seam& TheSeam() {
-    static Seam seam;
-    return seam;
-}
-} // namespace
-
-QuestionBox::Answer QuestionBox::Ask(QWidget* parent, const QString& caption, const QString& text) {
-    Seam& seam = TheSeam();
-    ++seam.asked;
-    seam.lastText = text;
-    if (!seam.answers.empty()) {
-        const Answer answer = seam.answers.front();
-        seam.answers.pop_front();
+QuestionBox::Answer QuestionBox::Ask(QWidget* parent, const QString& caption, const QString& text,
+                                     Buttons buttons) {
+    const bool withCancel = buttons == Buttons::YesNoCancel;
+    const Answer escape = withCancel ? Answer::Cancel : Answer::No;
+    Answer answer = escape;
+    if (TheSeam().Take(Record{caption, text, buttons}, escape, answer)) {
         return answer;
     }
-    if (seam.neverShow) {
-        return Answer::Cancel;
-    }
     QMessageBox box(QMessageBox::Question, caption, text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+                    withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                               : QMessageBox::Yes | QMessageBox::No,
+                    parent);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    if (withCancel) {
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    }
     box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
         return Answer::No;
     default:
-        return Answer::Cancel;
+        return escape;
     }
 }
 
-void QuestionBox::QueueAnswer(Answer answer) {
-    TheSeam().answers.push_back(answer);
-}
-void QuestionBox::SetNeverShow(bool on) {
-    TheSeam().neverShow = on;
-}
-int QuestionBox::AskedCount() {
-    return TheSeam().asked;
-}
-QString QuestionBox::LastText() {
-    return TheSeam().lastText;
-}
-void QuestionBox::ResetSeam() {
-    const bool neverShow = TheSeam().neverShow;
-    TheSeam() = Seam{};
-    TheSeam().neverShow = neverShow;
+QuestionBox::Seam& QuestionBox::TheSeam() {
+    static Seam seam;
+    return seam;
 }
 
 } // namespace korvalen

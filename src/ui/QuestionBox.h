@@ -1,7 +1,9 @@
 #pragma once
-// The Yes/No/Cancel question asked before closing with unsaved games, with a seam for tests.
+// The questions asked before unsaved games would be lost, with the seam the window tests answer.
 
 #include <QString>
+
+#include "ui/DialogSeam.h"
 
 class QWidget;
 
@@ -10,16 +12,23 @@ namespace korvalen {
 class QuestionBox {
 public:
     enum class Answer { Yes, No, Cancel };
+    /// "Да", "Нет" and "Отмена", or only "Да" and "Нет".
+    enum class Buttons { YesNoCancel, YesNo };
+    /// One question as it was asked.
+    struct Record {
+        QString caption;
+        QString text;
+        Buttons buttons;
+    };
+    using Seam = DialogSeam<Answer, Record>;
 
-    /// Asks modally; while an answer is queued it is taken instead and the text is recorded.
-    static Answer Ask(QWidget* parent, const QString& caption, const QString& text);
+    /// Asks modally, unless the seam answers. Escape gives Cancel, or No when there is no Cancel.
+    static Answer Ask(QWidget* parent, const QString& caption, const QString& text,
+                      Buttons buttons = Buttons::YesNoCancel);
 
-    static void QueueAnswer(Answer answer);
-    /// Test seam: with nothing queued, answer Cancel instead of blocking and count the miss.
-    static void SetNeverShow(bool on);
-    static int AskedCount();
-    static QString LastText();
-    static void ResetSeam();
+    /// Test seam: questions recorded, and answered Cancel (No without a Cancel) without being
+    /// shown while SetNeverShow(true).
+    static Seam& TheSeam();
 };
 
 } // namespace korvalen

@@ -26,8 +26,8 @@
 #include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/NameItems.h"
-#include "ui/QuestionBox.h"
 #include "ui/RecentTables.h"
+#include "ui/SaveQuestion.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
@@ -79,9 +79,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
 
 } // namespace
 
-TForm1::TForm1(Tournament& tournament, QWidget* parent)
-    : QMainWindow(parent), tournament_(tournament),
-      sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()),
+TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
+    : QMainWindow(parent), tournament_(tournament), question_(question),
       od1_(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"), QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvalen."));
@@ -134,6 +133,8 @@ void TForm1::BuildMenu() {
              {"N14", "Печать…", &TForm1::N14Click}});
     recent_ = new RecentTables(bar->findChild<QMenu*>(QStringLiteral("N1")), tournament_,
                                [this](const QString& path) { OpenTableFile(path); });
+    connect(&question_, &SaveQuestion::TableSaved, this,
+            [this](const QString& path) { recent_->Remember(path); });
     addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
     addMenu("N3", "Сортировка", {{"N12", "Стандарт", &TForm1::N12Click}});
     editMenu_ = new EditMenu(tournament_, *this);
@@ -306,7 +307,10 @@ void TForm1::AppendTeamNames() {
 }
 
 void TForm1::N10Click() {
-    const std::optional<QString> chosen = sd_.Execute(this);
+    if (!question_.MayDropGames(this)) {
+        return;
+    }
+    const std::optional<QString> chosen = question_.SD().Execute(this);
     if (!chosen) {
         return;
     }
@@ -314,47 +318,40 @@ void TForm1::N10Click() {
 }
 
 void TForm1::N5Click() {
-    // The dialog comes first: a cancelled Open leaves the tournament as it was.
+    if (!question_.MayDropGames(this)) {
+        return;
+    }
+    // The dialog comes before any change: a cancelled Open leaves the tournament as it was.
     const std::optional<QString> chosen = od1_.Execute(this);
     if (!chosen) {
         return;
     }
-    OpenTableFile(*chosen);
+    LoadTableFile(*chosen);
 }
 
 void TForm1::OpenTableFile(const QString& path) {
+    if (!question_.MayDropGames(this)) {
+        return;
+    }
+    LoadTableFile(path);
+}
+
+void TForm1::LoadTableFile(const QString& path) {
     BusyCursor busy;
     tournament_.Open(FileSystemName(path));
     recent_->Remember(path);
 }
 
-bool TForm1::SaveTable() {
-    if (tournament_.SaveNeedsName()) {
-        return SaveTableAs();
-    }
-    BusyCursor busy;
-    tournament_.Save();
-    recent_->Remember(FromFileSystemName(tournament_.FileName()));
-    return true;
-}
-
-bool TForm1::SaveTableAs() {
-    const std::optional<QString> chosen = sd_.Execute(this);
-    if (!chosen) {
-        return false;
-    }
-    BusyCursor busy;
-    tournament_.SaveAs(FileSystemName(*chosen));
-    recent_->Remember(*chosen);
-    return true;
+FileDialog& TForm1::SD() {
+    return question_.SD();
 }
 
 void TForm1::N6Click() {
-    SaveTable();
+    question_.Save(this);
 }
 
 void TForm1::N7Click() {
-    SaveTableAs();
+    question_.SaveAs(this);
 }
 
 void TForm1::N13Click() {
@@ -387,23 +384,9 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (tournament_.IsModified()) {
-        const QuestionBox::Answer answer =
-            QuestionBox::Ask(this, KorvalenApplication::Title(),
-                             QStringLiteral("Таблица изменена и не сохранена. Сохранить её перед выходом?"));
-        if (answer == QuestionBox::Answer::Cancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == QuestionBox::Answer::Yes) {
-            bool saved = false;
-            KorvalenApplication::RunGuarded(
-                [&] { saved = tournament_.HasTableFile() ? SaveTable() : SaveTableAs(); });
-            if (!saved) {
-                event->ignore();
-                return;
-            }
-        }
+    if (!question_.MayClose(this)) {
+        event->ignore();
+        return;
     }
     event->accept();
     emit Closed();

@@ -20,6 +20,7 @@ class EditMenu;
 class GridView;
 class HistoryLabel;
 class RecentTables;
+class SaveQuestion;
 class ScoreEdit;
 
 /// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
@@ -27,7 +28,8 @@ class ScoreEdit;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(Tournament& tournament, QWidget* parent = nullptr);
+    /// `question` asks before games are dropped and saves for both windows; it outlives the window.
+    TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The handlers. Each may throw; the connections report what they throw.
@@ -43,7 +45,8 @@ public:
     void N12Click();
     void BitBtn1Click();
 
-    /// Table > "Открыть" once a file was chosen (from the dialog or any other way in).
+    /// Table > "Открыть" once a file was chosen any other way than the dialog (a drop, a recent
+    /// table, the command line): asks first when unsaved games would be dropped.
     void OpenTableFile(const QString& path);
 
     Tournament& Doc() { return tournament_; }
@@ -68,7 +71,7 @@ public:
     RecentTables& Recent() const { return *recent_; }
     /// The menu "Правка": undo and redo.
     EditMenu& Edit() const { return *editMenu_; }
-    FileDialog& SD() { return sd_; }
+    FileDialog& SD();
     FileDialog& OD1() { return od1_; }
 
     /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
@@ -91,12 +94,8 @@ private:
     void Show(TournamentChange change);
     /// CB1 and CB2 gain the tournament's team names, keeping their edit texts.
     void AppendTeamNames();
-    /// Writes the table to the current name, or, while that names a team list, asks for a name as
-    /// Save as does; false when cancelled.
-    bool SaveTable();
-    /// Asks for a name with SD, makes it the current table name and writes the table there; false
-    /// when cancelled.
-    bool SaveTableAs();
+    /// Opens the chosen table file, once any question was answered.
+    void LoadTableFile(const QString& path);
     /// A drag of addresses over any control of the window: taken, and on the drop the one local
     /// file is opened as Table > "Открыть" does, or the drop refused with a message. True when the
     /// event was such a drag.
@@ -105,7 +104,7 @@ private:
     Tournament& tournament_;
     int subscription_ = -1;
 
-    FileDialog sd_;
+    SaveQuestion& question_;
     FileDialog od1_;
 
     QFrame* panel1_ = nullptr;

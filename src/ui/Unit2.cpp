@@ -11,6 +11,7 @@
 #include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/NameItems.h"
+#include "ui/SaveQuestion.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
 
@@ -28,8 +29,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm2::TForm2(Tournament& tournament)
-    : QWidget(nullptr, Qt::Window), tournament_(tournament),
+TForm2::TForm2(Tournament& tournament, SaveQuestion& question)
+    : QWidget(nullptr, Qt::Window), tournament_(tournament), question_(question),
       od_(QStringLiteral("OD"), FileDialog::Mode::Open, QStringLiteral("*.txt")),
       saveList_(QStringLiteral("SDList"), FileDialog::Mode::Save, QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form2"));
@@ -110,6 +111,10 @@ std::vector<std::string> TForm2::ListNames() const {
 }
 
 void TForm2::BOkClick() {
+    // OK starts every team again from empty, so recorded games are asked about first.
+    if (!question_.MayClearResults(this)) {
+        return;
+    }
     // Refuses names that would corrupt the saved table before anything changes.
     tournament_.ApplyTeamList(ListNames());
     hide();
@@ -131,6 +136,9 @@ void TForm2::DeleteClick() {
 }
 
 void TForm2::OpenClick() {
+    if (!question_.MayDropGames(this)) {
+        return;
+    }
     const std::optional<QString> chosen = od_.Execute(this);
     if (!chosen) {
         return;

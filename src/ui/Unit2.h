@@ -12,13 +12,15 @@ class QPushButton;
 
 namespace korvalen {
 
+class SaveQuestion;
+
 /// A second view of the open tournament: the list is its own, OK and Open change the tournament,
 /// which tells the main window.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    /// Created hidden, after Form1.
-    explicit TForm2(Tournament& tournament);
+    /// Created hidden, after Form1; `question` asks before OK or Open drops games.
+    TForm2(Tournament& tournament, SaveQuestion& question);
     ~TForm2() override;
 
     /// Shows the window, or brings it to the front when it is shown.
@@ -50,6 +52,7 @@ private:
     void Show(TournamentChange change);
 
     Tournament& tournament_;
+    SaveQuestion& question_;
     int subscription_ = -1;
     FileDialog od_;
     FileDialog saveList_;

@@ -161,7 +161,7 @@ void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
 }
 
 void BadInputsTest::RunFileCommand(const QString& command, const std::string& path) {
-    FileDialog::QueueAnswer(QString::fromStdString(path));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(path));
     if (command == "Open") {
         Click(f2().Open());
     } else if (command == "Save") {
@@ -172,7 +172,7 @@ void BadInputsTest::RunFileCommand(const QString& command, const std::string& pa
 }
 
 QStringList BadInputsTest::OpenTable(const std::string& path) {
-    FileDialog::QueueAnswer(QString::fromStdString(path));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(path));
     ClickMenu(f1(), "N5");
     return TakeErrors();
 }
@@ -287,7 +287,7 @@ void BadInputsTest::OpenHandEditedTeamList() {
     const Shown before = Capture();
     const std::string file = dir_->File("list.txt");
     WriteBytes(file, bytes.toStdString());
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     Click(f2().Open());
     if (!openMessage.isEmpty()) {
         QCOMPARE(TakeErrors(), QStringList{openMessage});
@@ -504,12 +504,12 @@ void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
     const std::string list = dir_->File("list.txt");
     WriteBytes(list, "A|B\r\nC\r\n");
     Click(f1().Button2());
-    FileDialog::QueueAnswer(QString::fromStdString(list));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
     Click(f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
 
     const std::string table = dir_->File("from-list.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(table));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(),
              QStringList{QString::fromUtf8("Таблицу нельзя сохранить: у команды \"A|B\" в данных есть "

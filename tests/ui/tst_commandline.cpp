@@ -143,7 +143,7 @@ void CommandLineTest::OpensTheFileOnceTheLoopRuns() {
 void CommandLineTest::MissingFileIsReportedAndTheWindowStays() {
     Windows windows;
     OpenAtStartUp(windows.f1(), QString::fromStdString(dirHolder_->File("missing.txt")));
-    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QVERIFY(windows.f1().isVisible());
     // As Open after its dialog: the game entry is usable even though the file could not be read.

@@ -108,7 +108,7 @@ private:
         return path;
     }
     void OpenWithDialog(const QString& path) {
-        FileDialog::QueueAnswer(path);
+        FileDialog::TheSeam().QueueAnswer(path);
         ClickMenu(f1(), "N5");
         QCOMPARE(TakeErrors(), QStringList());
     }
@@ -239,7 +239,7 @@ void DesktopTest::RecentListsTablesOpenedOrSavedNewestFirst() {
     const QString a = TablePath("a.txt");
     const QString b = QString::fromStdString(dirHolder_->File("b & c.txt"));
     OpenWithDialog(a);
-    FileDialog::QueueAnswer(b);
+    FileDialog::TheSeam().QueueAnswer(b);
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(RecentTables::Files(), (QStringList{b, a}));
@@ -266,9 +266,9 @@ void DesktopTest::RecentKeepsTheLastEight() {
 void DesktopTest::ChosenRecentTableOpensAsOpenDoes() {
     const QString a = TablePath("a.txt");
     OpenWithDialog(a);
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N10");
-    FileDialog::QueueAnswer(QString::fromStdString(dirHolder_->File("new.txt")));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dirHolder_->File("new.txt")));
     ClickMenu(f1(), "N10");
     QCOMPARE(f1().CB1()->count(), 0);
 
@@ -306,7 +306,7 @@ void DesktopTest::TeamListFileNeverStaysInTheList() {
     OpenWithDialog(table);
     // The team list saved over the table file: that file is a team list now.
     Click(f1().Button2());
-    FileDialog::QueueAnswer(table);
+    FileDialog::TheSeam().QueueAnswer(table);
     Click(windows_->f2().Save());
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
@@ -316,7 +316,7 @@ void DesktopTest::TeamListFileNeverStaysInTheList() {
     OpenWithDialog(other);
     const std::string list = dirHolder_->File("list.txt");
     WriteBytes(list, "A\r\nB\r\n");
-    FileDialog::QueueAnswer(QString::fromStdString(list));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
     Click(windows_->f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(RecentTables::Files(), QStringList{other});
@@ -325,7 +325,7 @@ void DesktopTest::TeamListFileNeverStaysInTheList() {
 void DesktopTest::FailedSaveIsNotRemembered() {
     OpenWithDialog(TablePath("a.txt"));
     RecentTables::Clear();
-    FileDialog::QueueAnswer(QString::fromStdString(dirHolder_->File("no such folder/b.txt")));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dirHolder_->File("no such folder/b.txt")));
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors().size(), 1);
     QCOMPARE(RecentTables::Files(), QStringList());

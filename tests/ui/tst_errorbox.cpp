@@ -28,8 +28,8 @@ class ErrorBoxTest : public QObject {
     Q_OBJECT
 private slots:
     void init() {
-        ErrorBox::SetRecording(true);
-        ErrorBox::Recorded().clear();
+        ErrorBox::TheSeam().SetNeverShow(true);
+        ErrorBox::TheSeam().Reset();
     }
 
     void FullStopAddedAfterCharactersSortingAfterIt_data();
@@ -58,9 +58,9 @@ void ErrorBoxTest::FullStopAddedAfterCharactersSortingAfterIt() {
     QFETCH(QByteArray, message);
     QFETCH(QString, shown);
     ErrorBox::Show(nullptr, message.toStdString());
-    QCOMPARE(ErrorBox::Recorded().size(), std::size_t(1));
-    QCOMPARE(ErrorBox::Recorded()[0].text, shown);
-    QCOMPARE(ErrorBox::Recorded()[0].caption, QStringLiteral("Korvalen "));
+    QCOMPARE(ErrorBox::TheSeam().Asked().size(), std::size_t(1));
+    QCOMPARE(ErrorBox::TheSeam().Asked()[0].text, shown);
+    QCOMPARE(ErrorBox::TheSeam().Asked()[0].caption, QStringLiteral("Korvalen "));
 }
 
 void ErrorBoxTest::GuardedReportsAndGoesOn() {

@@ -159,10 +159,10 @@ void ExportTest::FilterChoosesTheFormatAndAddsTheExtension() {
     QFETCH(QString, filter);
     QFETCH(QString, written);
     PlayOneGame();
-    FileDialog::QueueAnswer(File(typed.toUtf8().constData()), filter);
+    FileDialog::TheSeam().QueueAnswer(File(typed.toUtf8().constData()), filter);
     ClickMenu(f1(), "N13");
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("ExportDialog"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("ExportDialog"));
     QVERIFY2(QFile::exists(File(written.toUtf8().constData())), qPrintable(written));
     const std::string bytes = ReadBytes(dirHolder_->File(written.toUtf8().constData()));
     if (filter == CsvFilter) {
@@ -185,7 +185,7 @@ void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
     const auto sg2 = RowTexts(f1().SG2Grid(), 1);
     const std::string history = f1().Store().Teams[0].igry;
     for (const QString& filter : {CsvFilter, HtmlFilter, PdfFilter}) {
-        FileDialog::QueueAnswer(File("out"), filter);
+        FileDialog::TheSeam().QueueAnswer(File("out"), filter);
         ClickMenu(f1(), "N13");
     }
     PrintPreview::QueueAnswer(std::nullopt);
@@ -198,10 +198,10 @@ void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
     QCOMPARE(f1().Store().Teams[0].igry, history);
 
     // A saved table stays saved.
-    FileDialog::QueueAnswer(File("cup.txt"));
+    FileDialog::TheSeam().QueueAnswer(File("cup.txt"));
     ClickMenu(f1(), "N7");
     QVERIFY(!f1().Doc().IsModified());
-    FileDialog::QueueAnswer(File("out"), CsvFilter);
+    FileDialog::TheSeam().QueueAnswer(File("out"), CsvFilter);
     ClickMenu(f1(), "N13");
     QVERIFY(!f1().Doc().IsModified());
     QCOMPARE(QString::fromStdString(f1().Doc().FileName()), File("cup.txt"));
@@ -209,7 +209,7 @@ void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
 
 void ExportTest::CancelledExportWritesNothing() {
     PlayOneGame();
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N13");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(QDir(QString::fromStdString(dirHolder_->Path().string())).isEmpty());
@@ -218,7 +218,7 @@ void ExportTest::CancelledExportWritesNothing() {
 void ExportTest::FolderChosenIsAccessDeniedAndNothingIsWritten() {
     PlayOneGame();
     QVERIFY(QDir().mkdir(File("box.csv")));
-    FileDialog::QueueAnswer(File("box.csv"), CsvFilter);
+    FileDialog::TheSeam().QueueAnswer(File("box.csv"), CsvFilter);
     ClickMenu(f1(), "N13");
     QCOMPARE(TakeErrors(), QStringList({"File access denied."}));
     QVERIFY(QDir(File("box.csv")).isEmpty());

@@ -85,14 +85,14 @@ void ScoreEditTest::RefusesChangedScoreWithBlankRequiredPlace() {
     QVERIFY(Me1()->IsChanged());
     QVERIFY(Me1()->hasFocus());
     QTest::keyClick(Me1(), Qt::Key_Tab);
-    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QCOMPARE(TakeErrors(),
              QStringList{QStringLiteral("Invalid input value.  Use escape key to abandon changes.")});
     QVERIFY(Me1()->hasFocus());
     QCOMPARE(Me1()->cursorPosition(), cursor);
     // The refusal stands until the score is completed or abandoned.
     QTest::keyClick(Me1(), Qt::Key_Tab);
-    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QCOMPARE(TakeErrors().size(), 1);
     QVERIFY(Me1()->hasFocus());
 }
@@ -103,7 +103,7 @@ void ScoreEditTest::ClickElsewhereIsRefusedAndDoesNotAct() {
     f1.CB2()->setEditText("B");
     TypeScore(f1, " 3");
     Click(f1.BitBtn1());
-    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QTest::qWait(20);
     // Only the refusal: the click that took the focus away records no game.
     QCOMPARE(TakeErrors(),
@@ -145,7 +145,7 @@ void ScoreEditTest::EscapeRestoresTextOfFocusIn() {
     QTest::keyClick(Me1(), '4');
     QTest::keyClick(Me1(), Qt::Key_Delete);
     QTest::keyClick(Me1(), Qt::Key_Tab);
-    QTRY_VERIFY(!ErrorBox::Recorded().empty());
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QCOMPARE(TakeErrors().size(), 1);
     QVERIFY(Me1()->hasFocus());
     QTest::keyClick(Me1(), Qt::Key_Escape);

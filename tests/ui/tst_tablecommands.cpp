@@ -62,18 +62,19 @@ private:
 };
 
 void TableCommandsTest::NewCancelledChangesNothing() {
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N10");
     QVERIFY(!f1().Panel1()->isEnabled());
     QVERIFY(f1().Doc().FileName().empty());
-    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("SD"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("SD"));
 }
 
 void TableCommandsTest::NewAcceptedEmptiesTablesAndListsButKeepsTeams() {
     RecordOneGame();
     ClickMenu(f1(), "N12");
     const QString file = QString::fromStdString(Dir().File("new.tab"));
-    FileDialog::QueueAnswer(file);
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
+    FileDialog::TheSeam().QueueAnswer(file);
     ClickMenu(f1(), "N10");
     QCOMPARE(TakeErrors(), QStringList());
     for (const StringGrid* grid : {&f1().SGGrid(), &f1().SG2Grid()}) {
@@ -96,7 +97,7 @@ void TableCommandsTest::NewAcceptedEmptiesTablesAndListsButKeepsTeams() {
 void TableCommandsTest::OpenDoneRebuildsTableAndLists() {
     const std::string file = Dir().File("two.txt");
     WriteBytes(file, TwoTeamTable);
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(f1().Panel1()->isEnabled());
@@ -125,7 +126,7 @@ void TableCommandsTest::OpenWhileTeamListShownRefreshesIt() {
     windows_->f2().List1()->addItems({"old 1", "old 2", "old 3"});
     const std::string file = Dir().File("two.txt");
     WriteBytes(file, TwoTeamTable);
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N5");
     QVERIFY(windows_->f2().isVisible());
     QListWidget* list = windows_->f2().List1();
@@ -137,9 +138,9 @@ void TableCommandsTest::OpenWhileTeamListShownRefreshesIt() {
 void TableCommandsTest::OpenCancelledChangesNothing() {
     const std::string file = Dir().File("two.txt");
     WriteBytes(file, TwoTeamTable);
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N5");
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(f1().Store().TeamCount, 2);
@@ -151,12 +152,12 @@ void TableCommandsTest::OpenCancelledChangesNothing() {
 void TableCommandsTest::OpenMissingFileKeepsTournament() {
     RecordOneGame();
     const std::string saved = Dir().File("saved.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(saved));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(saved));
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(), QStringList());
     const std::string bytes = ReadBytes(saved);
 
-    FileDialog::QueueAnswer(QString::fromStdString(Dir().File("missing.txt")));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(Dir().File("missing.txt")));
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QVERIFY(f1().Panel1()->isEnabled());
@@ -173,17 +174,17 @@ void TableCommandsTest::OpenMissingFileKeepsTournament() {
 void TableCommandsTest::SaveWithoutNameIsIoError105() {
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList{"I/O error 105."});
-    QCOMPARE(FileDialog::UnansweredCount(), 0);
+    QCOMPARE(FileDialog::TheSeam().UnansweredCount(), 0);
 }
 
 void TableCommandsTest::SaveAsThenSaveWriteTheTable() {
     RecordOneGame();
     QVERIFY(f1().HasUnsavedChanges());
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N7");
     QVERIFY(f1().Doc().FileName().empty());
     const std::string file = Dir().File("table.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(!f1().HasUnsavedChanges());
@@ -192,24 +193,24 @@ void TableCommandsTest::SaveAsThenSaveWriteTheTable() {
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(file).substr(0, 40), Cp("1|Урал|\\Зенит! 2:1 \\Зенит! 2:1 \\\\|4|2|6|").substr(0, 40));
-    QCOMPARE(FileDialog::UnansweredCount(), 0);
+    QCOMPARE(FileDialog::TheSeam().UnansweredCount(), 0);
 }
 
 void TableCommandsTest::SaveAfterTeamListOpenAsksForTableName() {
     const std::string list = Dir().File("teams.txt");
     WriteBytes(list, "North\r\nSouth\r\n");
     Click(f1().Button2());
-    FileDialog::QueueAnswer(QString::fromStdString(list));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
     Click(windows_->f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
     // Table > Save must not write the table over the team list: it asks, and a cancel writes nothing.
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N6");
-    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("SD"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("SD"));
     QCOMPARE(ReadBytes(list), std::string("North\r\nSouth\r\n"));
     const std::string table = Dir().File("table.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(table));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(list), std::string("North\r\nSouth\r\n"));
@@ -222,11 +223,11 @@ void TableCommandsTest::DialogsStartWithTheNameLastChosen() {
     QCOMPARE(f1().OD1().StartName(), QStringLiteral("*.txt"));
     QCOMPARE(f1().SD().StartName(), QString());
     const QString first = QString::fromStdString(Dir().File("a.txt"));
-    FileDialog::QueueAnswer(first);
+    FileDialog::TheSeam().QueueAnswer(first);
     ClickMenu(f1(), "N10");
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N7");
-    QCOMPARE(FileDialog::LastAskedStartName(), first);
+    QCOMPARE(FileDialog::TheSeam().LastAsked().startName, first);
     // A cancelled dialog keeps the name it started with.
     QCOMPARE(f1().SD().StartName(), first);
     QCOMPARE(f1().OD1().StartName(), QStringLiteral("*.txt"));
@@ -255,24 +256,24 @@ void TableCommandsTest::CloseAsksOnlyWithUnsavedGames() {
     QFETCH(bool, fileWritten);
     const std::string file = Dir().File("close.txt");
     if (named) {
-        FileDialog::QueueAnswer(QString::fromStdString(file));
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
         ClickMenu(f1(), "N10");
     }
     if (recordGame) {
         RecordOneGame();
     }
     if (answer >= 0) {
-        QuestionBox::QueueAnswer(QuestionBox::Answer(answer));
+        QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer(answer));
     }
     if (!named) {
-        FileDialog::QueueAnswer(std::nullopt);
+        FileDialog::TheSeam().QueueAnswer(std::nullopt);
     }
     QCloseEvent close;
     QApplication::sendEvent(&f1(), &close);
     QCOMPARE(close.isAccepted(), closes);
-    QCOMPARE(QuestionBox::AskedCount(), answer >= 0 ? 1 : 0);
+    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), answer >= 0 ? 1 : 0);
     if (answer >= 0) {
-        QVERIFY(QuestionBox::LastText().contains(QStringLiteral("Сохранить")));
+        QVERIFY(QuestionBox::TheSeam().LastAsked().text.contains(QStringLiteral("Сохранить")));
     }
     QCOMPARE(QFileInfo::exists(QString::fromStdString(file)), fileWritten);
     QCOMPARE(TakeErrors(), QStringList());

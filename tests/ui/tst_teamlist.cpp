@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/FileDialogs.h"
+#include "ui/QuestionBox.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
@@ -185,6 +186,7 @@ void TeamListTest::SecondOkRebuildsFromTheList() {
     QCOMPARE(TakeErrors(), QStringList());
     Click(f1().Button2());
     Add("C");
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
     Click(f2().BOk());
     QCOMPARE(f1().Store().TeamCount, 3);
     QCOMPARE(f1().Store().Teams[0].igry, std::string());
@@ -197,10 +199,10 @@ void TeamListTest::OpenAppendsNamesAndSetsStore() {
     const std::string file = dir_->File("teams.txt");
     WriteBytes(file, Cp("Урал\r\n\r\nЗенит"));
     Add("old");
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     Click(f2().Open());
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("OD"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("OD"));
     QCOMPARE(Items(), (QStringList{"old", "Урал", "", "Зенит"}));
     QCOMPARE(f1().Store().TeamCount, 3);
     QCOMPARE(f1().Store().Teams[0].nomer, std::string("0"));
@@ -211,15 +213,15 @@ void TeamListTest::OpenAppendsNamesAndSetsStore() {
 }
 
 void TeamListTest::OpenCancelledOrFailedChangesNothing() {
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     Click(f2().Open());
     QVERIFY(!f1().Panel1()->isEnabled());
     ConfirmTeams(f2(), {"A", "B"});
     Click(f1().Button2());
     const std::string saved = dir_->File("t.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(saved));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(saved));
     ClickMenu(f1(), "N7");
-    FileDialog::QueueAnswer(QString::fromStdString(dir_->File("missing.txt")));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("missing.txt")));
     Click(f2().Open());
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QCOMPARE(Items(), (QStringList{"A", "B"}));
@@ -231,28 +233,28 @@ void TeamListTest::OpenCancelledOrFailedChangesNothing() {
 void TeamListTest::SaveWritesListToItsName() {
     const std::string file = dir_->File("teams.txt");
     WriteBytes(file, "A\nB\n");
-    FileDialog::QueueAnswer(QString::fromStdString(file));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     Click(f2().Open());
     Add("Ц");
     Click(f2().Save());
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(file), Cp("A\r\nB\r\nЦ\r\n"));
-    QCOMPARE(FileDialog::UnansweredCount(), 0);
+    QCOMPARE(FileDialog::TheSeam().UnansweredCount(), 0);
 }
 
 void TeamListTest::SaveWhileNameIsTableAsksForListName() {
     ConfirmTeams(f2(), {"A", "B"});
     const std::string table = dir_->File("table.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(table));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N7");
     const std::string tableBytes = ReadBytes(table);
     Click(f1().Button2());
-    FileDialog::QueueAnswer(std::nullopt);
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
     Click(f2().Save());
-    QCOMPARE(FileDialog::LastAskedObjectName(), QStringLiteral("SDList"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("SDList"));
     QCOMPARE(ReadBytes(table), tableBytes);
     const std::string list = dir_->File("list.txt");
-    FileDialog::QueueAnswer(QString::fromStdString(list));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
     Click(f2().Save());
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(table), tableBytes);

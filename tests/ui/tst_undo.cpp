@@ -15,6 +15,7 @@
 #include "tables/Tournament.h"
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
+#include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 
@@ -216,6 +217,8 @@ void UndoTest::UndoingOkGivesTheChoicesTheTeamsBack() {
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
     const Table played = TableOf(f1().SGGrid());
     Click(f1().Button2());
+    // OK over the unsaved game asks first.
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
     ConfirmTeams(f2(), {"Спартак"});
     QCOMPARE(f1().Store().TeamCount, 4);
     QCOMPARE(Items(f1().CB1()).size(), 4);

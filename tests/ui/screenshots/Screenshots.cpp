@@ -11,6 +11,7 @@
 
 #include "ui/ConnectWindows.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/SaveQuestion.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -41,8 +42,9 @@ int main(int argc, char** argv) {
     KorvalenApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     Tournament tournament;
-    TForm1 form1(tournament);
-    TForm2 form2(tournament);
+    SaveQuestion question(tournament);
+    TForm1 form1(tournament, question);
+    TForm2 form2(tournament, question);
     ConnectWindows(form1, form2);
     form1.show();
     Save(&form1, "1-start-form1");

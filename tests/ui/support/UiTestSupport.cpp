@@ -17,16 +17,16 @@
 namespace korvalen::testing {
 
 Windows::Windows() {
-    ErrorBox::SetRecording(true);
-    ErrorBox::Recorded().clear();
-    FileDialog::SetNeverShow(true);
-    FileDialog::ResetSeam();
-    QuestionBox::SetNeverShow(true);
-    QuestionBox::ResetSeam();
+    ErrorBox::TheSeam().SetNeverShow(true);
+    ErrorBox::TheSeam().Reset();
+    FileDialog::TheSeam().SetNeverShow(true);
+    FileDialog::TheSeam().Reset();
+    QuestionBox::TheSeam().SetNeverShow(true);
+    QuestionBox::TheSeam().Reset();
     PrintPreview::SetNeverShow(true);
     PrintPreview::ResetSeam();
-    form1 = std::make_unique<TForm1>(tournament);
-    form2 = std::make_unique<TForm2>(tournament);
+    form1 = std::make_unique<TForm1>(tournament, question);
+    form2 = std::make_unique<TForm2>(tournament, question);
     ConnectWindows(*form1, *form2);
     form1->show();
     QApplication::setActiveWindow(form1.get());
@@ -42,13 +42,12 @@ Windows::~Windows() {
 
 QStringList TakeErrors() {
     QStringList texts;
-    for (const ErrorBox::Record& record : ErrorBox::Recorded()) {
+    for (const ErrorBox::Record& record : ErrorBox::TheSeam().TakeAsked()) {
         if (record.caption != QStringLiteral("Korvalen ")) {
             texts << QStringLiteral("<wrong caption '%1'>").arg(record.caption);
         }
         texts << record.text;
     }
-    ErrorBox::Recorded().clear();
     return texts;
 }
 

@@ -13,6 +13,7 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/SaveQuestion.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 
@@ -27,6 +28,7 @@ struct Windows {
     Windows();
     ~Windows();
     Tournament tournament;
+    SaveQuestion question{tournament};
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
 
