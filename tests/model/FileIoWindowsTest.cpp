@@ -208,6 +208,17 @@ TEST_F(FileIoWindowsTest, AFileHeldOpenByAnotherProgramIsReplacedOnlyWhereItAllo
     }
 }
 
+// Reading shares the file with every other program: only one that shares nothing keeps it from us.
+TEST_F(FileIoWindowsTest, AFileHeldOpenByAnotherProgramIsReadUnlessItSharesNothing) {
+    WriteBytes(table_, "content");
+    {
+        HeldOpen other(table_, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_EQ(ReadFileBytes(table_), "content");
+    }
+    HeldOpen other(table_, 0);
+    EXPECT_EQ(CodeOf([&] { ReadFileBytes(table_); }), 5);
+}
+
 TEST_F(FileIoWindowsTest, AReadOnlyFileIsRefusedAndKept) {
     WriteBytes(table_, "old");
     ASSERT_TRUE(::SetFileAttributesW(Wide(table_).c_str(), FILE_ATTRIBUTE_READONLY));
