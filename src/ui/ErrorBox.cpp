@@ -1,6 +1,7 @@
 #include "ui/ErrorBox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "ui/ApplicationTitle.h"
 #include "ui/Text.h"
@@ -22,6 +23,8 @@ void ErrorBox::Show(QWidget* parent, const std::string& message) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, record.caption, record.text, QMessageBox::Ok, parent);
+    // Qt's Russian would rename the one button; it reads "OK" as it always did.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

@@ -5,6 +5,7 @@
 #include "ui/AppIcon.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorBox.h"
+#include "ui/QtRussian.h"
 
 namespace korvalen {
 
@@ -14,6 +15,7 @@ KorvalenApplication::KorvalenApplication(int& argc, char** argv) : QApplication(
     setDesktopFileName(QStringLiteral("korvalen"));
     setApplicationVersion(QStringLiteral(KORVALEN_VERSION));
     setWindowIcon(AppIcon());
+    InstallQtRussian(*this);
 }
 
 QString KorvalenApplication::Title() {
