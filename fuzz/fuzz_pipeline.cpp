@@ -466,11 +466,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     StringGrid SG(Measure);
     ResetTable(SG);
-    const std::vector<std::string> names = RebuildCrossTable(store, SG);
+    RebuildCrossTable(store, SG);
     SG.FitColumns();
-    KORVALEN_FUZZ_CHECK(static_cast<int>(names.size()) == n, "names");
     for (int j = 0; j < n; ++j) {
-        KORVALEN_FUZZ_CHECK(names[j] == records[j].nazv, names[j]);
+        KORVALEN_FUZZ_CHECK(SG.Cell(1, j + 1) == records[j].nazv, records[j].nazv);
     }
     KORVALEN_FUZZ_CHECK(SG.ColCount() == n + 4, "SG columns");
     KORVALEN_FUZZ_CHECK(SG.RowCount() == std::max(n + 1, 2), "SG rows");

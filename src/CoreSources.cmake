@@ -5,6 +5,7 @@ set(KORVALEN_CORE_SOURCES
     model/Errors.cpp
     model/GameHistory.cpp
     model/LineReader.cpp
+    model/Progress.cpp
     model/TableFile.cpp
     model/TeamListFile.cpp
     model/TeamStore.cpp

@@ -80,12 +80,15 @@ std::string FormatTableFile(const kom* teams, int count) {
     return bytes;
 }
 
-std::vector<kom> ParseTableFile(std::string_view bytes) {
+std::vector<kom> ParseTableFile(std::string_view bytes, const ProgressStage& stage) {
     // Refusing at the first line too many keeps an oversized file from being parsed whole.
     std::vector<kom> records;
+    std::uint64_t parsed = 0; // the line ends counted as two bytes: near enough for a progress bar
     ForEachLine(bytes, [&](std::string_view line) {
         CheckCapacity(records.size() + 1);
         records.push_back(ParseTableLine(line));
+        parsed += line.size() + 2;
+        stage.Check(parsed, bytes.size());
     });
     return records;
 }

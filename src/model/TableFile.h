@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/FileIo.h"
+#include "model/Progress.h"
 #include "model/TeamStore.h"
 
 namespace korvalen {
@@ -20,8 +21,9 @@ kom ParseTableLine(std::string_view line);
 /// The bytes of a table file holding `count` teams starting at `teams`.
 std::string FormatTableFile(const kom* teams, int count);
 
-/// The records of a table file's bytes; CapacityError for more than MaxTeams lines.
-std::vector<kom> ParseTableFile(std::string_view bytes);
+/// The records of a table file's bytes; CapacityError for more than MaxTeams lines. `stage` hears
+/// after every line how much of the bytes is parsed (Cancelled stops it).
+std::vector<kom> ParseTableFile(std::string_view bytes, const ProgressStage& stage = {});
 
 /// Table > Save: writes Teams[0..TeamCount-1] to `fileName` (atomically; IoError). A
 /// table with a field holding "|", CR, LF or byte 26 is refused with AppError before anything is

@@ -25,11 +25,14 @@ void CheckNamesCanBeSaved(const std::vector<std::string>& names) {
 
 } // namespace
 
-std::vector<std::string> ParseTeamList(std::string_view bytes) {
+std::vector<std::string> ParseTeamList(std::string_view bytes, const ProgressStage& stage) {
     std::vector<std::string> names;
+    std::uint64_t parsed = 0; // the line ends counted as two bytes: near enough for a progress bar
     ForEachLine(bytes, [&](std::string_view line) {
         CheckCapacity(names.size() + 1);
         names.emplace_back(line);
+        parsed += line.size() + 2;
+        stage.Check(parsed, bytes.size());
     });
     return names;
 }
@@ -48,8 +51,8 @@ std::string FormatTeamList(const std::vector<std::string>& names) {
     return bytes;
 }
 
-std::vector<std::string> ReadTeamListFile(const std::string& fileName) {
-    return ParseTeamList(ReadFileBytes(fileName));
+std::vector<std::string> ReadTeamListFile(const std::string& fileName, const ProgressStage& stage) {
+    return ParseTeamList(ReadFileBytes(fileName), stage);
 }
 
 void WriteTeamListFile(const std::string& fileName, const std::vector<std::string>& names,

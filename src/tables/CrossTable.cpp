@@ -31,7 +31,12 @@ void ResetForNewTable(StringGrid& grid) {
     }
 }
 
-std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG) {
+void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressStage& stage) {
+    RebuildCrossTable(store, SG, NameIndex(store.Teams.data(), store.TeamCount), stage);
+}
+
+void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
+                       const ProgressStage& stage) {
     const int n = store.TeamCount;
     StringGrid::UpdateScope scope(SG);
     // An empty table keeps the two rows of the reset layout, and its row 1 must not go on showing
@@ -44,18 +49,14 @@ std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& S
     SG.SetColCount(n + 4);
     WriteSumHeaders(SG, n);
 
-    const NameIndex index(store.Teams.data(), n);
-    std::vector<std::string> names;
-    names.reserve(n);
     for (int j = 0; j < n; ++j) {
-        const kom& team = store.Teams[j];
-        WriteTeamRow(SG, j + 1, team, index, n);
-        names.push_back(team.nazv);
+        WriteTeamRow(SG, j + 1, store.Teams[j], index, n);
+        stage.Check(j + 1, n);
     }
-    return names;
 }
 
-void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names) {
+void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names,
+                   const ProgressStage& stage) {
     CheckCapacity(names.size());
     // A character below code 32 (a pasted line end, a tab, byte 26) could not be saved in either file.
     for (const std::string& name : names) {
@@ -78,6 +79,7 @@ void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::stri
     SG.SetColCount(n + 4);
     for (int i = 0; i < n; ++i) {
         WriteTeamRowFrame(SG, i + 1, store.Teams[i].nazv);
+        stage.Check(i + 1, n);
     }
     WriteSumHeaders(SG, n);
     SG.SetCell(0, 0, NumberHeaderText());

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "model/Progress.h"
 #include "model/TeamStore.h"
+#include "tables/NameIndex.h"
 #include "tables/StringGrid.h"
 
 namespace korvalen {
@@ -20,13 +22,19 @@ void ResetForNewTable(StringGrid& grid);
 /// Fills SG whole from the store: header, numbers, names, the scores decoded from every history
 /// (matched to teams through a name index), goals and points; every other cell of the team rows is
 /// left empty. Expects SG in the empty layout (ResetTable); an empty store keeps its two rows, row 1 emptied.
-/// Does not fit the columns. Returns the names in store order, for CB1, CB2 and List1.
-std::vector<std::string> RebuildCrossTable(const TeamStore& store, StringGrid& SG);
+/// Does not fit the columns. `stage` hears after every row how many are written (Cancelled stops
+/// it part way: the caller puts SG back).
+void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressStage& stage = {});
+/// The same with the index of the store's teams already built.
+void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
+                       const ProgressStage& stage = {});
 
 /// OK in the team list window. Refuses (AppError in Russian, nothing changed) a name holding "|",
 /// "\" or "!", naming the first such name, and more than MaxTeams names (CapacityError). Otherwise
 /// builds new team records numbered from 1, sizes SG, writes numbers, names and headers, leaves the
-/// result, goal and point cells of the team rows empty, and fits the columns.
-void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names);
+/// result, goal and point cells of the team rows empty, and fits the columns. `stage` hears after
+/// every row how many are written (Cancelled stops it part way: the caller puts store and SG back).
+void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names,
+                   const ProgressStage& stage = {});
 
 } // namespace korvalen

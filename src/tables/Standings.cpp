@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <string>
 
 #include "model/Convert.h"
 #include "tables/NameIndex.h"
@@ -51,7 +52,7 @@ std::vector<int> RankOrder(const TeamStore& store) {
     return order;
 }
 
-void ShowStandings(const TeamStore& store, StringGrid& SG2) {
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage) {
     // The order is complete before SG2 is touched; the rows are read from the store in place, so
     // that no record is copied.
     std::vector<const kom*> teams;
@@ -59,12 +60,25 @@ void ShowStandings(const TeamStore& store, StringGrid& SG2) {
         teams.push_back(&store.Teams[i]);
     }
     const int n = static_cast<int>(teams.size());
-    StringGrid::UpdateScope scope(SG2);
-    SG2.SetRowCount(n + 1);
-    SG2.SetColCount(n + 4);
     const NameIndex index(teams);
-    for (int p = 0; p < n; ++p) {
-        WriteTeamRow(SG2, p + 1, *teams[p], index, n);
+    StringGrid::UpdateScope scope(SG2);
+    // What SG2 showed is set aside while the rows are written, so that a stop part way can put it
+    // back. The command does not write the first two headers: they keep what the grid showed.
+    const std::string numberHeader(SG2.Cell(0, 0));
+    const std::string teamHeader(SG2.Cell(1, 0));
+    StringGrid::Contents former = SG2.TakeContents();
+    try {
+        SG2.SetRowCount(n + 1);
+        SG2.SetColCount(n + 4);
+        SG2.SetCell(0, 0, numberHeader);
+        SG2.SetCell(1, 0, teamHeader);
+        for (int p = 0; p < n; ++p) {
+            WriteTeamRow(SG2, p + 1, *teams[p], index, n);
+            stage.Check(p + 1, n);
+        }
+    } catch (...) {
+        SG2.SwapContents(former);
+        throw;
     }
     WriteSumHeaders(SG2, n);
     SG2.FitColumns();

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "model/Progress.h"
 #include "model/TeamStore.h"
 #include "tables/StringGrid.h"
 
@@ -14,7 +15,8 @@ namespace korvalen {
 /// thrown (ConvertError). The store is not changed.
 std::vector<int> RankOrder(const TeamStore& store);
 
-/// The standings command: rank, then fill and fit SG2. A failure leaves SG2 exactly as it was.
-void ShowStandings(const TeamStore& store, StringGrid& SG2);
+/// The standings command: rank, then fill and fit SG2. A failure leaves SG2 exactly as it was, and
+/// so does a Cancelled from `stage`, which hears after every row how many are written.
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage = {});
 
 } // namespace korvalen

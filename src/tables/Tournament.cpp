@@ -30,15 +30,35 @@ const std::string& NoText() {
 
 } // namespace
 
-std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName) {
+NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress) {
     // The store is replaced only by a file read whole, so a failed Open leaves the tournament as it
     // was and a later Save cannot write an empty table over it.
-    ReadTableFile(store, fileName);
+    std::vector<kom> records = ParseTableFile(ReadFileBytes(fileName), ProgressStage(progress, 0, 300));
+    const int n = static_cast<int>(records.size());
+    // The new teams are exchanged into their slots and SG's contents set aside, so that a stop
+    // while rebuilding puts both back by exchanging again.
+    const int formerCount = store.TeamCount;
+    const auto exchange = [&] {
+        for (int i = 0; i < n; ++i) {
+            std::swap(store.Teams[i], records[i]);
+        }
+    };
+    exchange();
+    store.TeamCount = n;
     StringGrid::UpdateScope scope(SG);
-    ResetTable(SG);
-    std::vector<std::string> names = RebuildCrossTable(store, SG);
-    SG.FitColumns();
-    return names;
+    StringGrid::Contents former = SG.TakeContents();
+    try {
+        NameIndex index(store.Teams.data(), n);
+        ResetTable(SG);
+        RebuildCrossTable(store, SG, index, ProgressStage(progress, 300, 1000));
+        SG.FitColumns();
+        return index;
+    } catch (...) {
+        SG.SwapContents(former);
+        exchange();
+        store.TeamCount = formerCount;
+        throw;
+    }
 }
 
 Tournament::Tournament(const FileWriter& writer) : writer_(writer) {
@@ -66,10 +86,16 @@ void Tournament::New(const std::string& fileName) {
     Notify(TournamentChange::HistoryChanged);
 }
 
-void Tournament::Open(const std::string& fileName) {
+void Tournament::Open(const std::string& fileName, Progress* progress) {
+    try {
+        names_ = OpenTable(store_, sg_, fileName, progress);
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        EnableGameEntry();
+        throw;
+    }
     EnableGameEntry();
-    OpenTable(store_, sg_, fileName);
-    IndexTeams();
     SetFile(fileName, FileKind::Table);
     history_.Clear();
     FollowHistory();
@@ -93,7 +119,8 @@ void Tournament::SaveAs(const std::string& fileName) {
     FollowHistory();
 }
 
-void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text) {
+void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text,
+                              const ProgressStage& stage) {
     // Before anything is set aside, so that no slot beyond the store is touched.
     CheckCapacity(names.size());
     auto command =
@@ -103,7 +130,7 @@ void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewrit
     command->SetAside(names.size());
     try {
         if (rewriteSG) {
-            ::korvalen::ApplyTeamList(store_, sg_, names);
+            ::korvalen::ApplyTeamList(store_, sg_, names, stage);
         } else {
             store_.BuildFromNames(names, 0);
         }
@@ -115,18 +142,26 @@ void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewrit
     history_.Push(std::move(command));
 }
 
-void Tournament::ApplyTeamList(const std::vector<std::string>& names) {
-    ReplaceTeams(names, true, Win1251("список команд"));
+void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* progress) {
+    ReplaceTeams(names, true, Win1251("список команд"), ProgressStage(progress, 0, Progress::Scale));
     EnableGameEntry();
     FollowHistory();
     Notify(TournamentChange::TeamListApplied);
     Notify(TournamentChange::HistoryChanged);
 }
 
-std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName) {
+std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, Progress* progress) {
+    std::vector<std::string> names;
+    try {
+        names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale));
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        EnableGameEntry();
+        throw;
+    }
     EnableGameEntry();
-    std::vector<std::string> names = ReadTeamListFile(fileName);
-    ReplaceTeams(names, false, Win1251("открытие списка команд"));
+    ReplaceTeams(names, false, Win1251("открытие списка команд"), {});
     SetFile(fileName, FileKind::TeamList);
     FollowHistory();
     Notify(TournamentChange::TeamListOpened);
@@ -207,8 +242,8 @@ void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange s
     Notify(TournamentChange::HistoryChanged);
 }
 
-void Tournament::ShowStandings() {
-    ::korvalen::ShowStandings(store_, sg2_);
+void Tournament::ShowStandings(Progress* progress) {
+    ::korvalen::ShowStandings(store_, sg2_, ProgressStage(progress, 0, Progress::Scale));
 }
 
 int Tournament::Subscribe(Listener listener) {

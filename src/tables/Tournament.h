@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/FileIo.h"
+#include "model/Progress.h"
 #include "model/TeamStore.h"
 #include "tables/CommandHistory.h"
 #include "tables/NameIndex.h"
@@ -37,15 +38,18 @@ enum class TournamentChange {
 
 class TournamentCommand;
 
-/// What Table > Open does to the store and SG: reads the table file whole; only when that
-/// succeeded replaces the store's teams, then resets, rebuilds and fits SG and returns the names in
-/// store order. On failure the store and SG are unchanged and the error is thrown.
-std::vector<std::string> OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName);
+/// What Table > Open does to the store and SG: reads the table file whole, replaces the store's
+/// teams, resets, rebuilds and fits SG, and returns the index of the new teams' names. On failure,
+/// and when `progress` stops it (Cancelled), the store and SG are as they were.
+NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName,
+                    Progress* progress = nullptr);
 
 /// The document behind both windows. Every command is all or nothing: when it throws, the store,
 /// the grids, the file and the modification state are as they were before it (except where a
 /// command's description says what it keeps, such as Save as keeping the chosen name).
 /// A game, OK and the list's Open can be undone and redone; Open and New start a new history.
+/// The long commands take a Progress, and when it stops them they throw Cancelled with nothing
+/// changed at all, the game entry included.
 class Tournament {
 public:
     using Listener = std::function<void(TournamentChange)>;
@@ -89,7 +93,7 @@ public:
     /// Table > Open once its dialog gave `fileName`. The game entry is enabled first, even when
     /// reading then fails; the rest happens only for a file read whole: the store replaced, SG
     /// rebuilt and fitted, the file name set, unmodified.
-    void Open(const std::string& fileName);
+    void Open(const std::string& fileName, Progress* progress = nullptr);
     /// Table > Save to the current name (IoError 105 when there is none). Must not be called
     /// while SaveNeedsName(). Unmodified on success.
     void Save();
@@ -99,11 +103,11 @@ public:
 
     /// OK in the team list window: new team records from `names`, SG sized and written, the game
     /// entry enabled. Refuses names that would corrupt a table, and more than MaxTeams.
-    void ApplyTeamList(const std::vector<std::string>& names);
+    void ApplyTeamList(const std::vector<std::string>& names, Progress* progress = nullptr);
     /// The team list's Open once its dialog gave `fileName`: the game entry is enabled first; a
     /// file read whole replaces the teams (numbered from 0) and becomes the current team list file.
     /// Returns the names read.
-    std::vector<std::string> OpenTeamList(const std::string& fileName);
+    std::vector<std::string> OpenTeamList(const std::string& fileName, Progress* progress = nullptr);
     /// The team list's Save of `names` to the current name (IoError 105 when there is none). Must
     /// not be called while TeamListSaveNeedsName().
     void SaveTeamList(const std::vector<std::string>& names);
@@ -114,7 +118,7 @@ public:
     /// Records a game from the game entry panel's texts.
     GameOutcome RecordGame(const GameInput& input);
     /// The standings into SG2; changes neither the store nor the modification state.
-    void ShowStandings();
+    void ShowStandings(Progress* progress = nullptr);
 
     bool CanUndo() const { return history_.CanUndo(); }
     bool CanRedo() const { return history_.CanRedo(); }
@@ -143,7 +147,8 @@ private:
     void FollowHistory();
     /// Replaces the teams with `names` as OK (SG rewritten) or the list's Open (SG left) does, as
     /// one command of the history.
-    void ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text);
+    void ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text,
+                      const ProgressStage& stage);
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
 

@@ -2,6 +2,7 @@
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "model/Progress.h"
 #include "ui/AppIcon.h"
 #include "ui/ApplicationTitle.h"
 #include "ui/ErrorBox.h"
@@ -38,6 +39,13 @@ std::string KorvalenApplication::MessageOf(std::exception_ptr error) {
 }
 
 void KorvalenApplication::ReportException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Cancelled&) {
+        // The user stopped the command, which changed nothing: there is nothing to tell.
+        return;
+    } catch (...) {
+    }
     ErrorBox::Show(QApplication::activeWindow(), MessageOf(error));
 }
 

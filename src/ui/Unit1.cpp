@@ -26,6 +26,7 @@
 #include "ui/HistoryLabel.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/NameItems.h"
+#include "ui/ProgressDialog.h"
 #include "ui/RecentTables.h"
 #include "ui/SaveQuestion.h"
 #include "ui/ScoreEdit.h"
@@ -338,7 +339,8 @@ void TForm1::OpenTableFile(const QString& path) {
 
 void TForm1::LoadTableFile(const QString& path) {
     BusyCursor busy;
-    tournament_.Open(FileSystemName(path));
+    ProgressDialog progress(this, QStringLiteral("Открытие таблицы…"));
+    tournament_.Open(FileSystemName(path), &progress);
     recent_->Remember(path);
 }
 
@@ -374,7 +376,8 @@ void TForm1::N9Click() {
 
 void TForm1::N12Click() {
     BusyCursor busy;
-    tournament_.ShowStandings();
+    ProgressDialog progress(this, QStringLiteral("Заполнение итоговой таблицы…"));
+    tournament_.ShowStandings(&progress);
 }
 
 void TForm1::BitBtn1Click() {

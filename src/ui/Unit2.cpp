@@ -11,6 +11,7 @@
 #include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
 #include "ui/NameItems.h"
+#include "ui/ProgressDialog.h"
 #include "ui/SaveQuestion.h"
 #include "ui/Text.h"
 #include "ui/UiLook.h"
@@ -116,7 +117,9 @@ void TForm2::BOkClick() {
         return;
     }
     // Refuses names that would corrupt the saved table before anything changes.
-    tournament_.ApplyTeamList(ListNames());
+    BusyCursor busy;
+    ProgressDialog progress(this, QStringLiteral("Заполнение таблицы командами…"));
+    tournament_.ApplyTeamList(ListNames(), &progress);
     hide();
 }
 
@@ -144,8 +147,9 @@ void TForm2::OpenClick() {
         return;
     }
     BusyCursor busy;
+    ProgressDialog progress(this, QStringLiteral("Чтение списка команд…"));
     // Read whole first: a failed read leaves the store, the name and the list as they were.
-    tournament_.OpenTeamList(FileSystemName(*chosen));
+    tournament_.OpenTeamList(FileSystemName(*chosen), &progress);
 }
 
 void TForm2::SaveClick() {

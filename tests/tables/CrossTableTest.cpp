@@ -215,8 +215,7 @@ TEST(CrossTable, RebuildWritesScoresUnderTheOpponentsColumns) {
     TeamStore store = StoreWithHistories({{"A", "\\C! 2:1 \\"}, {"B", "\\A! 1:3 \\"}, {"C", ""}});
     StringGrid grid(Measure7);
     ResetTable(grid);
-    const std::vector<std::string> names = RebuildCrossTable(store, grid);
-    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    RebuildCrossTable(store, grid);
     EXPECT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(grid.ColCount(), 7);
     EXPECT_EQ(RowUtf8(grid, 0), (Row{"№", "Команда", "1", "2", "3", "М", "О"}));
@@ -247,7 +246,7 @@ TEST(CrossTable, RebuildOfAnEmptyTableKeepsTheResetLayout) {
     TeamStore store;
     StringGrid grid(Measure7);
     ResetTable(grid);
-    EXPECT_TRUE(RebuildCrossTable(store, grid).empty());
+    RebuildCrossTable(store, grid);
     EXPECT_EQ(grid.ColCount(), 4);
     EXPECT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(grid.FixedRows(), 1);

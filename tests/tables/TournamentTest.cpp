@@ -51,8 +51,15 @@ TEST(OpenTable, SavedTableOpensWithTheSameScoresGoalsAndPoints) {
 
     TeamStore opened;
     StringGrid reopened(Measure7);
-    const std::vector<std::string> names = OpenTable(opened, reopened, dir.File("cup.txt"));
+    const NameIndex openedIndex = OpenTable(opened, reopened, dir.File("cup.txt"));
 
+    ASSERT_EQ(opened.TeamCount, 4);
+    EXPECT_EQ(openedIndex.Count(), 4);
+    EXPECT_EQ(openedIndex.Last(" D "), 3);
+    std::vector<std::string> names;
+    for (int i = 0; i < opened.TeamCount; ++i) {
+        names.push_back(opened.Teams[i].nazv);
+    }
     EXPECT_EQ(names, (std::vector<std::string>{Win1251("Зенит"), "B", "C", " D "}));
     ASSERT_EQ(reopened.RowCount(), SG.RowCount());
     ASSERT_EQ(reopened.ColCount(), SG.ColCount());
@@ -103,7 +110,7 @@ TEST(OpenTable, AnEmptyFileGivesTheEmptyLayout) {
     ApplyTeamList(store, SG, {"A", "B"});
     const NameIndex index(store.Teams.data(), store.TeamCount);
     RecordGame(store, SG, index, {"A", "B", Win1251("на своём"), " 1:0 "});
-    EXPECT_TRUE(OpenTable(store, SG, dir.File("empty.txt")).empty());
+    EXPECT_EQ(OpenTable(store, SG, dir.File("empty.txt")).Count(), 0);
     EXPECT_EQ(store.TeamCount, 0);
     EXPECT_EQ(SG.ColCount(), 4);
     EXPECT_EQ(SG.RowCount(), 2);

@@ -10,6 +10,7 @@
 #include "ui/ConnectWindows.h"
 #include "ui/FileDialogs.h"
 #include "ui/PrintPreview.h"
+#include "ui/ProgressDialog.h"
 #include "ui/QuestionBox.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
@@ -25,6 +26,8 @@ Windows::Windows() {
     QuestionBox::TheSeam().Reset();
     PrintPreview::SetNeverShow(true);
     PrintPreview::ResetSeam();
+    ProgressDialog::SetNeverShow(true);
+    ProgressDialog::ResetSeam();
     form1 = std::make_unique<TForm1>(tournament, question);
     form2 = std::make_unique<TForm2>(tournament, question);
     ConnectWindows(*form1, *form2);
