@@ -1,9 +1,8 @@
 #include "ui/ProgressDialog.h"
 
 #include <QProgressDialog>
-#include <QStringList>
 
-#include <deque>
+#include <utility>
 
 #include "ui/ApplicationTitle.h"
 
@@ -14,28 +13,21 @@ namespace {
 // Below this a command is not worth a dialog: it would only flash.
 constexpr int ShowAfterMs = 700;
 
-struct Seam {
-    bool neverShow = false;
-    std::deque<int> cancels;
-    QStringList asked;
-    int steps = 0;
-};
+int answeredSteps = 0;
 
-Seam& TheSeam() {
+} // namespace
+
+ProgressDialog::Seam& ProgressDialog::TheSeam() {
     static Seam seam;
     return seam;
 }
 
-} // namespace
+int ProgressDialog::TakeStepCount() {
+    return std::exchange(answeredSteps, 0);
+}
 
 ProgressDialog::ProgressDialog(QWidget* parent, const QString& label) {
-    Seam& seam = TheSeam();
-    if (seam.neverShow) {
-        seam.asked.push_back(label);
-        if (!seam.cancels.empty()) {
-            cancelAt_ = seam.cancels.front();
-            seam.cancels.pop_front();
-        }
+    if (TheSeam().Take(label, -1, cancelAt_)) {
         return;
     }
     dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("Отмена"), 0,
@@ -54,7 +46,7 @@ ProgressDialog::~ProgressDialog() = default;
 
 bool ProgressDialog::Step(std::uint64_t done) {
     if (!dialog_) {
-        ++TheSeam().steps;
+        ++answeredSteps;
         return step_++ != cancelAt_;
     }
     // The dialog lets events through only when its value changes, at most Scale times a command.
@@ -63,29 +55,6 @@ bool ProgressDialog::Step(std::uint64_t done) {
         dialog_->setValue(static_cast<int>(done));
     }
     return !dialog_->wasCanceled();
-}
-
-void ProgressDialog::SetNeverShow(bool on) {
-    TheSeam().neverShow = on;
-}
-
-void ProgressDialog::QueueCancel(int step) {
-    TheSeam().cancels.push_back(step);
-}
-
-QStringList ProgressDialog::AskedLabels() {
-    return TheSeam().asked;
-}
-
-int ProgressDialog::StepCount() {
-    return TheSeam().steps;
-}
-
-void ProgressDialog::ResetSeam() {
-    Seam& seam = TheSeam();
-    seam.cancels.clear();
-    seam.asked.clear();
-    seam.steps = 0;
 }
 
 } // namespace korvalen

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "model/Progress.h"
+#include "ui/DialogSeam.h"
 
 class QProgressDialog;
 class QWidget;
@@ -23,16 +24,14 @@ public:
 
     bool Step(std::uint64_t done) override;
 
-    /// Test seam: no dialog is made or shown; every command's label is recorded and its steps
-    /// counted, and a queued cancel stops a command at the step it names.
-    static void SetNeverShow(bool on);
-    /// The next command that asks for a dialog is cancelled at its step `step` (0: the first).
-    static void QueueCancel(int step = 0);
-    /// The labels of the dialogs asked for since the last reset, in order.
-    static QStringList AskedLabels();
-    /// The number of steps reported since the last reset.
-    static int StepCount();
-    static void ResetSeam();
+    /// The answer is the step (0: the first) at which the command is cancelled, -1 for none; the
+    /// request is the label.
+    using Seam = DialogSeam<int, QString>;
+    /// Test seam: a dialog with an answer queued, or any while SetNeverShow(true), is neither made
+    /// nor shown, and runs its command to the end unless the answer names a step.
+    static Seam& TheSeam();
+    /// The steps reported to dialogs that the seam answered, since the last call.
+    static int TakeStepCount();
 
 private:
     std::unique_ptr<QProgressDialog> dialog_;

@@ -11,6 +11,7 @@
 #include "support/UiTestSupport.h"
 #include "ui/FileDialogs.h"
 #include "ui/ProgressDialog.h"
+#include "ui/QuestionBox.h"
 #include "ui/RecentTables.h"
 
 using namespace korvalen;
@@ -111,7 +112,7 @@ void ProgressTest::CancelledAtOnceChangesNothing() {
     WriteBytes(list, "X\r\nY\r\nZ\r\n");
     // A tournament with something to lose: an opened table, its standings, a game since, the
     // team list window shown with a name added, a team typed into CB1.
-    FileDialog::QueueAnswer(QString::fromStdString(table));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1, "N5");
     Click(f1.Button1());
     RecordByKeys(f1, "South", "North", "на нейтральном", " 31");
@@ -122,9 +123,13 @@ void ProgressTest::CancelledAtOnceChangesNothing() {
     const QStringList before = Everything(*windows_);
 
     const auto run = [&] {
+        // The game since the Open is not saved: the question before dropping it is answered Нет.
+        if (command != 1) {
+            QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
+        }
         switch (command) {
         case 0:
-            FileDialog::QueueAnswer(QString::fromStdString(other));
+            FileDialog::TheSeam().QueueAnswer(QString::fromStdString(other));
             ClickMenu(f1, "N5");
             break;
         case 1:
@@ -134,23 +139,24 @@ void ProgressTest::CancelledAtOnceChangesNothing() {
             Click(f2.BOk());
             break;
         default:
-            FileDialog::QueueAnswer(QString::fromStdString(list));
+            FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
             Click(f2.Open());
             break;
         }
     };
-    ProgressDialog::ResetSeam();
-    ProgressDialog::QueueCancel(0);
+    ProgressDialog::TheSeam().Reset();
+    ProgressDialog::TakeStepCount();
+    ProgressDialog::TheSeam().QueueAnswer(0);
     run();
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(ProgressDialog::AskedLabels(), QStringList{label});
-    QCOMPARE(ProgressDialog::StepCount(), 1);
+    QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{label});
+    QCOMPARE(ProgressDialog::TakeStepCount(), 1);
     QCOMPARE(Everything(*windows_), before);
 
     // Not cancelled, the same command does change the tournament.
     run();
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(ProgressDialog::StepCount() > 2);
+    QVERIFY(ProgressDialog::TakeStepCount() >= 2);
     QVERIFY(Everything(*windows_) != before);
 }
 
@@ -158,8 +164,8 @@ void ProgressTest::CancelledFirstOpenLeavesTheGameEntryDisabled() {
     const std::string table = dir_->File("t.txt");
     WriteBytes(table, "1|A||0|0|0|\r\n");
     const QStringList before = Everything(*windows_);
-    ProgressDialog::QueueCancel(0);
-    FileDialog::QueueAnswer(QString::fromStdString(table));
+    ProgressDialog::TheSeam().QueueAnswer(0);
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(windows_->f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(!windows_->f1().Panel1()->isEnabled());

@@ -26,8 +26,9 @@ Windows::Windows() {
     QuestionBox::TheSeam().Reset();
     PrintPreview::SetNeverShow(true);
     PrintPreview::ResetSeam();
-    ProgressDialog::SetNeverShow(true);
-    ProgressDialog::ResetSeam();
+    ProgressDialog::TheSeam().SetNeverShow(true);
+    ProgressDialog::TheSeam().Reset();
+    ProgressDialog::TakeStepCount();
     form1 = std::make_unique<TForm1>(tournament, question);
     form2 = std::make_unique<TForm2>(tournament, question);
     ConnectWindows(*form1, *form2);
