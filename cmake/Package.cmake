@@ -23,8 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORVALEN_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORVALEN_HOMEPAGE}")
-# The libraries the program links (Qt, the C++ run-time) become the package's dependencies.
+# The libraries the program links (Qt, the C++ run-time) become the package's dependencies. Qt's
+# platform plug-ins are loaded, not linked: the windows need xcb and the command-line export
+# offscreen, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Qt's own texts in Russian; without them the program runs with Qt's English texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
