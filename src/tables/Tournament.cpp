@@ -75,6 +75,15 @@ std::vector<std::string> Tournament::TeamNames() const {
     return names;
 }
 
+std::vector<std::string_view> Tournament::TeamNameViews() const {
+    std::vector<std::string_view> names;
+    names.reserve(static_cast<std::size_t>(store_.TeamCount));
+    for (int i = 0; i < store_.TeamCount; ++i) {
+        names.emplace_back(store_.Teams[i].nazv);
+    }
+    return names;
+}
+
 void Tournament::New(const std::string& fileName) {
     SetFile(fileName, FileKind::Table);
     EnableGameEntry();

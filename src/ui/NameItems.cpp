@@ -10,17 +10,38 @@ namespace korvalen {
 
 namespace {
 
-// The whole name is kept only when the item does not show all of it.
-QVariant WholeName(const std::string& name) {
-    return name.size() > ShownTextLimit
-               ? QVariant(QByteArray(name.data(), static_cast<qsizetype>(name.size())))
-               : QVariant();
+// The whole names of the last batch appended, by position (empty for a name shown whole). Both
+// team choices and the team list show the store's teams, so an absurdly long name is held once
+// for all three instead of once for each; at most one batch is kept beyond its items.
+std::vector<QByteArray>& LastBatch() {
+    static std::vector<QByteArray> batch;
+    return batch;
 }
 
-QStringList ShownNames(const std::vector<std::string>& names) {
+// The whole names of `names` for items that do not show all of them, shared with the last batch
+// where it held the same name at the same position.
+std::vector<QByteArray> WholeNames(const std::vector<std::string_view>& names) {
+    std::vector<QByteArray>& last = LastBatch();
+    std::vector<QByteArray> whole(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view name = names[i];
+        if (name.size() <= ShownTextLimit) {
+            continue;
+        }
+        if (i < last.size() && std::string_view(last[i].constData(), last[i].size()) == name) {
+            whole[i] = last[i];
+        } else {
+            whole[i] = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+        }
+    }
+    last = whole;
+    return whole;
+}
+
+QStringList ShownNames(const std::vector<std::string_view>& names) {
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string& name : names) {
+    for (const std::string_view name : names) {
         shown.push_back(ToShownQString(name));
     }
     return shown;
@@ -37,15 +58,16 @@ void ClearCombo(QComboBox* combo) {
     combo->clearEditText();
 }
 
-void AppendNames(QComboBox* combo, const std::vector<std::string>& names) {
+void AppendNames(QComboBox* combo, const std::vector<std::string_view>& names) {
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
     // Added in one batch, which costs one model change instead of one per name.
     const int first = combo->count();
     combo->addItems(ShownNames(names));
+    const std::vector<QByteArray> whole = WholeNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].size() > ShownTextLimit) {
-            combo->setItemData(first + static_cast<int>(i), WholeName(names[i]));
+            combo->setItemData(first + static_cast<int>(i), QVariant(whole[i]));
         }
     }
     if (combo->currentIndex() != index) {
@@ -63,12 +85,13 @@ std::string ChosenName(const QComboBox* combo) {
     return ToCp1251(text);
 }
 
-void AppendNames(QListWidget* list, const std::vector<std::string>& names) {
+void AppendNames(QListWidget* list, const std::vector<std::string_view>& names) {
     const int first = list->count();
     list->addItems(ShownNames(names));
+    const std::vector<QByteArray> whole = WholeNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].size() > ShownTextLimit) {
-            list->item(first + static_cast<int>(i))->setData(Qt::UserRole, WholeName(names[i]));
+            list->item(first + static_cast<int>(i))->setData(Qt::UserRole, QVariant(whole[i]));
         }
     }
 }

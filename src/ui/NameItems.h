@@ -7,20 +7,22 @@
 #include <QListWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalen {
 
 /// Removes every item and the edit text of an editable combo box.
 void ClearCombo(QComboBox* combo);
-/// Appends `names` (Windows-1251) without changing the combo's edit text.
-void AppendNames(QComboBox* combo, const std::vector<std::string>& names);
+/// Appends `names` (Windows-1251) without changing the combo's edit text. A long name that the
+/// last batch appended anywhere at the same position is kept once for both.
+void AppendNames(QComboBox* combo, const std::vector<std::string_view>& names);
 /// The Windows-1251 text chosen or typed in a team choice: the whole name of the item shown, or
 /// the typed text (AppError for a character outside the code page).
 std::string ChosenName(const QComboBox* combo);
 
-/// Appends `names` (Windows-1251) as items of the list.
-void AppendNames(QListWidget* list, const std::vector<std::string>& names);
+/// Appends `names` (Windows-1251) as items of the list, sharing long names as the combo's does.
+void AppendNames(QListWidget* list, const std::vector<std::string_view>& names);
 /// The whole Windows-1251 name of every item, in order.
 std::vector<std::string> ListedNames(const QListWidget* list);
 

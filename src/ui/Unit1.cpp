@@ -287,7 +287,7 @@ void TForm1::Show(TournamentChange change) {
         for (QComboBox* combo : {cb1_, cb2_}) {
             const QString text = combo->currentText();
             ClearCombo(combo);
-            AppendNames(combo, tournament_.TeamNames());
+            AppendNames(combo, tournament_.TeamNameViews());
             combo->setEditText(text);
         }
         break;
@@ -302,7 +302,7 @@ void TForm1::Show(TournamentChange change) {
 }
 
 void TForm1::AppendTeamNames() {
-    const std::vector<std::string> names = tournament_.TeamNames();
+    const std::vector<std::string_view> names = tournament_.TeamNameViews();
     AppendNames(cb1_, names);
     AppendNames(cb2_, names);
 }

@@ -97,10 +97,10 @@ void TForm2::Show(TournamentChange change) {
         break;
     case TournamentChange::TableOpened:
         list1_->clear();
-        AppendNames(list1_, tournament_.TeamNames());
+        AppendNames(list1_, tournament_.TeamNameViews());
         break;
     case TournamentChange::TeamListOpened:
-        AppendNames(list1_, tournament_.TeamNames());
+        AppendNames(list1_, tournament_.TeamNameViews());
         break;
     default:
         break;

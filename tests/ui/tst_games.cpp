@@ -10,10 +10,13 @@
 #include <QTest>
 
 #include "model/Cp1251.h"
+#include "support/TempDir.h"
 #include "support/UiTestSupport.h"
+#include "ui/FileDialogs.h"
 #include "ui/GridTableModel.h"
 #include "ui/GridView.h"
 #include "ui/HistoryLabel.h"
+#include "ui/NameItems.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
 
@@ -39,6 +42,7 @@ private slots:
     void ScoreAndCombosKeptAfterRecording();
     void LongNeutralHistoryShowsBeyondTheFinalTable();
     void ANameLongerThanAnItemShowsIsChosenWhole();
+    void ALongNameIsKeptOnceForBothChoicesAndTheList();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -295,6 +299,32 @@ void GamesTest::ANameLongerThanAnItemShowsIsChosenWhole() {
     Click(f1().Button2());
     Click(windows_->f2().BOk());
     QCOMPARE(f1().Store().Teams[0].nazv, longName);
+}
+
+void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
+    TempDir dir;
+    const auto openTable = [&](const std::string& name) {
+        const std::string file = dir.File(name.substr(0, 1) + ".txt");
+        WriteBytes(file, "1|" + name + "||0|0|0|\r\n2|B||0|0|0|\r\n");
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
+        ClickMenu(f1(), "N5");
+    };
+    const auto wholeNames = [&] {
+        return std::vector<QByteArray>{f1().CB1()->itemData(0).toByteArray(),
+                                       f1().CB2()->itemData(0).toByteArray(),
+                                       windows_->f2().List1()->item(0)->data(Qt::UserRole).toByteArray()};
+    };
+    openTable(std::string(ShownTextLimit * 4, 'x'));
+    // A name of the same length at the same position in the next table must not be taken for it.
+    const std::string name(ShownTextLimit * 4, 'y');
+    openTable(name);
+    QCOMPARE(TakeErrors(), QStringList());
+    const std::vector<QByteArray> whole = wholeNames();
+    for (const QByteArray& bytes : whole) {
+        QCOMPARE(bytes.toStdString(), name);
+        QCOMPARE(bytes.constData(), whole[0].constData());
+    }
+    QCOMPARE(ListedNames(windows_->f2().List1())[0], name);
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)
