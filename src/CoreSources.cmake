@@ -14,6 +14,7 @@ set(KORVALEN_CORE_SOURCES
     tables/LayoutTexts.cpp
     tables/NameIndex.cpp
     tables/RecordGame.cpp
+    tables/Recovery.cpp
     tables/Standings.cpp
     tables/StringGrid.cpp
     tables/TableExport.cpp

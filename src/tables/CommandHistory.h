@@ -29,6 +29,11 @@ class CommandHistory {
 public:
     /// Forgets every command; the document as it is now counts as saved.
     void Clear() noexcept;
+    /// Forgets every command; the document as it is now is not the saved one (a recovered table).
+    void ClearUnsaved() noexcept {
+        Clear();
+        clean_.reset();
+    }
     /// Makes room for one more command, so that the Push after the change cannot fail.
     void Reserve();
     /// Adds a command whose change is done. Call Reserve before making the change.

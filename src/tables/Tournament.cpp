@@ -112,6 +112,25 @@ void Tournament::Open(const std::string& fileName, Progress* progress) {
     Notify(TournamentChange::HistoryChanged);
 }
 
+void Tournament::Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind) {
+    std::vector<kom> records = ParseTableFile(tableBytes);
+    CheckCapacity(records.size());
+    EnableGameEntry();
+    store_.ReplaceTeams(std::move(records));
+    {
+        StringGrid::UpdateScope scope(sg_);
+        ResetTable(sg_);
+        RebuildCrossTable(store_, sg_);
+        sg_.FitColumns();
+    }
+    IndexTeams();
+    SetFile(fileName, kind);
+    history_.ClearUnsaved();
+    FollowHistory();
+    Notify(TournamentChange::TableOpened);
+    Notify(TournamentChange::HistoryChanged);
+}
+
 void Tournament::Save() {
     if (SaveNeedsName()) {
         throw std::logic_error("a table must not be saved over a team list");

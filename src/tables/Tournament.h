@@ -98,6 +98,10 @@ public:
     /// reading then fails; the rest happens only for a file read whole: the store replaced, SG
     /// rebuilt and fitted, the file name set, unmodified.
     void Open(const std::string& fileName, Progress* progress = nullptr);
+    /// A recovery copy accepted at start: its table (the bytes of a table file) replaces the teams
+    /// as Open does, `fileName` of `kind` becomes the current file, and the tournament counts as
+    /// modified, since nothing of it is saved there. All or nothing, as Open.
+    void Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind);
     /// Table > Save to the current name (IoError 105 when there is none). Must not be called
     /// while SaveNeedsName(). Unmodified on success.
     void Save();

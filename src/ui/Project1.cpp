@@ -7,6 +7,7 @@
 #include "ui/ConnectWindows.h"
 #include "ui/ExportCommands.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/SaveQuestion.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
@@ -41,7 +42,13 @@ int main(int argc, char** argv) {
     korvalen::TForm1 form1(tournament, question);
     korvalen::TForm2 form2(tournament, question);
     korvalen::ConnectWindows(form1, form2);
+    korvalen::RecoveryKeeper recovery(tournament, korvalen::RecoveryKeeper::DefaultPath());
+    QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteFailed, &form1,
+                     &korvalen::TForm1::ShowNotice);
+    QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteRecovered, &form1,
+                     [&form1] { form1.ShowNotice(QString()); });
     form1.show();
+    korvalen::KorvalenApplication::RunGuarded([&] { recovery.Offer(&form1); });
     if (!line.tableFile.isEmpty()) {
         korvalen::OpenAtStartUp(form1, line.tableFile);
     }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -342,6 +343,19 @@ void TForm1::LoadTableFile(const QString& path) {
     ProgressDialog progress(this, QStringLiteral("Открытие таблицы…"));
     tournament_.Open(FileSystemName(path), &progress);
     recent_->Remember(path);
+}
+
+void TForm1::ShowNotice(const QString& text) {
+    // The bar is made only when there is something to say, so the window keeps its layout.
+    if (text.isEmpty() && !findChild<QStatusBar*>()) {
+        return;
+    }
+    statusBar()->showMessage(text);
+}
+
+QString TForm1::Notice() const {
+    const auto* bar = findChild<QStatusBar*>();
+    return bar ? bar->currentMessage() : QString();
 }
 
 FileDialog& TForm1::SD() {

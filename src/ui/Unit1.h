@@ -74,6 +74,11 @@ public:
     FileDialog& SD();
     FileDialog& OD1() { return od1_; }
 
+    /// A notice at the foot of the window, such as a recovery copy that could not be written; an
+    /// empty text takes it away.
+    void ShowNotice(const QString& text);
+    QString Notice() const;
+
     /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
     bool HasUnsavedChanges() const { return tournament_.IsModified(); }
 
