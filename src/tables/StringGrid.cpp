@@ -64,6 +64,8 @@ struct StringGrid::Impl {
 
     bool Reporting() const { return observer != nullptr && scopeDepth == 0; }
 
+    static constexpr std::size_t MaxCachedText = 4096;
+
     int Measure(std::string_view text) const {
         if (text.empty()) {
             return 0;
@@ -84,7 +86,9 @@ struct StringGrid::Impl {
         }
         if (isShort) {
             shortWidths.Insert(text, width);
-        } else {
+        } else if (text.size() <= MaxCachedText) {
+            // A longer text (an absurd name of a hand-edited file) would be held a second time as
+            // its own key, and the views measure only a bounded prefix of it anyway.
             widthCache.emplace(std::string(text), width);
         }
         return width;
