@@ -28,6 +28,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/GridView.h"
 #include "ui/KorvalenApplication.h"
+#include "ui/RecoveryKeeper.h"
 #include "ui/SaveQuestion.h"
 #include "ui/ScoreEdit.h"
 #include "ui/Text.h"
@@ -179,11 +180,18 @@ void Core_RecordGame(benchmark::State& state) {
 }
 
 /// The same games through the panel and BitBtn1, with what the window repaints.
-void Window_RecordGame(benchmark::State& state) {
+// Recording games through BitBtn1, with a recovery copy of every change kept or not.
+void RecordGames(benchmark::State& state, bool recovery) {
     const auto& file = Fixture(state);
     Windows windows;
     windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
     QApplication::processEvents();
+    QTemporaryDir state_folder;
+    std::unique_ptr<RecoveryKeeper> keeper;
+    if (recovery) {
+        keeper = std::make_unique<RecoveryKeeper>(windows.tournament,
+                                                  state_folder.filePath(QStringLiteral("recovery")));
+    }
     GamePicker picker(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
@@ -196,6 +204,36 @@ void Window_RecordGame(benchmark::State& state) {
         windows.form1.BitBtn1Click();
         QApplication::processEvents();
     }
+    if (keeper) {
+        keeper->Flush();
+    }
+}
+
+void Window_RecordGame(benchmark::State& state) {
+    RecordGames(state, false);
+}
+
+/// One whole recovery copy after a game, waited for: the copy of the teams, their table file's
+/// bytes and the atomic write. The window never waits for more than the first part of it.
+void Window_RecoveryCopyAndWrite(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    Windows windows;
+    windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
+    QTemporaryDir folder;
+    RecoveryKeeper keeper(windows.tournament, folder.filePath(QStringLiteral("recovery")), 60000);
+    GamePicker picker(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        windows.tournament.RecordGame(picker.Next(windows.tournament.Store()));
+        state.ResumeTiming();
+        keeper.Flush();
+    }
+}
+
+/// The same games while the recovery copy is kept: the window's share of it (the copies of the
+/// teams the timer takes) is inside the timing, the writing on its thread is not waited for.
+void Window_RecordGameWithRecovery(benchmark::State& state) {
+    RecordGames(state, true);
 }
 
 /// Scrolling the full grid and repainting: must not depend on its size.
@@ -227,6 +265,13 @@ BENCHMARK(Window_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterat
 // From 100 teams on, so that recording at capacity can be compared with a small table.
 BENCHMARK(Core_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(Window_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+// Long enough for the copy, due 300 ms after a change, to be taken several times inside the timing.
+BENCHMARK(Window_RecordGameWithRecovery)
+    ->Arg(100)
+    ->Apply(Sizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(10000);
+BENCHMARK(Window_RecoveryCopyAndWrite)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Window_ScrollAndPaint)->Arg(MaxTeams)->Unit(benchmark::kMicrosecond);
 
 /// Everything the first timed run would otherwise pay alone: the fonts, their glyphs and the style.
