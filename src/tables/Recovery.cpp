@@ -1,5 +1,6 @@
 #include "tables/Recovery.h"
 
+#include "model/Cp1251.h"
 #include "model/Errors.h"
 
 namespace korvalen {
@@ -8,11 +9,15 @@ namespace {
 
 const std::string_view Header = "KORVALEN RECOVERY 1\n";
 
+AppError NotACopy() {
+    return AppError(Win1251("Копия таблицы для восстановления повреждена и удалена"));
+}
+
 // The next line of `bytes` from `pos`, without its "\n".
 std::string_view Line(std::string_view bytes, std::size_t& pos) {
     const std::size_t end = bytes.find('\n', pos);
     if (end == std::string_view::npos) {
-        throw AppError("not a recovery copy");
+        throw NotACopy();
     }
     std::string_view line = bytes.substr(pos, end - pos);
     pos = end + 1;
@@ -21,12 +26,12 @@ std::string_view Line(std::string_view bytes, std::size_t& pos) {
 
 std::int64_t Number(std::string_view text) {
     if (text.empty() || text.size() > 18) {
-        throw AppError("not a recovery copy");
+        throw NotACopy();
     }
     std::int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
-            throw AppError("not a recovery copy");
+            throw NotACopy();
         }
         value = value * 10 + (c - '0');
     }
@@ -47,20 +52,20 @@ std::string FormatRecoveryFile(const RecoveryCopy& copy) {
 
 RecoveryCopy ParseRecoveryFile(std::string_view bytes) {
     if (bytes.substr(0, Header.size()) != Header) {
-        throw AppError("not a recovery copy");
+        throw NotACopy();
     }
     std::size_t pos = Header.size();
     RecoveryCopy copy;
     const std::int64_t kind = Number(Line(bytes, pos));
     if (kind > static_cast<int>(FileKind::TeamList)) {
-        throw AppError("not a recovery copy");
+        throw NotACopy();
     }
     copy.kind = static_cast<FileKind>(kind);
     copy.writtenAt = Number(Line(bytes, pos));
     const std::int64_t nameSize = Number(Line(bytes, pos));
     if (nameSize < 0 || static_cast<std::uint64_t>(nameSize) + 1 > bytes.size() - pos ||
         bytes[pos + static_cast<std::size_t>(nameSize)] != '\n') {
-        throw AppError("not a recovery copy");
+        throw NotACopy();
     }
     copy.fileName = std::string(bytes.substr(pos, static_cast<std::size_t>(nameSize)));
     copy.table = std::string(bytes.substr(pos + static_cast<std::size_t>(nameSize) + 1));

@@ -21,7 +21,8 @@ struct RecoveryCopy {
 /// The bytes of the copy's file: a header line, the kind, the time, the length of the name, the
 /// name, then the table file's bytes unchanged.
 std::string FormatRecoveryFile(const RecoveryCopy& copy);
-/// The copy of a recovery file's bytes; AppError when they are not one.
+/// The copy of a recovery file's bytes; AppError (saying the copy is damaged and removed) when
+/// they are not one.
 RecoveryCopy ParseRecoveryFile(std::string_view bytes);
 
 } // namespace korvalen

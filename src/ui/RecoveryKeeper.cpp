@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "model/Errors.h"
 #include "model/FileIo.h"
 #include "tables/Recovery.h"
 #include "tables/Tournament.h"
@@ -94,7 +95,16 @@ void RecoveryKeeper::Offer(QWidget* parent) {
     if (!QFileInfo::exists(path_)) {
         return;
     }
-    const RecoveryCopy copy = ParseRecoveryFile(ReadFileBytes(FileSystemName(path_)));
+    const std::string bytes = ReadFileBytes(FileSystemName(path_));
+    RecoveryCopy copy;
+    try {
+        copy = ParseRecoveryFile(bytes);
+    } catch (const AppError&) {
+        // A damaged copy is said once; offered at every start it would only be in the way.
+        writer_->Remove();
+        writer_->Flush();
+        throw;
+    }
     const QString when =
         QDateTime::fromSecsSinceEpoch(copy.writtenAt).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     const QString name =

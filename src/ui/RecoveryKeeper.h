@@ -29,7 +29,8 @@ public:
     static QString DefaultPath();
 
     /// At start: when a copy is there, asks whether to restore it. Да makes it the tournament (with
-    /// its table name, modified); Нет removes it. A copy that cannot be read throws.
+    /// its table name, modified); Нет removes it. A damaged copy is removed and reported by a throw; a
+    /// copy that cannot be read throws and stays.
     void Offer(QWidget* parent);
     /// Waits until the copy of every change so far is on disk (or removed).
     void Flush();

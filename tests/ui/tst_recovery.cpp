@@ -101,6 +101,7 @@ private slots:
     void ExitKeepsTheCopyOnlyWithUnsavedChanges();
     void OfferRestoresOrDiscards_data();
     void OfferRestoresOrDiscards();
+    void ADamagedCopyIsSaidOnceAndRemoved();
     void ACopyThatCannotBeWrittenIsReportedOnce();
     void SurvivesAKill();
 
@@ -205,6 +206,17 @@ void RecoveryTest::OfferRestoresOrDiscards() {
     }
     QCOMPARE(ReadBytes(table), std::string("1|North||0|0|0|\r\n"));
     QCOMPARE(TakeErrors(), QStringList());
+}
+
+void RecoveryTest::ADamagedCopyIsSaidOnceAndRemoved() {
+    QDir().mkpath(QFileInfo(path_).path());
+    WriteBytes(path_.toStdString(), "KORVALEN RECOVERY 1\n1\n5\n60\n/a.txt\n");
+    RecoveryKeeper keeper(Doc(), path_);
+    QVERIFY(!KorvalenApplication::RunGuarded([&] { keeper.Offer(&windows_->f1()); }));
+    QCOMPARE(TakeErrors(), QStringList{"Копия таблицы для восстановления повреждена и удалена."});
+    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
+    QVERIFY(!CopyExists());
+    QCOMPARE(Doc().Store().TeamCount, 0);
 }
 
 void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
