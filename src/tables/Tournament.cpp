@@ -67,12 +67,8 @@ Tournament::Tournament(const FileWriter& writer) : writer_(writer) {
 }
 
 std::vector<std::string> Tournament::TeamNames() const {
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(store_.TeamCount));
-    for (int i = 0; i < store_.TeamCount; ++i) {
-        names.push_back(store_.Teams[i].nazv);
-    }
-    return names;
+    const std::vector<std::string_view> names = TeamNameViews();
+    return {names.begin(), names.end()};
 }
 
 std::vector<std::string_view> Tournament::TeamNameViews() const {

@@ -8,33 +8,18 @@
 #include <set>
 
 #include "model/Errors.h"
+#include "support/FileChecks.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CodeOf;
+using testing::Listing;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-int CodeOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const IoError& e) {
-        EXPECT_EQ(std::string(e.what()), IoErrorMessage(e.Code()));
-        return e.Code();
-    }
-    return 0;
-}
 
 class FileIoTest : public ::testing::Test {
 protected:

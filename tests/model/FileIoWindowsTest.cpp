@@ -15,12 +15,14 @@
 #include "model/Errors.h"
 #include "model/WindowsErrors.h"
 #include "support/FailingWriter.h"
+#include "support/FileChecks.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CodeOf;
 using testing::FailingWriter;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -37,18 +39,6 @@ std::set<std::wstring> Listing(const fs::path& folder) {
         names.insert(entry.path().filename().wstring());
     }
     return names;
-}
-
-// The code of the IoError the operation throws, checking it carries the table's message; 0 when
-// nothing is thrown.
-int CodeOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const IoError& e) {
-        EXPECT_EQ(std::string(e.what()), IoErrorMessage(e.Code()));
-        return e.Code();
-    }
-    return 0;
 }
 
 // The message of the refusal the operation throws, or "" when nothing is thrown.

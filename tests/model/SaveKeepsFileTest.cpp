@@ -17,12 +17,14 @@
 
 #include "model/FileIo.h"
 #include "support/ChildProcess.h"
+#include "support/FileChecks.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Listing;
 using testing::ReadBytes;
 using testing::RunInChild;
 using testing::TempDir;
@@ -63,14 +65,6 @@ Identity IdentityOf(const std::string& path) {
 // False where the file system keeps no user attributes; the rest of a test still holds there.
 bool SetAttribute(const std::string& path) {
     return ::setxattr(path.c_str(), kAttribute, kAttributeValue.data(), kAttributeValue.size(), 0) == 0;
-}
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 void Own(const std::string& path, uid_t owner, gid_t group, mode_t mode) {

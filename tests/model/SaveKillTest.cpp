@@ -24,6 +24,7 @@
 #include "model/TableFile.h"
 #include "model/TeamStore.h"
 #include "support/FailingWriter.h"
+#include "support/FileChecks.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
@@ -31,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testing::Listing;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -58,14 +60,6 @@ void FillStore(TeamStore& store, int teams, int games, int seed) {
         records.push_back(std::move(team));
     }
     store.ReplaceTeams(std::move(records));
-}
-
-std::set<std::string> Listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 // Runs a save of `store` in a child process and kills it after `delay` (never, when negative).
