@@ -28,6 +28,20 @@ const std::string& NoText() {
     return empty;
 }
 
+// A file chosen for reading makes the game entry usable, even when reading it then fails; a read
+// the user cancelled changes nothing, the entry included.
+template <typename Read, typename Enable> void ReadChosenFile(Read&& read, Enable&& enableEntry) {
+    try {
+        read();
+    } catch (const Cancelled&) {
+        throw;
+    } catch (...) {
+        enableEntry();
+        throw;
+    }
+    enableEntry();
+}
+
 } // namespace
 
 NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress) {
@@ -92,15 +106,8 @@ void Tournament::New(const std::string& fileName) {
 }
 
 void Tournament::Open(const std::string& fileName, Progress* progress) {
-    try {
-        names_ = OpenTable(store_, sg_, fileName, progress);
-    } catch (const Cancelled&) {
-        throw;
-    } catch (...) {
-        EnableGameEntry();
-        throw;
-    }
-    EnableGameEntry();
+    ReadChosenFile([&] { names_ = OpenTable(store_, sg_, fileName, progress); },
+                   [this] { EnableGameEntry(); });
     SetFile(fileName, FileKind::Table);
     history_.Clear();
     FollowHistory();
@@ -176,15 +183,8 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* 
 
 std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, Progress* progress) {
     std::vector<std::string> names;
-    try {
-        names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale));
-    } catch (const Cancelled&) {
-        throw;
-    } catch (...) {
-        EnableGameEntry();
-        throw;
-    }
-    EnableGameEntry();
+    ReadChosenFile([&] { names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale)); },
+                   [this] { EnableGameEntry(); });
     ReplaceTeams(names, false, Win1251("открытие списка команд"), {});
     SetFile(fileName, FileKind::TeamList);
     FollowHistory();
