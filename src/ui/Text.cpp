@@ -1,12 +1,41 @@
 #include "ui/Text.h"
 
+#include <array>
+
 #include "model/Cp1251.h"
 
 namespace korvalen {
 
+namespace {
+
+// The character of every byte, taken once from the one conversion: every character of the code
+// page is a single UTF-16 unit, so a text converts byte by byte, without UTF-8 in between.
+const std::array<char16_t, 256>& CharacterOfByte() {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> characters{};
+        for (int byte = 0; byte < 256; ++byte) {
+            const std::string utf8 = Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
+            const QString character = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            characters[static_cast<std::size_t>(byte)] = character.at(0).unicode();
+        }
+        return characters;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString ToQString(std::string_view cp1251) {
-    const std::string utf8 = Cp1251ToUtf8(cp1251);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (cp1251.empty()) {
+        return QString::fromUtf8("", 0); // empty, not null, as Qt's own conversions give
+    }
+    const std::array<char16_t, 256>& character = CharacterOfByte();
+    QString text(static_cast<qsizetype>(cp1251.size()), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (const char byte : cp1251) {
+        *out++ = character[static_cast<unsigned char>(byte)];
+    }
+    return text;
 }
 
 QString ToShownQString(std::string_view cp1251) {
