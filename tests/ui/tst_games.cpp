@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -43,6 +44,7 @@ private slots:
     void LongNeutralHistoryShowsBeyondTheFinalTable();
     void ANameLongerThanAnItemShowsIsChosenWhole();
     void ALongNameIsKeptOnceForBothChoicesAndTheList();
+    void ChoicesCompleteATypedBeginningAndStepThroughTheTeams();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -325,6 +327,38 @@ void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
         QCOMPARE(bytes.constData(), whole[0].constData());
     }
     QCOMPARE(ListedNames(windows_->f2().List1())[0], name);
+}
+
+void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
+    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+        TypeInto(combo, QStringLiteral("Зе"));
+        QCOMPARE(combo->currentText(), QStringLiteral("Зенит"));
+        QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("нит"));
+        QCOMPARE(combo->currentIndex(), -1);
+        // The arrow keys walk the teams in order and stop at the last.
+        QStringList stepped;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(combo, Qt::Key_Down);
+            stepped << combo->currentText();
+        }
+        QCOMPARE(stepped, (QStringList{"Урал", "Зенит", "Торпедо", "Торпедо"}));
+        QCOMPARE(combo->findText(QStringLiteral("Зенит")), 1);
+    }
+    // Choices stepped to are recorded as those teams: Торпедо beat Зенит.
+    QTest::keyClick(f1().CB2(), Qt::Key_Up);
+    f1().CB3()->setEditText(QStringLiteral("на своём"));
+    f1().ME1()->setText(QStringLiteral("2:0"));
+    f1().BitBtn1Click();
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().Store().Teams[2].ochki, std::string("3"));
+    QCOMPARE(f1().Store().Teams[1].ochki, std::string("0"));
+
+    f1().CB1()->removeItem(1);
+    QStringList left;
+    for (int i = 0; i < f1().CB1()->count(); ++i) {
+        left << f1().CB1()->itemText(i);
+    }
+    QCOMPARE(left, (QStringList{"Урал", "Торпедо"}));
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)
