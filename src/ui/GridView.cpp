@@ -53,6 +53,11 @@ class HeaderRow : public QHeaderView {
 public:
     explicit HeaderRow(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
 
+    // The row is RowHeight high whatever its texts. Qt's own hint measures up to 200 sections'
+    // texts each time the view lays itself out after a resize, only for the fixed height to
+    // override what it found.
+    QSize sizeHint() const override { return {defaultSectionSize(), StringGrid::RowHeight}; }
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
         if (!rect.isValid()) {
@@ -174,8 +179,11 @@ void GridView::ApplyAllColumnWidths() {
     const int cols = model_->columnCount();
     // A header that may repaint works out the position of the resized section, which costs a pass
     // over every section after a resize; with its updates off it only records the sizes, and the
-    // positions are worked out once when the view lays itself out again.
+    // positions are worked out once when the view lays itself out again. Its signals are held
+    // back too: the view would note every resized column to repaint from it later, and the one
+    // layout and repaint below cover them all.
     const bool headerUpdates = header->updatesEnabled();
+    const bool headerSignals = header->blockSignals(true);
     header->setUpdatesEnabled(false);
     bool resized = false;
     for (int c = 0; c < cols; ++c) {
@@ -186,6 +194,7 @@ void GridView::ApplyAllColumnWidths() {
         }
     }
     header->setUpdatesEnabled(headerUpdates);
+    header->blockSignals(headerSignals);
     if (resized) {
         updateGeometries();
         viewport()->update();

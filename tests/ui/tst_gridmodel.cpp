@@ -2,7 +2,9 @@
 // the fixed row as header, and column widths reaching the view.
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void FixedRowIsTheHeader();
     void WithoutFixedRowEveryRowIsShownAndHeaderHidden();
     void WidthsFollowTheGrid();
+    void ABatchOfColumnsIsLaidOutAndScrolledAsItsWidths();
     void CellsAreSelectableNotEditable();
     void MeasureUsesTheViewFont();
     void NumbersMeasureAsTheFontShapesThem();
@@ -101,6 +104,60 @@ void GridModelTest::WidthsFollowTheGrid() {
     QVERIFY(grid.ColWidth(5) > 5);
     QCOMPARE(view.columnWidth(4), 5);
     QCOMPARE(view.rowHeight(0), 24);
+}
+
+void GridModelTest::ABatchOfColumnsIsLaidOutAndScrolledAsItsWidths() {
+    StringGrid grid;
+    ResetTable(grid);
+    GridView view(grid, WindowFont(16));
+    view.setGeometry(0, 0, 529, 150);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const auto fill = [&](int cols, int rows, int longest) {
+        // As an Open or the standings fill a grid: one batch of new counts, texts and widths.
+        StringGrid::UpdateScope batch(grid);
+        grid.SetRowCount(rows);
+        grid.SetColCount(cols);
+        for (int c = 0; c < cols; ++c) {
+            grid.SetCell(c, 1 + c % (rows - 1), std::string(1 + c % longest, 'w'));
+        }
+        grid.FitColumns();
+    };
+    const auto check = [&] {
+        QApplication::processEvents();
+        const QHeaderView* header = view.horizontalHeader();
+        const int cols = grid.ColCount();
+        int position = 0;
+        for (int c = 0; c < cols; ++c) {
+            QCOMPARE(header->sectionSize(c), grid.ColWidth(c));
+            QCOMPARE(header->sectionPosition(c), position);
+            position += grid.ColWidth(c);
+        }
+        QCOMPARE(header->length(), position);
+        // Scrolled to the end, the last column ends at the viewport's right edge and the last row
+        // shows whole; the header row scrolls with the cells.
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QCOMPARE(view.columnViewportPosition(cols - 1) + view.columnWidth(cols - 1),
+                 view.viewport()->width());
+        QCOMPARE(header->offset(), view.horizontalScrollBar()->value());
+        const int lastRow = view.model()->rowCount() - 1;
+        QVERIFY(view.rowViewportPosition(lastRow) >= 0);
+        QVERIFY(view.rowViewportPosition(lastRow) + view.rowHeight(lastRow) <= view.viewport()->height());
+        QVERIFY(view.rowViewportPosition(lastRow) + 2 * view.rowHeight(lastRow) > view.viewport()->height());
+    };
+    fill(400, 300, 13);
+    check();
+    // Narrower columns while scrolled to the end, then fewer of them.
+    fill(400, 300, 3);
+    check();
+    fill(60, 40, 20);
+    check();
+    // A width changed alone afterwards, as a recorded game's fit does, is announced as before.
+    QSignalSpy resized(view.horizontalHeader(), &QHeaderView::sectionResized);
+    grid.SetColWidth(7, 99);
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(view.columnWidth(7), 99);
 }
 
 void GridModelTest::CellsAreSelectableNotEditable() {
