@@ -50,7 +50,10 @@ bool ProgressDialog::Step(std::uint64_t done) {
         return step_++ != cancelAt_;
     }
     // The dialog lets events through only when its value changes, at most Scale times a command.
-    if (done != shown_) {
+    // Until it shows, the value only serves its choice of whether to show, and is given at each
+    // hundredth of the command: every step would cost a check of the bar's text and geometry.
+    constexpr std::uint64_t Hundredth = Progress::Scale / 100;
+    if (done != shown_ && (dialog_->isVisible() || done / Hundredth != shown_ / Hundredth)) {
         shown_ = done;
         dialog_->setValue(static_cast<int>(done));
     }

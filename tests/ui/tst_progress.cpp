@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -84,6 +85,7 @@ private slots:
     void CancelledAtOnceChangesNothing_data();
     void CancelledAtOnceChangesNothing();
     void CancelledFirstOpenLeavesTheGameEntryDisabled();
+    void ALongCommandShowsItsDialogWhoseBarFollowsEveryStep();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -170,6 +172,27 @@ void ProgressTest::CancelledFirstOpenLeavesTheGameEntryDisabled() {
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(!windows_->f1().Panel1()->isEnabled());
     QCOMPARE(Everything(*windows_), before);
+}
+
+void ProgressTest::ALongCommandShowsItsDialogWhoseBarFollowsEveryStep() {
+    ProgressDialog::TheSeam().SetNeverShow(false);
+    ProgressDialog progress(&windows_->f1(), QStringLiteral("Открытие таблицы…"));
+    auto* dialog = windows_->f1().findChild<QProgressDialog*>();
+    QVERIFY(dialog);
+    QVERIFY(progress.Step(0));
+    QVERIFY(progress.Step(3));
+    QVERIFY(!dialog->isVisible());
+    // Past the moment a dialog is worth showing, the next hundredth of the command shows it.
+    QTest::qSleep(750);
+    QVERIFY(progress.Step(12));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->labelText(), QStringLiteral("Открытие таблицы…"));
+    for (const int done : {13, 14, 500, 999}) {
+        QVERIFY(progress.Step(static_cast<std::uint64_t>(done)));
+        QCOMPARE(dialog->value(), done);
+    }
+    dialog->cancel();
+    QVERIFY(!progress.Step(1000));
 }
 
 QTEST_MAIN(ProgressTest)
