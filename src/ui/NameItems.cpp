@@ -114,6 +114,11 @@ public:
         const int first = rowCount();
         beginInsertRows({}, first, first + static_cast<int>(names.size()) - 1);
         std::vector<QByteArray> whole = WholeNames(names);
+        std::size_t bytes = shown_.size();
+        for (const std::string_view name : names) {
+            bytes += std::min(name.size(), ShownTextLimit);
+        }
+        shown_.reserve(bytes);
         ends_.reserve(ends_.size() + names.size());
         for (const std::string_view name : names) {
             shown_.append(name.substr(0, ShownTextLimit));
