@@ -21,6 +21,7 @@ set(KORVALEN_CORE_SOURCES
     tables/TeamRows.cpp
     tables/Tournament.cpp
     tables/TournamentCommands.cpp
+    tables/Workers.cpp
 )
 
 # Reading and saving files: the one part of the core that differs by system.

@@ -58,19 +58,7 @@ std::string ReverseText(std::string_view score) {
 
 std::vector<GameEntry> DecodeGames(std::string_view history) {
     std::vector<GameEntry> entries;
-    std::size_t start = 0;
-    while (start <= history.size()) {
-        std::size_t end = history.find('\\', start);
-        if (end == std::string_view::npos) {
-            end = history.size();
-        }
-        const std::string_view piece = history.substr(start, end - start);
-        const std::size_t bang = piece.find('!');
-        if (!piece.empty() && bang != std::string_view::npos) {
-            entries.push_back(GameEntry{piece.substr(0, bang), Trim(piece.substr(bang + 1))});
-        }
-        start = end + 1;
-    }
+    ForEachGame(history, [&entries](const GameEntry& entry) { entries.push_back(entry); });
     return entries;
 }
 

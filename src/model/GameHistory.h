@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/Convert.h"
 #include "model/TeamStore.h"
 
 namespace korvalen {
@@ -37,5 +38,23 @@ std::string ReverseText(std::string_view score);
 
 /// The entries of a history in order. The views point into `history`, which must outlive them.
 std::vector<GameEntry> DecodeGames(std::string_view history);
+
+/// Calls `visit(entry)` for the entries of `history` in order, as DecodeGames finds them, without
+/// allocating: the tables decode every history of a table at once.
+template <typename Visit> void ForEachGame(std::string_view history, Visit&& visit) {
+    std::size_t start = 0;
+    while (start <= history.size()) {
+        std::size_t end = history.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = history.size();
+        }
+        const std::string_view piece = history.substr(start, end - start);
+        const std::size_t bang = piece.find('!');
+        if (!piece.empty() && bang != std::string_view::npos) {
+            visit(GameEntry{piece.substr(0, bang), Trim(piece.substr(bang + 1))});
+        }
+        start = end + 1;
+    }
+}
 
 } // namespace korvalen

@@ -36,7 +36,7 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressSta
 }
 
 void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
-                       const ProgressStage& stage) {
+                       const ProgressStage& stage, int workers) {
     const int n = store.TeamCount;
     StringGrid::UpdateScope scope(SG);
     // An empty table keeps the two rows of the reset layout, and its row 1 must not go on showing
@@ -47,12 +47,12 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& 
         SG.ClearRowFrom(1, 0);
     }
     SG.SetColCount(n + 4);
-    WriteSumHeaders(SG, n);
-
-    for (int j = 0; j < n; ++j) {
-        WriteTeamRow(SG, j + 1, store.Teams[j], index, n);
-        stage.Check(j + 1, n);
+    if (n == 0) {
+        WriteSumHeaders(SG, n);
+        return;
     }
+    WriteTeamTable(
+        SG, [&store](int pos) -> const kom& { return store.Teams[pos]; }, index, n, workers, stage);
 }
 
 void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names,

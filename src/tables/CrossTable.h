@@ -22,12 +22,14 @@ void ResetForNewTable(StringGrid& grid);
 /// Fills SG whole from the store: header, numbers, names, the scores decoded from every history
 /// (matched to teams through a name index), goals and points; every other cell of the team rows is
 /// left empty. Expects SG in the empty layout (ResetTable); an empty store keeps its two rows, row 1 emptied.
-/// Does not fit the columns. `stage` hears after every row how many are written (Cancelled stops
-/// it part way: the caller puts SG back).
+/// Does not fit the columns. `stage` hears as rows are written how many are (Cancelled stops it
+/// part way: the caller puts SG back).
 void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressStage& stage = {});
-/// The same with the index of the store's teams already built.
+/// The same with the index of the store's teams already built, the rows built on `workers`
+/// threads (as many as the table's size calls for when 0; SG's measure must then be safe to call
+/// from several threads).
 void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
-                       const ProgressStage& stage = {});
+                       const ProgressStage& stage = {}, int workers = 0);
 
 /// OK in the team list window. Refuses (AppError in Russian, nothing changed) a name holding "|",
 /// "\" or "!", naming the first such name, and more than MaxTeams names (CapacityError). Otherwise

@@ -52,7 +52,7 @@ std::vector<int> RankOrder(const TeamStore& store) {
     return order;
 }
 
-void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage) {
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage, int workers) {
     // The order is complete before SG2 is touched; the rows are read from the store in place, so
     // that no record is copied.
     std::vector<const kom*> teams;
@@ -72,15 +72,13 @@ void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage&
         SG2.SetColCount(n + 4);
         SG2.SetCell(0, 0, numberHeader);
         SG2.SetCell(1, 0, teamHeader);
-        for (int p = 0; p < n; ++p) {
-            WriteTeamRow(SG2, p + 1, *teams[p], index, n);
-            stage.Check(p + 1, n);
-        }
+        WriteTeamTable(
+            SG2, [&teams](int pos) -> const kom& { return *teams[pos]; }, index, n, workers, stage);
+        WriteSumHeaders(SG2, n);
     } catch (...) {
         SG2.SwapContents(former);
         throw;
     }
-    WriteSumHeaders(SG2, n);
     SG2.FitColumns();
 }
 

@@ -16,7 +16,9 @@ namespace korvalen {
 std::vector<int> RankOrder(const TeamStore& store);
 
 /// The standings command: rank, then fill and fit SG2. A failure leaves SG2 exactly as it was, and
-/// so does a Cancelled from `stage`, which hears after every row how many are written.
-void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage = {});
+/// so does a Cancelled from `stage`, which hears as rows are written how many are. The rows are
+/// built on `workers` threads (as many as the table's size calls for when 0; SG2's measure must
+/// then be safe to call from several threads).
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage = {}, int workers = 0);
 
 } // namespace korvalen

@@ -1,6 +1,7 @@
 #include "tables/StringGrid.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "tables/ShortTextWidths.h"
 #include "tables/StoredCell.h"
 #include "tables/WidthHistogram.h"
+#include "tables/Workers.h"
 
 namespace korvalen {
 
@@ -25,6 +27,45 @@ struct TextHash {
 
 } // namespace
 
+// The widths of the texts one thread has measured, so that each distinct text is measured once.
+class TextWidthCache {
+public:
+    int Get(std::string_view text, const StringGrid::MeasureFn& measure) {
+        if (text.empty()) {
+            return 0;
+        }
+        const bool isShort = ShortTextWidths::Fits(text);
+        if (isShort) {
+            if (const int* width = shortWidths_.Find(text)) {
+                return *width;
+            }
+        } else if (auto it = longWidths_.find(text); it != longWidths_.end()) {
+            return it->second;
+        }
+        const int width = measure ? measure(text) : static_cast<int>(text.size()) * 8;
+        if (isShort) {
+            shortWidths_.Insert(text, width);
+        } else if (text.size() <= MaxCachedText) {
+            // A longer text (an absurd name of a hand-edited file) would be held a second time as
+            // its own key, and the views measure only a bounded prefix of it anyway.
+            longWidths_.emplace(std::string(text), width);
+        }
+        return width;
+    }
+
+    std::size_t Size() const { return shortWidths_.Size() + longWidths_.size(); }
+
+    void Clear() {
+        shortWidths_.Clear();
+        longWidths_.clear();
+    }
+
+private:
+    static constexpr std::size_t MaxCachedText = 4096;
+    ShortTextWidths shortWidths_;
+    std::unordered_map<std::string, int, TextHash, std::equal_to<>> longWidths_;
+};
+
 struct StringGrid::Impl {
     // The cells of one row that hold text, sorted by column. Each keeps its width, so that
     // overwriting or dropping it can take it out of its column's histogram without measuring again.
@@ -38,8 +79,7 @@ struct StringGrid::Impl {
     };
 
     MeasureFn measure;
-    mutable ShortTextWidths shortWidths;
-    mutable std::unordered_map<std::string, int, TextHash, std::equal_to<>> widthCache;
+    mutable TextWidthCache widthCache;
 
     // The platform grid's defaults for a new grid.
     int rowCount = 5;
@@ -64,40 +104,16 @@ struct StringGrid::Impl {
 
     bool Reporting() const { return observer != nullptr && scopeDepth == 0; }
 
-    static constexpr std::size_t MaxCachedText = 4096;
-
     int Measure(std::string_view text) const {
-        if (text.empty()) {
-            return 0;
-        }
-        const bool isShort = ShortTextWidths::Fits(text);
-        if (isShort) {
-            if (const int* width = shortWidths.Find(text)) {
-                return *width;
-            }
-        } else if (auto it = widthCache.find(text); it != widthCache.end()) {
-            return it->second;
-        }
-        const int width = measure ? measure(text) : static_cast<int>(text.size()) * 8;
         // Texts of earlier tables would otherwise pile up over a long session; the stored cells
         // keep their own widths, so forgetting the cache costs only measuring again.
-        if (widthCache.size() + shortWidths.Size() > 2 * static_cast<std::size_t>(storedCells) + 65536) {
-            ClearWidthCache();
+        if (widthCache.Size() > 2 * static_cast<std::size_t>(storedCells) + 65536) {
+            widthCache.Clear();
         }
-        if (isShort) {
-            shortWidths.Insert(text, width);
-        } else if (text.size() <= MaxCachedText) {
-            // A longer text (an absurd name of a hand-edited file) would be held a second time as
-            // its own key, and the views measure only a bounded prefix of it anyway.
-            widthCache.emplace(std::string(text), width);
-        }
-        return width;
+        return widthCache.Get(text, measure);
     }
 
-    void ClearWidthCache() const {
-        widthCache.clear();
-        shortWidths.Clear();
-    }
+    void ClearWidthCache() const { widthCache.Clear(); }
 
     void MarkDirty(int col) {
         if (!cols[col].dirty) {
@@ -314,6 +330,123 @@ void StringGrid::SetRow(int row, std::span<const RowCell> cells) {
     }
     g.storedCells += static_cast<long long>(fresh.size());
     old = std::move(fresh);
+}
+
+// One thread's row being built: its cells so far and the widths that thread has measured. The
+// calling thread measures through the grid's own cache, which it alone touches meanwhile.
+struct StringGrid::RowWriter::State {
+    const MeasureFn* measure = nullptr;
+    TextWidthCache* cache = nullptr;
+    const Impl* grid = nullptr; // set for the calling thread
+    int colCount = 0;
+    int lastCol = -1;
+    std::vector<StoredCell> cells;
+    TextWidthCache ownCache;
+};
+
+void StringGrid::RowWriter::Add(int col, std::string_view text) {
+    State& s = state_;
+    if (text.empty() || col < 0 || col >= s.colCount) {
+        return;
+    }
+    if (col <= s.lastCol) {
+        throw std::logic_error("the cells of a row must be added in increasing column order");
+    }
+    const int width = s.grid ? s.grid->Measure(text) : s.cache->Get(text, *s.measure);
+    s.cells.emplace_back(col, width, text);
+    s.lastCol = col;
+}
+
+void StringGrid::FillRows(int first, int count, const RowBuilder& build, int workers,
+                          const std::function<void(int done)>& checkpoint) {
+    Impl& g = *impl_;
+    if (first < 0 || count <= 0 || first + count > g.rowCount) {
+        if (count > 0) {
+            throw std::logic_error("rows filled must be inside the row count");
+        }
+        return;
+    }
+    workers = std::clamp(workers, 1, count);
+    std::vector<RowWriter::State> states(static_cast<std::size_t>(workers));
+    for (auto& state : states) {
+        state.measure = &g.measure;
+        state.cache = &state.ownCache;
+        state.colCount = g.colCount;
+    }
+    states[0].grid = &g;
+    // Built apart, so that a failure part way leaves the grid untouched.
+    std::vector<Impl::Row> built(static_cast<std::size_t>(count));
+    // One row at a time alone, so that the checkpoint hears of every row as the serial writers did.
+    const int grain = workers == 1 ? 1 : 16;
+    ParallelFor(
+        count, workers, grain,
+        [&](int worker, int begin, int end) {
+            RowWriter::State& state = states[static_cast<std::size_t>(worker)];
+            for (int i = begin; i < end; ++i) {
+                state.cells.clear();
+                state.lastCol = -1;
+                RowWriter writer(state);
+                build(first + i, writer);
+                // Built to its size: the scratch row grew cell by cell.
+                Impl::Row row;
+                row.reserve(state.cells.size());
+                std::move(state.cells.begin(), state.cells.end(), std::back_inserter(row));
+                built[static_cast<std::size_t>(i)] = std::move(row);
+            }
+        },
+        checkpoint);
+
+    // The new rows go in and the former ones come out into `built`, to be dropped at the end.
+    for (int i = 0; i < count; ++i) {
+        Impl::Row& row = g.rows[static_cast<std::size_t>(first + i)];
+        g.storedCells += static_cast<long long>(built[static_cast<std::size_t>(i)].size()) -
+                         static_cast<long long>(row.size());
+        row.swap(built[static_cast<std::size_t>(i)]);
+    }
+    if (workers == 1) {
+        for (int i = 0; i < count; ++i) {
+            for (const StoredCell& cell : built[static_cast<std::size_t>(i)]) {
+                g.RemoveWidth(cell.Col(), cell.Width());
+            }
+            for (const StoredCell& cell : g.rows[static_cast<std::size_t>(first + i)]) {
+                g.AddWidth(cell.Col(), cell.Width());
+            }
+        }
+    } else {
+        // Each thread counts the widths of a range of columns, which it alone touches.
+        std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
+        const int ranges = std::min(workers, g.colCount);
+        const auto countRange = [&](int, int begin, int end) {
+            for (int range = begin; range < end; ++range) {
+                const int from = static_cast<int>(static_cast<long long>(g.colCount) * range / ranges);
+                const int to = static_cast<int>(static_cast<long long>(g.colCount) * (range + 1) / ranges);
+                const auto walk = [&](Impl::Row& row, bool add) {
+                    for (auto it = Impl::Find(row, from); it != row.end() && it->Col() < to; ++it) {
+                        WidthHistogram& widths = g.cols[static_cast<std::size_t>(it->Col())].widths;
+                        if (add) {
+                            widths.Add(it->Width());
+                        } else {
+                            widths.Remove(it->Width());
+                        }
+                        touched[static_cast<std::size_t>(it->Col())] = 1;
+                    }
+                };
+                for (int i = 0; i < count; ++i) {
+                    walk(built[static_cast<std::size_t>(i)], false);
+                    walk(g.rows[static_cast<std::size_t>(first + i)], true);
+                }
+            }
+        };
+        ParallelFor(ranges, ranges, 1, countRange);
+        for (int c = 0; c < g.colCount; ++c) {
+            if (touched[static_cast<std::size_t>(c)]) {
+                g.MarkDirty(c);
+            }
+        }
+    }
+    if (g.Reporting()) {
+        g.observer->EverythingChanged();
+    }
 }
 
 void StringGrid::ForEachCellInRow(int row,

@@ -63,6 +63,32 @@ public:
     /// once; empty texts and columns outside the counts are skipped. The same as emptying the row and
     /// writing each cell, at the cost of the cells written.
     void SetRow(int row, std::span<const RowCell> cells);
+
+    /// Takes the cells of one row being built by FillRows, in increasing column order, measuring
+    /// each text as it comes.
+    class RowWriter {
+    public:
+        /// Adds a cell to the row; an empty text and a column outside the counts are skipped.
+        /// Throws std::logic_error when `col` is not past the column of the cell added before.
+        void Add(int col, std::string_view text);
+
+    private:
+        friend class StringGrid;
+        struct State;
+        explicit RowWriter(State& state) : state_(state) {}
+        State& state_;
+    };
+    /// `build(row, writer)` gives the cells of `row` through `writer`.
+    using RowBuilder = std::function<void(int row, RowWriter& writer)>;
+    /// Replaces every cell of the rows [first, first + count) (which must be inside the counts) by
+    /// the cells `build` gives for them: the same as SetRow on each row, but the rows are built and
+    /// their texts measured on up to `workers` threads at once (see ParallelFor), so that `build`
+    /// and the measure must then be safe to call from several threads. `checkpoint(done)` is
+    /// called on the calling thread as rows are done. When `build`, the measure or the checkpoint
+    /// throws, the grid is exactly as it was. A view hears that everything changed.
+    void FillRows(int first, int count, const RowBuilder& build, int workers = 1,
+                  const std::function<void(int done)>& checkpoint = {});
+
     /// Calls `visit(col, text)` for the cells of `row` that hold text, in column order, at the cost
     /// of those cells alone (an export of a big, sparse table must not look at every empty cell).
     void ForEachCellInRow(int row, const std::function<void(int col, std::string_view text)>& visit) const;

@@ -1,8 +1,14 @@
 #include "ui/GridView.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -82,7 +88,53 @@ protected:
 
 } // namespace
 
+namespace {
+
+// A copy of `font` that shares nothing with it. Qt keeps the engine a font has loaded in data its
+// copies share, and a thread that finds there an engine of another thread's cache replaces it: two
+// threads measuring through copies of one font would race on it. With no property marked as set,
+// setting one must detach the copy.
+QFont DetachedFont(const QFont& font) {
+    QFont own(font);
+    const auto mask = own.resolveMask();
+    own.setResolveMask(0);
+    own.setFamilies(font.families());
+    own.setResolveMask(mask);
+    return own;
+}
+
+// What every copy of one measure shares; the thread that made it measures through `metrics`, any
+// other thread through metrics of its own, made on its first text.
+struct FontMeasureData {
+    QFont font; // detached, only ever copied from
+    QFontMetrics metrics;
+    std::thread::id owner;
+    std::uint64_t id;
+    std::array<int, 256> advance;
+
+    int Shaped(std::string_view text) const {
+        if (std::this_thread::get_id() == owner) {
+            return metrics.horizontalAdvance(ToShownQString(text));
+        }
+        // A worker thread lives for one table; a long-lived one drops the metrics of old measures.
+        thread_local std::vector<std::pair<std::uint64_t, QFontMetrics>> perThread;
+        for (const auto& [measureId, own] : perThread) {
+            if (measureId == id) {
+                return own.horizontalAdvance(ToShownQString(text));
+            }
+        }
+        if (perThread.size() >= 8) {
+            perThread.clear();
+        }
+        perThread.emplace_back(id, QFontMetrics(DetachedFont(font)));
+        return perThread.back().second.horizontalAdvance(ToShownQString(text));
+    }
+};
+
+} // namespace
+
 StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
+    static std::atomic<std::uint64_t> lastId{0};
     const QFontMetrics metrics(font);
     const QFontMetricsF exact(font);
     // Numbers, scores and goals are most of the distinct texts of a table. The font gives a text
@@ -114,19 +166,22 @@ StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
     if (!additive) {
         advance.fill(-1);
     }
-    return [metrics, advance, rounded](std::string_view text) {
+    // Safe to call from several threads at once: the grids build the rows of a big table so.
+    auto data = std::make_shared<const FontMeasureData>(
+        FontMeasureData{DetachedFont(font), metrics, std::this_thread::get_id(), ++lastId, advance});
+    return [data, rounded](std::string_view text) {
         int sum = 0;
         if (text.size() <= ShownTextLimit) {
             for (const char c : text) {
-                const int w = advance[static_cast<unsigned char>(c)];
+                const int w = data->advance[static_cast<unsigned char>(c)];
                 if (w < 0) {
-                    return metrics.horizontalAdvance(ToShownQString(text));
+                    return data->Shaped(text);
                 }
                 sum += w;
             }
             return rounded(sum);
         }
-        return metrics.horizontalAdvance(ToShownQString(text));
+        return data->Shaped(text);
     };
 }
 
