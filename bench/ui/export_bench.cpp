@@ -1,5 +1,7 @@
 // The PDF of the final table of the capacity tournament (6001 teams, about 100 games each), as
-// `korvalen --export standings.pdf --table final` writes it: time and page count.
+// `korvalen --export standings.pdf --table final` writes it: time, page count, size, and the parts
+// painted at once. Each size runs in one part (the painting of one thread) and in the parts the
+// export chooses, so that both stand in one run.
 
 #include <benchmark/benchmark.h>
 
@@ -21,18 +23,22 @@ void PdfOfFinalTable(benchmark::State& state) {
     tournament.Open(SharedCapacityTableFile(static_cast<int>(state.range(0))).tableFile);
     tournament.ShowStandings();
     const ExportDocument document = DocumentOf(tournament, ExportTables::Final);
-    int pages = 0;
-    std::size_t bytes = 0;
+    PdfFile file;
     for (auto _ : state) {
-        const std::string pdf = FormatPdf(document, &pages);
-        bytes = pdf.size();
-        WriteFileAtomically((SharedCapacityTableFile().folder / "final.pdf").string(), pdf);
+        file = MakePdf(document, static_cast<int>(state.range(1)));
+        WriteFileAtomically((SharedCapacityTableFile().folder / "final.pdf").string(), file.bytes);
     }
-    state.counters["pages"] = pages;
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["pages"] = file.pages;
+    state.counters["MB"] = static_cast<double>(file.bytes.size()) / 1e6;
+    state.counters["parts"] = file.parts;
 }
 
-BENCHMARK(PdfOfFinalTable)->Arg(100)->Arg(1000)->Arg(MaxTeams)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The second argument: 1 for one part, 0 for the parts MakePdf chooses.
+BENCHMARK(PdfOfFinalTable)
+    ->ArgNames({"teams", "parts"})
+    ->ArgsProduct({{100, 1000, MaxTeams}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace korvalen::bench

@@ -1,26 +1,31 @@
 #include "ui/TablePrinter.h"
 
-#include <QBuffer>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "ui/PdfJoiner.h"
 #include "ui/Text.h"
 
 namespace korvalen {
@@ -198,6 +203,28 @@ struct BandCells {
     }
 };
 
+// The pages of a document, from the layout of its tables on one kind of page.
+struct Layout {
+    std::vector<TablePlan> plans;
+    int pages = 0;
+};
+
+Layout LayOut(Page& page, const ExportDocument& document) {
+    Layout layout;
+    if (document.crossTable) {
+        layout.plans.push_back(
+            PlanTable(page, *document.crossTable, QString::fromUtf8(CrossTableTitle()), Red));
+    }
+    if (document.finalTable) {
+        layout.plans.push_back(
+            PlanTable(page, *document.finalTable, QString::fromUtf8(FinalTableTitle()), Navy));
+    }
+    for (const TablePlan& plan : layout.plans) {
+        layout.pages += plan.Pages();
+    }
+    return layout;
+}
+
 class Painter {
 public:
     Painter(QPagedPaintDevice& device, Page& page, const ExportDocument& document, int totalPages)
@@ -212,12 +239,21 @@ public:
         info_ += QStringLiteral("Дата: ") + QString::fromStdString(document.date);
     }
 
-    void PaintTable(const TablePlan& plan) {
-        for (const Range& band : plan.rowBands) {
-            const BandCells cells(*plan.grid, band);
-            for (const Range& group : plan.colGroups) {
-                PaintPage(plan, band, group, cells);
+    /// Paints the pages [from, to) of `layout` (counted from 0), numbered as in the whole document.
+    void PaintPages(const Layout& layout, int from, int to) {
+        pageNumber_ = from;
+        int first = 0; // the plan's first page in the document
+        for (const TablePlan& plan : layout.plans) {
+            const int groups = static_cast<int>(plan.colGroups.size());
+            const int end = std::min(to, first + plan.Pages());
+            for (int p = std::max(from, first); p < end;) {
+                const int band = (p - first) / groups;
+                const BandCells cells(*plan.grid, plan.rowBands[band]);
+                for (int group = (p - first) % groups; group < groups && p < end; ++group, ++p) {
+                    PaintPage(plan, plan.rowBands[band], plan.colGroups[group], cells);
+                }
             }
+            first += plan.Pages();
         }
     }
 
@@ -225,9 +261,10 @@ public:
 
 private:
     void StartPage() {
-        if (pageNumber_ > 0 && !device_.newPage()) {
+        if (painted_ > 0 && !device_.newPage()) {
             throw IoError(101);
         }
+        ++painted_;
         ++pageNumber_;
     }
 
@@ -336,54 +373,175 @@ private:
     QPainter painter_;
     QString info_;
     int totalPages_ = 0;
-    int pageNumber_ = 0;
+    int pageNumber_ = 0; // of the page being painted, counted from 1 in the whole document
+    int painted_ = 0;    // pages painted on this device
     std::vector<qreal> x_;
     QList<QLineF> lines_;
     std::unordered_map<std::string, QList<QGlyphRun>, TextHash, std::equal_to<>> shaped_;
 };
 
+// Appends what is written to a string: the PDF's bytes go to the caller without a copy.
+class StringSink : public QIODevice {
+public:
+    explicit StringSink(std::string& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        bytes_.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+
+private:
+    std::string& bytes_;
+};
+
+void SetUpPdf(QPdfWriter& writer, const ExportDocument& document) {
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    writer.setResolution(300);
+    writer.setCreator(QStringLiteral("Korvalen"));
+    writer.setTitle(document.fileName.empty()
+                        ? QStringLiteral("Korvalen")
+                        : QStringLiteral("Korvalen: ") + QString::fromStdString(document.fileName));
+}
+
+// Fewer pages than this to a part would not pay for the part's own fonts and thread.
+constexpr int MinPagesPerPart = 50;
+
+// What fonts measure on a page: a thread whose fonts measure otherwise than the layout's would
+// paint pages that do not match it.
+struct FontCheck {
+    QString cellFamily;
+    QString titleFamily;
+    qreal cellWidth = 0;
+    qreal titleWidth = 0;
+    qreal rowHeight = 0;
+    bool operator==(const FontCheck&) const = default;
+};
+
+FontCheck CheckFonts(Page& page, QPagedPaintDevice& device) {
+    const QString sample =
+        QStringLiteral("Страница 1234567890 из Итоговая турнирная таблица "
+                       "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ абвгдеёжзийклмнопрстуфхцчшщъыьэюя "
+                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz :-!");
+    FontCheck check;
+    check.cellFamily = QFontInfo(page.CellFont()).family();
+    check.titleFamily = QFontInfo(page.TitleFont()).family();
+    check.cellWidth = page.CellMetrics().horizontalAdvance(sample);
+    check.titleWidth = QFontMetricsF(page.TitleFont(), &device).horizontalAdvance(sample);
+    check.rowHeight = page.RowHeight();
+    return check;
+}
+
+// One part of the document, painted by a thread of its own.
+struct Part {
+    int from = 0;
+    int to = 0;
+    std::string pdf;
+    bool fontsDiffer = false;
+    std::exception_ptr error;
+};
+
+void PaintPart(const ExportDocument& document, const Layout& layout, const FontCheck& expected, Part& part) {
+    try {
+        StringSink sink(part.pdf);
+        QPdfWriter writer(&sink);
+        SetUpPdf(writer, document);
+        Page page(writer);
+        if (!(CheckFonts(page, writer) == expected)) {
+            part.fontsDiffer = true;
+            return;
+        }
+        Painter painter(writer, page, document, layout.pages);
+        painter.PaintPages(layout, part.from, part.to);
+        painter.End();
+    } catch (...) {
+        part.error = std::current_exception();
+    }
+}
+
+PdfFile PaintInOne(const ExportDocument& document) {
+    PdfFile file;
+    {
+        StringSink sink(file.bytes);
+        QPdfWriter writer(&sink);
+        SetUpPdf(writer, document);
+        file.pages = PaintTables(writer, document);
+    }
+    file.parts = 1;
+    return file;
+}
+
 } // namespace
 
 int PaintTables(QPagedPaintDevice& device, const ExportDocument& document) {
     Page page(device);
-    std::vector<TablePlan> plans;
-    if (document.crossTable) {
-        plans.push_back(PlanTable(page, *document.crossTable, QString::fromUtf8(CrossTableTitle()), Red));
-    }
-    if (document.finalTable) {
-        plans.push_back(PlanTable(page, *document.finalTable, QString::fromUtf8(FinalTableTitle()), Navy));
-    }
-    int total = 0;
-    for (const TablePlan& plan : plans) {
-        total += plan.Pages();
-    }
-    Painter painter(device, page, document, total);
-    for (const TablePlan& plan : plans) {
-        painter.PaintTable(plan);
-    }
+    const Layout layout = LayOut(page, document);
+    Painter painter(device, page, document, layout.pages);
+    painter.PaintPages(layout, 0, layout.pages);
     painter.End();
-    return total;
+    return layout.pages;
+}
+
+int AutomaticPdfParts(int pages) {
+    return std::clamp(pages / MinPagesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+}
+
+PdfFile MakePdf(const ExportDocument& document, int parts) {
+    // The layout is made once, on a writer set up as every part's is.
+    std::string unused;
+    StringSink sink(unused);
+    QPdfWriter writer(&sink);
+    SetUpPdf(writer, document);
+    Page page(writer);
+    const Layout layout = LayOut(page, document);
+    if (parts <= 0) {
+        parts = AutomaticPdfParts(layout.pages);
+    }
+    parts = std::min(parts, layout.pages);
+    if (parts <= 1) {
+        return PaintInOne(document);
+    }
+
+    std::vector<Part> painted(parts);
+    for (int i = 0; i < parts; ++i) {
+        painted[i].from = static_cast<int>(static_cast<long long>(layout.pages) * i / parts);
+        painted[i].to = static_cast<int>(static_cast<long long>(layout.pages) * (i + 1) / parts);
+    }
+    const FontCheck expected = CheckFonts(page, writer);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(parts);
+        for (Part& part : painted) {
+            threads.emplace_back([&] { PaintPart(document, layout, expected, part); });
+        }
+    }
+    std::vector<std::string> pdfs;
+    pdfs.reserve(parts);
+    for (Part& part : painted) {
+        if (part.error) {
+            std::rethrow_exception(part.error);
+        }
+        if (part.fontsDiffer) {
+            // Fonts measure otherwise outside this thread: the whole document is painted here.
+            return PaintInOne(document);
+        }
+        pdfs.push_back(std::move(part.pdf));
+    }
+    PdfFile file;
+    file.bytes = JoinPdf(pdfs);
+    file.pages = layout.pages;
+    file.parts = parts;
+    return file;
 }
 
 std::string FormatPdf(const ExportDocument& document, int* pages) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    int count = 0;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setResolution(300);
-        writer.setCreator(QStringLiteral("Korvalen"));
-        writer.setTitle(document.fileName.empty()
-                            ? QStringLiteral("Korvalen")
-                            : QStringLiteral("Korvalen: ") + QString::fromStdString(document.fileName));
-        count = PaintTables(writer, document);
-    }
+    PdfFile file = MakePdf(document);
     if (pages) {
-        *pages = count;
+        *pages = file.pages;
     }
-    return buffer.data().toStdString();
+    return std::move(file.bytes);
 }
 
 } // namespace korvalen
