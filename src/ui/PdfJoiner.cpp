@@ -506,12 +506,12 @@ void AppendNumber(std::string& out, std::int64_t number) {
 // The joined file as it is written: new object numbers by part and the offset of each object.
 class Joiner {
 public:
-    explicit Joiner(const std::vector<std::string>& parts) {
+    explicit Joiner(const std::vector<std::string_view>& parts) {
         if (parts.empty()) {
             Damaged();
         }
         std::size_t bytes = 0;
-        for (const std::string& part : parts) {
+        for (std::string_view part : parts) {
             parts_.emplace_back(part);
             bytes += part.size();
         }
@@ -671,11 +671,14 @@ private:
 
 } // namespace
 
-std::string JoinPdf(std::vector<std::string>& parts) {
+std::string JoinPdf(const std::vector<std::string_view>& parts,
+                    const std::function<void(std::size_t part)>& copied) {
     Joiner joiner(parts);
     for (std::size_t p = 0; p < parts.size(); ++p) {
         joiner.WritePart(p);
-        std::string().swap(parts[p]);
+        if (copied) {
+            copied(p);
+        }
     }
     return joiner.Finish();
 }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -396,6 +398,61 @@ private:
     std::string& bytes_;
 };
 
+// The bytes of a part in one block. The first block is larger than any the C library serves from
+// its heaps (glibc: 32 MB), so that it is mapped on its own: only the pages written take memory,
+// growing remaps it instead of copying, and giving it back returns its memory to the system at
+// once. Grown in heaps instead, the parts of many threads would leave their outgrown copies behind,
+// and the parts given back while the whole is joined would still hold their memory.
+class PartBytes {
+    static constexpr std::size_t FirstPartBlock = std::size_t{64} << 20;
+
+public:
+    PartBytes() = default;
+    PartBytes(const PartBytes&) = delete;
+    PartBytes& operator=(const PartBytes&) = delete;
+    ~PartBytes() { std::free(data_); }
+
+    bool Append(const char* bytes, std::size_t size) {
+        if (size > capacity_ - size_) {
+            const std::size_t capacity = std::max({capacity_ * 2, size_ + size, FirstPartBlock});
+            char* grown = static_cast<char*>(std::realloc(data_, capacity));
+            if (!grown) {
+                return false;
+            }
+            data_ = grown;
+            capacity_ = capacity;
+        }
+        std::memcpy(data_ + size_, bytes, size);
+        size_ += size;
+        return true;
+    }
+    std::string_view View() const { return {data_, size_}; }
+    void Release() {
+        std::free(data_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+class PartSink : public QIODevice {
+public:
+    explicit PartSink(PartBytes& bytes) : bytes_(bytes) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        return bytes_.Append(data, static_cast<std::size_t>(size)) ? size : -1;
+    }
+
+private:
+    PartBytes& bytes_;
+};
+
 void SetUpPdf(QPdfWriter& writer, const ExportDocument& document) {
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
@@ -438,14 +495,14 @@ FontCheck CheckFonts(Page& page, QPagedPaintDevice& device) {
 struct Part {
     int from = 0;
     int to = 0;
-    std::string pdf;
+    PartBytes pdf;
     bool fontsDiffer = false;
     std::exception_ptr error;
 };
 
 void PaintPart(const ExportDocument& document, const Layout& layout, const FontCheck& expected, Part& part) {
     try {
-        StringSink sink(part.pdf);
+        PartSink sink(part.pdf);
         QPdfWriter writer(&sink);
         SetUpPdf(writer, document);
         Page page(writer);
@@ -517,7 +574,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
             threads.emplace_back([&] { PaintPart(document, layout, expected, part); });
         }
     }
-    std::vector<std::string> pdfs;
+    std::vector<std::string_view> pdfs;
     pdfs.reserve(parts);
     for (Part& part : painted) {
         if (part.error) {
@@ -527,10 +584,10 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
             // Fonts measure otherwise outside this thread: the whole document is painted here.
             return PaintInOne(document);
         }
-        pdfs.push_back(std::move(part.pdf));
+        pdfs.push_back(part.pdf.View());
     }
     PdfFile file;
-    file.bytes = JoinPdf(pdfs);
+    file.bytes = JoinPdf(pdfs, [&](std::size_t i) { painted[i].pdf.Release(); });
     file.pages = layout.pages;
     file.parts = parts;
     return file;

@@ -187,6 +187,10 @@ QStringList Fonts(const QString& path) {
     return fonts;
 }
 
+std::vector<std::string_view> Views(const std::vector<std::string>& parts) {
+    return {parts.begin(), parts.end()};
+}
+
 int CountOf(const std::string& text, const std::string& part) {
     int count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
@@ -305,9 +309,13 @@ void PdfPartsTest::JoinsQtFiles() {
         pdfs.push_back(QtPdf(parts[i], QStringLiteral("Часть %1").arg(i + 1)));
         expected << parts[i];
     }
-    const QString path = Save("joined.pdf", JoinPdf(pdfs));
-    for (const std::string& part : pdfs) {
-        QVERIFY(part.empty()); // handed over, not kept beside the whole
+    std::vector<std::size_t> copied;
+    const QString path =
+        Save("joined.pdf", JoinPdf(Views(pdfs), [&](std::size_t part) { copied.push_back(part); }));
+    // Each part is given back once copied, in order, so that its memory can go.
+    QCOMPARE(copied.size(), pdfs.size());
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        QCOMPARE(copied[i], i);
     }
     ReadBack joined;
     READ_BACK(path, joined);
@@ -320,7 +328,7 @@ void PdfPartsTest::JoinsQtFiles() {
 
 void PdfPartsTest::CopiesStringsAndStreamsAsTheyAre() {
     std::vector<std::string> parts{HandMadePart("Part one"), HandMadePart("Part two")};
-    const std::string whole = JoinPdf(parts);
+    const std::string whole = JoinPdf(Views(parts));
     ReadBack joined;
     READ_BACK(Save("joined.pdf", whole), joined);
     QCOMPARE(joined.pages, 2);
@@ -373,7 +381,7 @@ void PdfPartsTest::DamagedPartIsAnError() {
         std::vector<std::string> parts{QtPdf({QStringLiteral("Первая")}, QStringLiteral("Часть")),
                                        QtPdf({QStringLiteral("Вторая")}, QStringLiteral("Часть"))};
         parts[damaged] = damage(parts[damaged]);
-        QVERIFY_THROWS_EXCEPTION(AppError, JoinPdf(parts));
+        QVERIFY_THROWS_EXCEPTION(AppError, JoinPdf(Views(parts)));
     }
 }
 
