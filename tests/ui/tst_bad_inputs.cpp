@@ -103,6 +103,7 @@ private slots:
     void RecordBadGame_data();
     void RecordBadGame();
     void TextOutsideTheCodePageCannotBeTyped();
+    void EveryByteShowsAsItsCharacterAndComesBack();
     void ATableSavedAfterATeamListOpenReadsBackTheSameTeams();
 
 private:
@@ -516,6 +517,25 @@ void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
                                            "символ \"|\", который разрушил бы файл таблицы.")});
     QVERIFY(!fs::exists(table));
     QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
+}
+
+void BadInputsTest::EveryByteShowsAsItsCharacterAndComesBack() {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    const QString shown = ToQString(bytes);
+    const std::string utf8 = Cp1251ToUtf8(bytes);
+    QCOMPARE(shown, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    QCOMPARE(shown.size(), qsizetype(256));
+    QCOMPARE(shown.at(0xC0), QChar(0x0410));
+    QCOMPARE(shown.at(0xB9), QChar(0x2116));
+    QCOMPARE(shown.at(0x98), QChar(0x0098));
+    QCOMPARE(ToCp1251(shown), bytes);
+    QCOMPARE(ToShownQString(std::string(ShownTextLimit + 7, '\xE9')),
+             QString(qsizetype(ShownTextLimit), QChar(0x0439)));
+    QVERIFY(!ToQString("").isNull());
+    QVERIFY(ToQString("").isEmpty());
 }
 
 KORVALEN_UI_TEST_MAIN(BadInputsTest)
