@@ -342,6 +342,9 @@ struct StringGrid::RowWriter::State {
     int lastCol = -1;
     std::vector<StoredCell> cells;
     TextWidthCache ownCache;
+    // When several threads build rows: the widths each column gained on this one, which only the
+    // merge that follows adds to the grid's columns.
+    std::vector<WidthHistogram> widths;
 };
 
 void StringGrid::RowWriter::Add(int col, std::string_view text) {
@@ -355,6 +358,9 @@ void StringGrid::RowWriter::Add(int col, std::string_view text) {
     const int width = s.grid ? s.grid->Measure(text) : s.cache->Get(text, *s.measure);
     s.cells.emplace_back(col, width, text);
     s.lastCol = col;
+    if (!s.widths.empty()) {
+        s.widths[static_cast<std::size_t>(col)].Add(width);
+    }
 }
 
 void StringGrid::FillRows(int first, int count, const RowBuilder& build, int workers,
@@ -382,6 +388,9 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
         count, workers, grain,
         [&](int worker, int begin, int end) {
             RowWriter::State& state = states[static_cast<std::size_t>(worker)];
+            if (workers > 1 && state.widths.empty()) {
+                state.widths.resize(static_cast<std::size_t>(g.colCount));
+            }
             for (int i = begin; i < end; ++i) {
                 state.cells.clear();
                 state.lastCol = -1;
@@ -403,41 +412,36 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
                          static_cast<long long>(row.size());
         row.swap(built[static_cast<std::size_t>(i)]);
     }
+    for (int i = 0; i < count; ++i) {
+        for (const StoredCell& cell : built[static_cast<std::size_t>(i)]) {
+            g.RemoveWidth(cell.Col(), cell.Width());
+        }
+    }
     if (workers == 1) {
         for (int i = 0; i < count; ++i) {
-            for (const StoredCell& cell : built[static_cast<std::size_t>(i)]) {
-                g.RemoveWidth(cell.Col(), cell.Width());
-            }
             for (const StoredCell& cell : g.rows[static_cast<std::size_t>(first + i)]) {
                 g.AddWidth(cell.Col(), cell.Width());
             }
         }
     } else {
-        // Each thread counts the widths of a range of columns, which it alone touches.
+        // Each thread adds up the widths the builders counted for a range of columns, which it
+        // alone touches.
         std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
-        const int ranges = std::min(workers, g.colCount);
-        const auto countRange = [&](int, int begin, int end) {
-            for (int range = begin; range < end; ++range) {
-                const int from = static_cast<int>(static_cast<long long>(g.colCount) * range / ranges);
-                const int to = static_cast<int>(static_cast<long long>(g.colCount) * (range + 1) / ranges);
-                const auto walk = [&](Impl::Row& row, bool add) {
-                    for (auto it = Impl::Find(row, from); it != row.end() && it->Col() < to; ++it) {
-                        WidthHistogram& widths = g.cols[static_cast<std::size_t>(it->Col())].widths;
-                        if (add) {
-                            widths.Add(it->Width());
-                        } else {
-                            widths.Remove(it->Width());
-                        }
-                        touched[static_cast<std::size_t>(it->Col())] = 1;
+        ParallelFor(g.colCount, workers, 256, [&](int, int begin, int end) {
+            for (int c = begin; c < end; ++c) {
+                WidthHistogram& widths = g.cols[static_cast<std::size_t>(c)].widths;
+                for (const RowWriter::State& state : states) {
+                    if (state.widths.empty()) {
+                        continue;
                     }
-                };
-                for (int i = 0; i < count; ++i) {
-                    walk(built[static_cast<std::size_t>(i)], false);
-                    walk(g.rows[static_cast<std::size_t>(first + i)], true);
+                    const WidthHistogram& gained = state.widths[static_cast<std::size_t>(c)];
+                    if (!gained.Empty()) {
+                        widths.AddAll(gained);
+                        touched[static_cast<std::size_t>(c)] = 1;
+                    }
                 }
             }
-        };
-        ParallelFor(ranges, ranges, 1, countRange);
+        });
         for (int c = 0; c < g.colCount; ++c) {
             if (touched[static_cast<std::size_t>(c)]) {
                 g.MarkDirty(c);

@@ -12,17 +12,18 @@ namespace korvalen {
 /// holds two or three, and keeping them inline spares a cache miss on every cell written.
 class WidthHistogram {
 public:
-    void Add(int width) {
+    /// Counts `count` (at least 1) more texts of `width`.
+    void Add(int width, int count = 1) {
         if (!spilled_) {
             auto* end = small_.data() + smallCount_;
             auto* it = std::lower_bound(small_.data(), end, width, Less);
             if (it != end && it->width == width) {
-                ++it->count;
+                it->count += count;
                 return;
             }
             if (smallCount_ < static_cast<int>(small_.size())) {
                 std::copy_backward(it, end, end + 1);
-                *it = Entry{width, 1};
+                *it = Entry{width, count};
                 ++smallCount_;
                 return;
             }
@@ -31,11 +32,23 @@ public:
         }
         auto it = std::lower_bound(large_.begin(), large_.end(), width, Less);
         if (it != large_.end() && it->width == width) {
-            ++it->count;
+            it->count += count;
         } else {
-            large_.insert(it, Entry{width, 1});
+            large_.insert(it, Entry{width, count});
         }
     }
+
+    /// Counts every text `other` counts.
+    void AddAll(const WidthHistogram& other) {
+        const Entry* begin = other.spilled_ ? other.large_.data() : other.small_.data();
+        const Entry* end =
+            begin + (other.spilled_ ? other.large_.size() : static_cast<std::size_t>(other.smallCount_));
+        for (const Entry* entry = begin; entry != end; ++entry) {
+            Add(entry->width, entry->count);
+        }
+    }
+
+    bool Empty() const { return spilled_ ? large_.empty() : smallCount_ == 0; }
 
     /// Removes one text of `width`; a width that is not counted is ignored.
     void Remove(int width) {

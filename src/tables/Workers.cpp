@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -74,6 +76,86 @@ private:
     int failedBegin_ = 0;
 };
 
+// Threads kept between runs. Each keeps what it loaded on its first run: a thread started afresh for
+// every table would load its font engine again, and the threads of one run would load theirs one
+// after another under the font system's lock.
+class HelperThreads {
+public:
+    /// The threads of the process: made on first use and left waiting when it ends, since a
+    /// thread joined during exit could still be holding what the libraries tear down.
+    static HelperThreads& Shared() {
+        static HelperThreads* const shared = new HelperThreads;
+        return *shared;
+    }
+
+    /// Runs `job(1)` to `job(k)` on k helper threads, started as needed, while the caller goes on;
+    /// returns how many run, and Wait() waits for them. Runs nothing and returns 0 when another
+    /// run holds the threads, or when called from a helper thread.
+    int Start(int k, const std::function<void(int)>& job) {
+        if (isHelper_ || k <= 0 || !runMutex_.try_lock()) {
+            return 0;
+        }
+        std::unique_lock lock(mutex_);
+        while (static_cast<int>(threads_.size()) < k) {
+            try {
+                threads_.emplace_back(&HelperThreads::Loop, this, static_cast<int>(threads_.size()));
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+        wanted_ = std::min(k, static_cast<int>(threads_.size()));
+        running_ = wanted_;
+        job_ = &job;
+        ++generation_;
+        lock.unlock();
+        wake_.notify_all();
+        return wanted_;
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return running_ == 0; });
+        job_ = nullptr;
+        lock.unlock();
+        runMutex_.unlock();
+    }
+
+private:
+    void Loop(int index) {
+        isHelper_ = true;
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return generation_ != seen; });
+            seen = generation_;
+            // A run starts only once every thread it wanted has finished the one before, so no
+            // thread misses a run it is wanted for.
+            if (index < wanted_) {
+                const std::function<void(int)>* job = job_;
+                lock.unlock();
+                (*job)(index + 1);
+                lock.lock();
+                if (--running_ == 0) {
+                    finished_.notify_all();
+                }
+            }
+        }
+    }
+
+    static thread_local bool isHelper_;
+    std::mutex runMutex_; // held from Start to Wait
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::vector<std::thread> threads_;
+    const std::function<void(int)>* job_ = nullptr;
+    int wanted_ = 0;
+    int running_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+thread_local bool HelperThreads::isHelper_ = false;
+
 } // namespace
 
 void ParallelFor(int count, int workers, int grain,
@@ -85,16 +167,27 @@ void ParallelFor(int count, int workers, int grain,
     grain = std::max(1, grain);
     workers = std::clamp(workers, 1, (count + grain - 1) / grain);
     Run run(count, grain, body);
+    const std::function<void(int)> job = [&run](int worker) {
+        run.Work(worker, [](int) {});
+    };
+    HelperThreads& helpers = HelperThreads::Shared();
+    const int helping = helpers.Start(workers - 1, job);
+    // Without the kept threads (another run holds them), threads of this run's own.
     std::vector<std::thread> threads;
-    threads.reserve(static_cast<std::size_t>(workers - 1));
-    for (int w = 1; w < workers; ++w) {
-        try {
-            threads.emplace_back([&run, w] { run.Work(w, [](int) {}); });
-        } catch (const std::system_error&) {
-            break;
+    if (helping == 0) {
+        threads.reserve(static_cast<std::size_t>(workers - 1));
+        for (int w = 1; w < workers; ++w) {
+            try {
+                threads.emplace_back(job, w);
+            } catch (const std::system_error&) {
+                break;
+            }
         }
     }
-    const auto joinAll = [&threads] {
+    const auto joinAll = [&] {
+        if (helping > 0) {
+            helpers.Wait();
+        }
         for (std::thread& thread : threads) {
             thread.join();
         }

@@ -19,6 +19,8 @@ int WorkersForRows(int rows);
 /// the number of items finished so far. When a piece or a checkpoint throws, no new piece starts,
 /// every thread is waited for, and the exception is rethrown: that of the lowest piece when pieces
 /// threw, otherwise the checkpoint's. Threads the system refuses to start only mean fewer workers.
+/// The other threads are kept for the next run, so that what a thread loads on first use (a font
+/// engine) is loaded once per process.
 void ParallelFor(int count, int workers, int grain,
                  const std::function<void(int worker, int begin, int end)>& body,
                  const std::function<void(int done)>& checkpoint = {});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -104,30 +105,43 @@ QFont DetachedFont(const QFont& font) {
 }
 
 // What every copy of one measure shares; the thread that made it measures through `metrics`, any
-// other thread through metrics of its own, made on its first text.
+// other thread through metrics of its own, made on its first text and dropped with the measure.
 struct FontMeasureData {
     QFont font; // detached, only ever copied from
     QFontMetrics metrics;
     std::thread::id owner;
     std::uint64_t id;
     std::array<int, 256> advance;
+    mutable std::mutex mutex;
+    mutable std::vector<std::unique_ptr<QFontMetrics>> others;
 
     int Shaped(std::string_view text) const {
         if (std::this_thread::get_id() == owner) {
             return metrics.horizontalAdvance(ToShownQString(text));
         }
-        // A worker thread lives for one table; a long-lived one drops the metrics of old measures.
-        thread_local std::vector<std::pair<std::uint64_t, QFontMetrics>> perThread;
-        for (const auto& [measureId, own] : perThread) {
+        return OwnMetrics().horizontalAdvance(ToShownQString(text));
+    }
+
+    const QFontMetrics& OwnMetrics() const {
+        // The threads that build rows are kept between tables and measure for several grids; each
+        // finds its metrics of this measure without locking once it has them.
+        thread_local std::vector<std::pair<std::uint64_t, const QFontMetrics*>> found;
+        for (const auto& [measureId, own] : found) {
             if (measureId == id) {
-                return own.horizontalAdvance(ToShownQString(text));
+                return *own;
             }
         }
-        if (perThread.size() >= 8) {
-            perThread.clear();
+        if (found.size() >= 16) {
+            found.clear(); // measures since dropped, whose ids never come back
         }
-        perThread.emplace_back(id, QFontMetrics(DetachedFont(font)));
-        return perThread.back().second.horizontalAdvance(ToShownQString(text));
+        auto own = std::make_unique<QFontMetrics>(DetachedFont(font));
+        const QFontMetrics* mine = own.get();
+        {
+            const std::lock_guard lock(mutex);
+            others.push_back(std::move(own));
+        }
+        found.emplace_back(id, mine);
+        return *mine;
     }
 };
 
@@ -167,8 +181,8 @@ StringGrid::MeasureFn GridView::FontMeasure(const QFont& font) {
         advance.fill(-1);
     }
     // Safe to call from several threads at once: the grids build the rows of a big table so.
-    auto data = std::make_shared<const FontMeasureData>(
-        FontMeasureData{DetachedFont(font), metrics, std::this_thread::get_id(), ++lastId, advance});
+    auto data = std::make_shared<const FontMeasureData>(DetachedFont(font), metrics,
+                                                        std::this_thread::get_id(), ++lastId, advance);
     return [data, rounded](std::string_view text) {
         int sum = 0;
         if (text.size() <= ShownTextLimit) {

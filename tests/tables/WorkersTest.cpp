@@ -124,6 +124,42 @@ TEST(ParallelFor, AThrowingCheckpointStopsTheWorkAndIsRethrown) {
     }
 }
 
+// The threads are kept between runs; a run from inside a run, or from two threads at once, must
+// neither wait for itself nor mix the runs' items.
+TEST(ParallelFor, RunsInsideARunAndRunsFromTwoThreadsAtOnceComplete) {
+    std::atomic<long long> sum{0};
+    ParallelFor(64, 8, 1, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            ParallelFor(100, 4, 7, [&](int, int b, int e) {
+                for (int k = b; k < e; ++k) {
+                    sum += k;
+                }
+            });
+        }
+    });
+    EXPECT_EQ(sum.load(), 64LL * 4950);
+
+    std::vector<long long> sums(2, 0);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 2; ++t) {
+        callers.emplace_back([&sums, t] {
+            for (int round = 0; round < 50; ++round) {
+                std::atomic<long long> part{0};
+                ParallelFor(1000, 6, 10, [&](int, int b, int e) {
+                    for (int k = b; k < e; ++k) {
+                        part += k;
+                    }
+                });
+                sums[static_cast<std::size_t>(t)] += part;
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(sums, (std::vector<long long>{50LL * 499500, 50LL * 499500}));
+}
+
 TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {
     EXPECT_EQ(WorkersForRows(0), 1);
     EXPECT_EQ(WorkersForRows(1), 1);
