@@ -532,7 +532,10 @@ public:
             }
         }
         pageTree_ = next;
-        out_.reserve(bytes + 64);
+        // The whole is a little larger than its parts (longer object numbers, one page tree):
+        // room to spare keeps it from being copied once more to grow, and costs no memory until
+        // written.
+        out_.reserve(bytes + bytes / 8 + 4096);
         out_.append(parts_.front().Header());
         // The first part's page tree lends the new one its other entries (Qt's /ProcSet).
         treeEntries_ = TreeEntries();

@@ -205,6 +205,16 @@ struct BandCells {
     }
 };
 
+// A text's glyphs in runs of one font each, their positions relative to the baseline.
+struct ShapedText {
+    struct Run {
+        int font = 0; // in the painter's fonts
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
+    std::vector<Run> runs;
+};
+
 // The pages of a document, from the layout of its tables on one kind of page.
 struct Layout {
     std::vector<TablePlan> plans;
@@ -343,31 +353,51 @@ private:
             painter_.drawText(origin, page_.CellMetrics().elidedText(ToQString(text), Qt::ElideRight, room));
             return;
         }
-        for (const QGlyphRun& run : Shaped(text)) {
-            painter_.drawGlyphRun(origin, run);
+        for (const ShapedText::Run& run : Shaped(text).runs) {
+            QGlyphRun& glyphs = fonts_[run.font];
+            glyphs.setRawData(run.glyphs.data(), run.positions.data(), static_cast<int>(run.glyphs.size()));
+            painter_.drawGlyphRun(origin, glyphs);
         }
     }
 
     // Every distinct text is shaped once: a big table repeats its names and numbers on many pages.
-    // The runs' positions are relative to the baseline.
-    const QList<QGlyphRun>& Shaped(std::string_view text) {
+    // Only glyphs and positions are kept, the font once for all texts: a part's cache holds every
+    // text of the header row, in every thread.
+    const ShapedText& Shaped(std::string_view text) {
         auto it = shaped_.find(text);
         if (it == shaped_.end()) {
             QTextLayout layout(ToQString(text), page_.CellFont(), &device_);
             layout.beginLayout();
             QTextLine line = layout.createLine();
             layout.endLayout();
-            QList<QGlyphRun> runs = layout.glyphRuns();
-            for (QGlyphRun& run : runs) {
-                QList<QPointF> positions = run.positions();
-                for (QPointF& position : positions) {
-                    position.ry() -= line.ascent();
+            ShapedText shaped;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                ShapedText::Run& kept = shaped.runs.emplace_back();
+                kept.font = FontOf(run);
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                kept.glyphs.assign(glyphs.begin(), glyphs.end());
+                for (const QPointF& position : positions) {
+                    kept.positions.emplace_back(position.x(), position.y() - line.ascent());
                 }
-                run.setPositions(positions);
+                kept.positions.resize(kept.glyphs.size());
             }
-            it = shaped_.emplace(std::string(text), std::move(runs)).first;
+            it = shaped_.emplace(std::string(text), std::move(shaped)).first;
         }
         return it->second;
+    }
+
+    // The index in fonts_ of the run's font and flags, added when new.
+    int FontOf(const QGlyphRun& run) {
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            if (fonts_[i].rawFont() == run.rawFont() && fonts_[i].flags() == run.flags()) {
+                return static_cast<int>(i);
+            }
+        }
+        QGlyphRun& font = fonts_.emplace_back();
+        font.setRawFont(run.rawFont());
+        font.setFlags(run.flags());
+        return static_cast<int>(fonts_.size() - 1);
     }
 
     QPagedPaintDevice& device_;
@@ -379,7 +409,8 @@ private:
     int painted_ = 0;    // pages painted on this device
     std::vector<qreal> x_;
     QList<QLineF> lines_;
-    std::unordered_map<std::string, QList<QGlyphRun>, TextHash, std::equal_to<>> shaped_;
+    std::vector<QGlyphRun> fonts_; // one for each font and flags of the texts, its glyphs set to draw
+    std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> shaped_;
 };
 
 // Appends what is written to a string: the PDF's bytes go to the caller without a copy.
