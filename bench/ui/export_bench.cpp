@@ -31,6 +31,7 @@ void PdfOfFinalTable(benchmark::State& state) {
     state.counters["pages"] = file.pages;
     state.counters["MB"] = static_cast<double>(file.bytes.size()) / 1e6;
     state.counters["parts"] = file.parts;
+    state.counters["threads"] = file.threads;
 }
 
 // The second argument: 1 for one part, 0 for the parts MakePdf chooses.

@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,56 @@ struct ShapedText {
     std::vector<Run> runs;
 };
 
+// Every distinct text is shaped once: a big table repeats its names and numbers on many pages, and
+// a thread's parts share their shapes. Only glyphs and positions are kept, each font once: every
+// thread's cache holds every text of the header row. For devices of one resolution, in one thread.
+class ShapeCache {
+public:
+    const ShapedText& Shaped(std::string_view text, const QFont& font, QPaintDevice& device) {
+        auto it = shaped_.find(text);
+        if (it == shaped_.end()) {
+            QTextLayout layout(ToQString(text), font, &device);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            ShapedText shaped;
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                ShapedText::Run& kept = shaped.runs.emplace_back();
+                kept.font = FontOf(run);
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> positions = run.positions();
+                kept.glyphs.assign(glyphs.begin(), glyphs.end());
+                for (const QPointF& position : positions) {
+                    kept.positions.emplace_back(position.x(), position.y() - line.ascent());
+                }
+                kept.positions.resize(kept.glyphs.size());
+            }
+            it = shaped_.emplace(std::string(text), std::move(shaped)).first;
+        }
+        return it->second;
+    }
+
+    /// A run of the font and flags of `ShapedText::Run::font`, whose glyphs are set to draw it.
+    QGlyphRun& Font(int index) { return fonts_[index]; }
+
+private:
+    // The index in fonts_ of the run's font and flags, added when new.
+    int FontOf(const QGlyphRun& run) {
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            if (fonts_[i].rawFont() == run.rawFont() && fonts_[i].flags() == run.flags()) {
+                return static_cast<int>(i);
+            }
+        }
+        QGlyphRun& font = fonts_.emplace_back();
+        font.setRawFont(run.rawFont());
+        font.setFlags(run.flags());
+        return static_cast<int>(fonts_.size() - 1);
+    }
+
+    std::vector<QGlyphRun> fonts_;
+    std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> shaped_;
+};
+
 // The pages of a document, from the layout of its tables on one kind of page.
 struct Layout {
     std::vector<TablePlan> plans;
@@ -239,8 +290,9 @@ Layout LayOut(Page& page, const ExportDocument& document) {
 
 class Painter {
 public:
-    Painter(QPagedPaintDevice& device, Page& page, const ExportDocument& document, int totalPages)
-        : device_(device), page_(page), painter_(&device), totalPages_(totalPages) {
+    Painter(QPagedPaintDevice& device, Page& page, const ExportDocument& document, int totalPages,
+            ShapeCache& shapes)
+        : device_(device), page_(page), painter_(&device), totalPages_(totalPages), shapes_(shapes) {
         if (!painter_.isActive()) {
             throw AppError(Win1251("Не удалось начать печать"));
         }
@@ -353,51 +405,11 @@ private:
             painter_.drawText(origin, page_.CellMetrics().elidedText(ToQString(text), Qt::ElideRight, room));
             return;
         }
-        for (const ShapedText::Run& run : Shaped(text).runs) {
-            QGlyphRun& glyphs = fonts_[run.font];
+        for (const ShapedText::Run& run : shapes_.Shaped(text, page_.CellFont(), device_).runs) {
+            QGlyphRun& glyphs = shapes_.Font(run.font);
             glyphs.setRawData(run.glyphs.data(), run.positions.data(), static_cast<int>(run.glyphs.size()));
             painter_.drawGlyphRun(origin, glyphs);
         }
-    }
-
-    // Every distinct text is shaped once: a big table repeats its names and numbers on many pages.
-    // Only glyphs and positions are kept, the font once for all texts: a part's cache holds every
-    // text of the header row, in every thread.
-    const ShapedText& Shaped(std::string_view text) {
-        auto it = shaped_.find(text);
-        if (it == shaped_.end()) {
-            QTextLayout layout(ToQString(text), page_.CellFont(), &device_);
-            layout.beginLayout();
-            QTextLine line = layout.createLine();
-            layout.endLayout();
-            ShapedText shaped;
-            for (const QGlyphRun& run : layout.glyphRuns()) {
-                ShapedText::Run& kept = shaped.runs.emplace_back();
-                kept.font = FontOf(run);
-                const QList<quint32> glyphs = run.glyphIndexes();
-                const QList<QPointF> positions = run.positions();
-                kept.glyphs.assign(glyphs.begin(), glyphs.end());
-                for (const QPointF& position : positions) {
-                    kept.positions.emplace_back(position.x(), position.y() - line.ascent());
-                }
-                kept.positions.resize(kept.glyphs.size());
-            }
-            it = shaped_.emplace(std::string(text), std::move(shaped)).first;
-        }
-        return it->second;
-    }
-
-    // The index in fonts_ of the run's font and flags, added when new.
-    int FontOf(const QGlyphRun& run) {
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
-            if (fonts_[i].rawFont() == run.rawFont() && fonts_[i].flags() == run.flags()) {
-                return static_cast<int>(i);
-            }
-        }
-        QGlyphRun& font = fonts_.emplace_back();
-        font.setRawFont(run.rawFont());
-        font.setFlags(run.flags());
-        return static_cast<int>(fonts_.size() - 1);
     }
 
     QPagedPaintDevice& device_;
@@ -409,8 +421,7 @@ private:
     int painted_ = 0;    // pages painted on this device
     std::vector<qreal> x_;
     QList<QLineF> lines_;
-    std::vector<QGlyphRun> fonts_; // one for each font and flags of the texts, its glyphs set to draw
-    std::unordered_map<std::string, ShapedText, TextHash, std::equal_to<>> shaped_;
+    ShapeCache& shapes_;
 };
 
 // Appends what is written to a string: the PDF's bytes go to the caller without a copy.
@@ -494,8 +505,11 @@ void SetUpPdf(QPdfWriter& writer, const ExportDocument& document) {
                         : QStringLiteral("Korvalen: ") + QString::fromStdString(document.fileName));
 }
 
-// Fewer pages than this to a part would not pay for the part's own fonts and thread.
+// Fewer pages than this to a part would not pay for the part's own fonts and writer.
 constexpr int MinPagesPerPart = 50;
+// Parts to a thread: a thread that finishes early takes the next, so that one slowed down (the
+// processor is shared) holds up the whole less.
+constexpr int PartsPerThread = 4;
 
 // What fonts measure on a page: a thread whose fonts measure otherwise than the layout's would
 // paint pages that do not match it.
@@ -522,32 +536,61 @@ FontCheck CheckFonts(Page& page, QPagedPaintDevice& device) {
     return check;
 }
 
-// One part of the document, painted by a thread of its own.
+// A range of pages painted into a PDF file of its own.
 struct Part {
     int from = 0;
     int to = 0;
     PartBytes pdf;
-    bool fontsDiffer = false;
-    std::exception_ptr error;
 };
 
-void PaintPart(const ExportDocument& document, const Layout& layout, const FontCheck& expected, Part& part) {
-    try {
-        PartSink sink(part.pdf);
-        QPdfWriter writer(&sink);
-        SetUpPdf(writer, document);
-        Page page(writer);
-        if (!(CheckFonts(page, writer) == expected)) {
-            part.fontsDiffer = true;
-            return;
+// The parts a thread takes, in turn with the others, from a shared count.
+class Worker {
+public:
+    Worker(const ExportDocument& document, const Layout& layout, std::vector<Part>& parts,
+           std::atomic<int>& next, std::atomic<bool>& stop)
+        : document_(document), layout_(layout), parts_(parts), next_(next), stop_(stop) {}
+
+    /// Paints parts until none is left, unless its fonts do not measure as `expected`.
+    void Run(const FontCheck& expected) {
+        try {
+            std::string unused;
+            StringSink sink(unused);
+            QPdfWriter probe(&sink);
+            SetUpPdf(probe, document_);
+            Page page(probe);
+            if (!(CheckFonts(page, probe) == expected)) {
+                fontsDiffer_ = true;
+                stop_ = true;
+                return;
+            }
+            ShapeCache shapes;
+            for (int i = next_++; i < static_cast<int>(parts_.size()) && !stop_; i = next_++) {
+                Part& part = parts_[i];
+                PartSink partSink(part.pdf);
+                QPdfWriter writer(&partSink);
+                SetUpPdf(writer, document_);
+                Painter painter(writer, page, document_, layout_.pages, shapes);
+                painter.PaintPages(layout_, part.from, part.to);
+                painter.End();
+            }
+        } catch (...) {
+            error_ = std::current_exception();
+            stop_ = true;
         }
-        Painter painter(writer, page, document, layout.pages);
-        painter.PaintPages(layout, part.from, part.to);
-        painter.End();
-    } catch (...) {
-        part.error = std::current_exception();
     }
-}
+
+    bool FontsDiffer() const { return fontsDiffer_; }
+    std::exception_ptr Error() const { return error_; }
+
+private:
+    const ExportDocument& document_;
+    const Layout& layout_;
+    std::vector<Part>& parts_;
+    std::atomic<int>& next_;
+    std::atomic<bool>& stop_;
+    bool fontsDiffer_ = false;
+    std::exception_ptr error_;
+};
 
 PdfFile PaintInOne(const ExportDocument& document) {
     PdfFile file;
@@ -558,6 +601,7 @@ PdfFile PaintInOne(const ExportDocument& document) {
         file.pages = PaintTables(writer, document);
     }
     file.parts = 1;
+    file.threads = 1;
     return file;
 }
 
@@ -566,14 +610,19 @@ PdfFile PaintInOne(const ExportDocument& document) {
 int PaintTables(QPagedPaintDevice& device, const ExportDocument& document) {
     Page page(device);
     const Layout layout = LayOut(page, document);
-    Painter painter(device, page, document, layout.pages);
+    ShapeCache shapes;
+    Painter painter(device, page, document, layout.pages, shapes);
     painter.PaintPages(layout, 0, layout.pages);
     painter.End();
     return layout.pages;
 }
 
 int AutomaticPdfParts(int pages) {
-    return std::clamp(pages / MinPagesPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    return std::clamp(pages / MinPagesPerPart, 1, PdfThreads() * PartsPerThread);
+}
+
+int PdfThreads() {
+    return std::max(1, QThread::idealThreadCount());
 }
 
 PdfFile MakePdf(const ExportDocument& document, int parts) {
@@ -598,29 +647,38 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
         painted[i].to = static_cast<int>(static_cast<long long>(layout.pages) * (i + 1) / parts);
     }
     const FontCheck expected = CheckFonts(page, writer);
+    const int threads = std::min(parts, PdfThreads());
+    std::atomic<int> next = 0;
+    std::atomic<bool> stop = false;
+    std::vector<Worker> workers(threads, Worker(document, layout, painted, next, stop));
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(parts);
-        for (Part& part : painted) {
-            threads.emplace_back([&] { PaintPart(document, layout, expected, part); });
+        std::vector<std::jthread> running;
+        running.reserve(threads);
+        for (Worker& worker : workers) {
+            running.emplace_back([&] { worker.Run(expected); });
+        }
+    }
+    for (const Worker& worker : workers) {
+        if (worker.Error()) {
+            std::rethrow_exception(worker.Error());
+        }
+    }
+    for (const Worker& worker : workers) {
+        if (worker.FontsDiffer()) {
+            // Fonts measure otherwise outside this thread: the whole document is painted here.
+            return PaintInOne(document);
         }
     }
     std::vector<std::string_view> pdfs;
     pdfs.reserve(parts);
-    for (Part& part : painted) {
-        if (part.error) {
-            std::rethrow_exception(part.error);
-        }
-        if (part.fontsDiffer) {
-            // Fonts measure otherwise outside this thread: the whole document is painted here.
-            return PaintInOne(document);
-        }
+    for (const Part& part : painted) {
         pdfs.push_back(part.pdf.View());
     }
     PdfFile file;
     file.bytes = JoinPdf(pdfs, [&](std::size_t i) { painted[i].pdf.Release(); });
     file.pages = layout.pages;
     file.parts = parts;
+    file.threads = threads;
     return file;
 }
 

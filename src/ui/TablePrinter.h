@@ -18,17 +18,22 @@ int PaintTables(QPagedPaintDevice& device, const ExportDocument& document);
 struct PdfFile {
     std::string bytes;
     int pages = 0;
-    int parts = 0; // painted at once, each by a thread of its own, then joined; 1 for none
+    int parts = 0;   // page ranges painted into files of their own, then joined; 1 for none
+    int threads = 0; // that painted them at once
 };
 
+/// The threads MakePdf paints with: one per processor thread.
+int PdfThreads();
+
 /// The number of parts MakePdf paints a document of `pages` pages in when it chooses: one for a
-/// short document, else one per processor thread, each of at least a few dozen pages.
+/// short document, else a few per thread of PdfThreads, each of at least a few dozen pages.
 int AutomaticPdfParts(int pages);
 
-/// The PDF file of `document` on A4 in landscape, painted in `parts` page ranges at once (at most
-/// one per page; 0 chooses by AutomaticPdfParts). Where the fonts do not measure in other threads
-/// as in this one, the whole is painted here in one part. The grids of `document` are read from
-/// several threads at once and must not change meanwhile. Needs a QGuiApplication.
+/// The PDF file of `document` on A4 in landscape, painted in `parts` page ranges (at most one per
+/// page; 0 chooses by AutomaticPdfParts) by up to PdfThreads threads at once. Where the fonts do
+/// not measure in other threads as in this one, the whole is painted here in one part. The grids
+/// of `document` are read from several threads at once and must not change meanwhile. Needs a
+/// QGuiApplication.
 PdfFile MakePdf(const ExportDocument& document, int parts = 0);
 
 /// MakePdf's bytes, as the export writes them. `pages`, when given, receives the page count.

@@ -251,6 +251,7 @@ void PdfPartsTest::PartsGiveTheDocumentOfOnePart() {
     const PdfFile joined = MakePdf(document, parts);
     // Qt renders fonts in threads here: a part count below the one asked would be a fallback.
     QCOMPARE(joined.parts, parts);
+    QCOMPARE(joined.threads, std::min(parts, PdfThreads()));
     QCOMPARE(joined.pages, whole.pages);
 
     ReadBack one;
@@ -287,8 +288,8 @@ void PdfPartsTest::ShortDocumentIsPaintedInOnePart() {
     QCOMPARE(file.parts, 1);
     QCOMPARE(AutomaticPdfParts(1), 1);
     // A long document takes every thread there is, never more parts than a few dozen pages each.
-    const int threads = std::max(1, QThread::idealThreadCount());
-    QCOMPARE(AutomaticPdfParts(100000), threads);
+    QCOMPARE(PdfThreads(), std::max(1, QThread::idealThreadCount()));
+    QVERIFY(AutomaticPdfParts(100000) >= PdfThreads());
     QVERIFY(AutomaticPdfParts(120) <= 120 / 50);
 }
 
