@@ -6,6 +6,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "ui/Text.h"
 
@@ -54,27 +56,60 @@ std::string NameOf(const QString& shown, const QVariant& whole) {
     return whole.isValid() ? whole.toByteArray().toStdString() : ToCp1251(shown);
 }
 
-/// The items of a team choice: the part of each name an item shows, as bytes one after another,
-/// and the whole of a longer name. Thousands of names cost a copy of their bytes, not an item
-/// and a converted text each; a text is made when the combo, its list or its completer asks.
+/// Team names as a team choice shows them: the part of each name an item shows, as bytes one
+/// after another, and the whole of a longer name. One block serves every choice given the same
+/// names, so the store's names are read once for all of them.
+struct NameBlock {
+    std::string shown;
+    std::vector<std::size_t> ends; // end of each name's part in `shown`
+    std::vector<QByteArray> whole; // null for a name shown whole
+
+    std::size_t Count() const { return ends.size(); }
+    std::string_view Shown(std::size_t i) const {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(shown).substr(begin, ends[i] - begin);
+    }
+    void Add(std::string_view name, QByteArray wholeName) {
+        shown.append(name.substr(0, ShownTextLimit));
+        ends.push_back(shown.size());
+        whole.push_back(std::move(wholeName));
+    }
+};
+
+std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& names) {
+    auto block = std::make_shared<NameBlock>();
+    std::size_t bytes = 0;
+    for (const std::string_view name : names) {
+        bytes += std::min(name.size(), ShownTextLimit);
+    }
+    block->shown.reserve(bytes);
+    block->ends.reserve(names.size());
+    block->whole.reserve(names.size());
+    std::vector<QByteArray> whole = WholeNames(names);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        block->Add(names[i], std::move(whole[i]));
+    }
+    return block;
+}
+
+/// The items of a team choice, held as blocks of names: thousands of names cost no item and no
+/// converted text each; a text is made when the combo, its list or its completer asks.
 class NameListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : static_cast<int>(ends_.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount()) {
+        if (!index.isValid() || index.row() >= rows_) {
             return {};
         }
-        const auto row = static_cast<std::size_t>(index.row());
+        const auto [block, i] = Locate(index.row());
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
-            return ToQString(Shown(row));
+            return ToQString(block->Shown(i));
         }
-        if (role == Qt::UserRole && !whole_[row].isNull()) {
-            return QVariant(whole_[row]);
+        if (role == Qt::UserRole && !block->whole[i].isNull()) {
+            return QVariant(block->whole[i]);
         }
         return {};
     }
@@ -84,70 +119,57 @@ public:
                                : Qt::NoItemFlags;
     }
 
-    // QComboBox::clear() removes its items through this.
+    // QComboBox::clear() and removeItem() remove items through this.
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
-        if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount()) {
+        if (parent.isValid() || row < 0 || count <= 0 || row + count > rows_) {
             return false;
         }
         beginRemoveRows({}, row, row + count - 1);
-        const auto first = static_cast<std::size_t>(row);
-        const auto last = first + static_cast<std::size_t>(count);
-        std::string shown;
-        std::vector<std::size_t> ends;
-        for (std::size_t r = 0; r < ends_.size(); ++r) {
-            if (r < first || r >= last) {
-                shown.append(Shown(r));
-                ends.push_back(shown.size());
+        auto kept = std::make_shared<NameBlock>();
+        for (int r = 0; r < rows_; ++r) {
+            if (r < row || r >= row + count) {
+                const auto [block, i] = Locate(r);
+                kept->Add(block->Shown(i), block->whole[i]);
             }
         }
-        shown_ = std::move(shown);
-        ends_ = std::move(ends);
-        whole_.erase(whole_.begin() + row, whole_.begin() + row + count);
+        blocks_.clear();
+        rows_ = 0;
+        if (kept->Count() > 0) {
+            blocks_.push_back(std::move(kept));
+            rows_ = static_cast<int>(blocks_.back()->Count());
+        }
         endRemoveRows();
         return true;
     }
 
-    void Append(const std::vector<std::string_view>& names) {
-        if (names.empty()) {
+    void Append(std::shared_ptr<const NameBlock> block) {
+        if (block->Count() == 0) {
             return;
         }
-        const int first = rowCount();
-        beginInsertRows({}, first, first + static_cast<int>(names.size()) - 1);
-        std::vector<QByteArray> whole = WholeNames(names);
-        std::size_t bytes = shown_.size();
-        for (const std::string_view name : names) {
-            bytes += std::min(name.size(), ShownTextLimit);
-        }
-        shown_.reserve(bytes);
-        ends_.reserve(ends_.size() + names.size());
-        for (const std::string_view name : names) {
-            shown_.append(name.substr(0, ShownTextLimit));
-            ends_.push_back(shown_.size());
-        }
-        whole_.insert(whole_.end(), std::make_move_iterator(whole.begin()),
-                      std::make_move_iterator(whole.end()));
+        beginInsertRows({}, rows_, rows_ + static_cast<int>(block->Count()) - 1);
+        rows_ += static_cast<int>(block->Count());
+        blocks_.push_back(std::move(block));
         endInsertRows();
     }
 
 private:
-    std::string_view Shown(std::size_t row) const {
-        const std::size_t begin = row == 0 ? 0 : ends_[row - 1];
-        return std::string_view(shown_).substr(begin, ends_[row] - begin);
+    // A choice gains a block at each Open or OK, so there are seldom more than one or two.
+    std::pair<const NameBlock*, std::size_t> Locate(int row) const {
+        auto i = static_cast<std::size_t>(row);
+        for (const auto& block : blocks_) {
+            if (i < block->Count()) {
+                return {block.get(), i};
+            }
+            i -= block->Count();
+        }
+        return {nullptr, 0}; // not reached for a row below rows_
     }
 
-    std::string shown_;
-    std::vector<std::size_t> ends_;
-    std::vector<QByteArray> whole_; // null for a name shown whole
+    std::vector<std::shared_ptr<const NameBlock>> blocks_;
+    int rows_ = 0;
 };
 
-} // namespace
-
-void ClearCombo(QComboBox* combo) {
-    combo->clear();
-    combo->clearEditText();
-}
-
-void AppendNames(QComboBox* combo, const std::vector<std::string_view>& names) {
+void AppendBlock(QComboBox* combo, std::shared_ptr<const NameBlock> block) {
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
     auto* model = dynamic_cast<NameListModel*>(combo->model());
@@ -156,11 +178,25 @@ void AppendNames(QComboBox* combo, const std::vector<std::string_view>& names) {
         combo->setModel(model);
     }
     // Added in one batch, which costs one model change instead of one per name.
-    model->Append(names);
+    model->Append(std::move(block));
     if (combo->currentIndex() != index) {
         combo->setCurrentIndex(index);
     }
     combo->setEditText(text);
+}
+
+} // namespace
+
+void ClearCombo(QComboBox* combo) {
+    combo->clear();
+    combo->clearEditText();
+}
+
+void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names) {
+    const std::shared_ptr<const NameBlock> block = MakeBlock(names);
+    for (QComboBox* combo : combos) {
+        AppendBlock(combo, block);
+    }
 }
 
 std::string ChosenName(const QComboBox* combo) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QListWidget>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,12 @@ namespace korvalen {
 
 /// Removes every item and the edit text of an editable combo box.
 void ClearCombo(QComboBox* combo);
-/// Appends `names` (Windows-1251) without changing the combo's edit text. A long name that the
-/// last batch appended anywhere at the same position is kept once for both. The first call gives
-/// the combo a model of its own that holds the names as bytes and makes an item's text only when
-/// it is asked for, in place of whatever items the combo had: a team choice takes its items only
-/// from here.
-void AppendNames(QComboBox* combo, const std::vector<std::string_view>& names);
+/// Appends `names` (Windows-1251) to each of `combos` without changing their edit texts; the
+/// names are read and held once for all of them. A long name that the last batch appended
+/// anywhere at the same position is kept once for both. The first call gives a combo a model of
+/// its own that holds the names as bytes and makes an item's text only when it is asked for, in
+/// place of whatever items the combo had: a team choice takes its items only from here.
+void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names);
 /// The Windows-1251 text chosen or typed in a team choice: the whole name of the item shown, or
 /// the typed text (AppError for a character outside the code page).
 std::string ChosenName(const QComboBox* combo);

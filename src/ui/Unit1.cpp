@@ -285,11 +285,13 @@ void TForm1::Show(TournamentChange change) {
         break;
     case TournamentChange::TeamsRestored:
         // The choices show the teams an undone or redone OK put back, keeping what they show.
-        for (QComboBox* combo : {cb1_, cb2_}) {
-            const QString text = combo->currentText();
-            ClearCombo(combo);
-            AppendNames(combo, tournament_.TeamNameViews());
-            combo->setEditText(text);
+        {
+            const QString texts[] = {cb1_->currentText(), cb2_->currentText()};
+            ClearCombo(cb1_);
+            ClearCombo(cb2_);
+            AppendNames({cb1_, cb2_}, tournament_.TeamNameViews());
+            cb1_->setEditText(texts[0]);
+            cb2_->setEditText(texts[1]);
         }
         break;
     case TournamentChange::TeamListOpened:
@@ -303,9 +305,7 @@ void TForm1::Show(TournamentChange change) {
 }
 
 void TForm1::AppendTeamNames() {
-    const std::vector<std::string_view> names = tournament_.TeamNameViews();
-    AppendNames(cb1_, names);
-    AppendNames(cb2_, names);
+    AppendNames({cb1_, cb2_}, tournament_.TeamNameViews());
 }
 
 void TForm1::N10Click() {

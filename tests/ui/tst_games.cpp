@@ -353,12 +353,17 @@ void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
     QCOMPARE(f1().Store().Teams[2].ochki, std::string("3"));
     QCOMPARE(f1().Store().Teams[1].ochki, std::string("0"));
 
+    // The choices hold their names together, yet an item taken from one stays in the other.
     f1().CB1()->removeItem(1);
-    QStringList left;
-    for (int i = 0; i < f1().CB1()->count(); ++i) {
-        left << f1().CB1()->itemText(i);
-    }
-    QCOMPARE(left, (QStringList{"Урал", "Торпедо"}));
+    const auto items = [](const QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
+        }
+        return texts;
+    };
+    QCOMPARE(items(f1().CB1()), (QStringList{"Урал", "Торпедо"}));
+    QCOMPARE(items(f1().CB2()), (QStringList{"Урал", "Зенит", "Торпедо"}));
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)
