@@ -12,6 +12,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -34,16 +35,18 @@
 #include "tables/Standings.h"
 #include "tables/StringGrid.h"
 #include "tables/Tournament.h"
+#include "tables/Workers.h"
 
 namespace korvalen::bench {
 namespace {
 
-long long measureCalls = 0;
+std::atomic<long long> measureCalls{0};
 
 // Cheap and deterministic, so that the plain fit is not dominated by the cost of a font. The calls
-// are counted: with the real font each costs about a microsecond.
+// are counted (a big table is measured on several threads, each measuring the distinct texts of its
+// own rows once): with the real font each costs about a microsecond.
 int Measure(std::string_view text) {
-    ++measureCalls;
+    measureCalls.fetch_add(1, std::memory_order_relaxed);
     return static_cast<int>(text.size()) * 7;
 }
 
@@ -182,6 +185,35 @@ void BM_Open(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The rebuild of SG alone on 1 to 16 threads (0: as many as Open takes on this machine), for how
+// it scales with the threads.
+void BM_RebuildByWorkers(benchmark::State& state) {
+    const OpenedTable table;
+    const TeamStore& store = *table.store;
+    const NameIndex index(store.Teams.data(), store.TeamCount);
+    const int workers = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto SG = std::make_unique<StringGrid>(Measure);
+        ResetTable(*SG);
+        state.ResumeTiming();
+        RebuildCrossTable(store, *SG, index, {}, workers);
+        SG->FitColumns();
+        state.PauseTiming();
+        SG.reset();
+        state.ResumeTiming();
+    }
+    state.counters["workers"] = workers > 0 ? workers : WorkersForRows(store.TeamCount);
+}
+BENCHMARK(BM_RebuildByWorkers)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(16)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // Opens the capacity table once and keeps it: the run to watch for peak memory.
 void BM_OpenCapacityTableOnce(benchmark::State& state) {

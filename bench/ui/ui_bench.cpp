@@ -252,6 +252,21 @@ void Window_ScrollAndPaint(benchmark::State& state) {
     }
 }
 
+/// Every team name of the table measured once in SG's font on one thread, through a measure made
+/// afresh: what shaping the names costs a grid, which the row builders share between them.
+void Measure_Names(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    const std::vector<kom>& teams = file.tournament.teams;
+    for (auto _ : state) {
+        const StringGrid::MeasureFn measure = GridView::FontMeasure(WindowFont(16));
+        long long sum = 0;
+        for (const kom& team : teams) {
+            sum += measure(team.nazv);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(3000)->Arg(MaxTeams);
 }
@@ -262,6 +277,7 @@ BENCHMARK(Core_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5)
 BENCHMARK(Window_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Core_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Measure_Names)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 // From 100 teams on, so that recording at capacity can be compared with a small table.
 BENCHMARK(Core_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(Window_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);

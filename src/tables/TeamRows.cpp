@@ -1,6 +1,7 @@
 #include "tables/TeamRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -15,34 +16,46 @@ namespace korvalen {
 namespace {
 
 // Gives the score of every entry of `history` under the columns of the teams of `index` that bear
-// its opponent name, in column order, a later entry for one column winning.
-void AddHistoryScores(StringGrid::RowWriter& writer, std::string_view history, const NameIndex& index) {
-    // (column, entry number) in one key: sorting puts the later entry of one column last.
-    struct ScoreCell {
-        std::uint64_t key;
-        std::string_view score;
-    };
-    // Kept between rows: a table writes thousands of them, each thread its own.
-    thread_local std::vector<ScoreCell> scores;
-    scores.clear();
-    std::uint64_t entry = 0;
-    bool ordered = true;
+// its opponent name, in column order, a later entry for one column winning. `columns` is the row's
+// column count.
+void AddHistoryScores(StringGrid::RowWriter& writer, std::string_view history, const NameIndex& index,
+                      int columns) {
+    // One bit per column marks the columns that got a score, and the score kept for a column is the
+    // last one given: the row comes out in column order without sorting its entries. Kept between
+    // rows, each thread its own.
+    thread_local std::vector<std::uint64_t> marked;
+    thread_local std::vector<std::string_view> scoreAt;
+    const std::size_t words = static_cast<std::size_t>(columns) / 64 + 1;
+    if (marked.size() < words) {
+        marked.assign(words, 0);
+        scoreAt.resize(words * 64);
+    }
+    std::size_t lowest = words;
+    std::size_t highest = 0;
     ForEachGame(history, [&](const GameEntry& game) {
         index.ForEach(game.opponent, [&](int pos) {
-            const std::uint64_t key = (static_cast<std::uint64_t>(pos + 2) << 32) | entry;
-            ordered = ordered && (scores.empty() || scores.back().key < key);
-            scores.push_back({key, game.score});
+            const auto col = static_cast<std::size_t>(pos) + 2;
+            marked[col / 64] |= std::uint64_t{1} << (col % 64);
+            scoreAt[col] = game.score;
+            lowest = std::min(lowest, col / 64);
+            highest = std::max(highest, col / 64);
         });
-        ++entry;
     });
-    if (!ordered) {
-        std::sort(scores.begin(), scores.end(),
-                  [](const ScoreCell& a, const ScoreCell& b) { return a.key < b.key; });
-    }
-    for (std::size_t i = 0; i < scores.size(); ++i) {
-        const int col = static_cast<int>(scores[i].key >> 32);
-        if (i + 1 == scores.size() || static_cast<int>(scores[i + 1].key >> 32) != col) {
-            writer.Add(col, scores[i].score);
+    // The marks go even when a measure throws part way, so that the thread's next row starts clean.
+    struct Unmark {
+        std::vector<std::uint64_t>& marked;
+        std::size_t from;
+        std::size_t to;
+        ~Unmark() {
+            for (std::size_t w = from; w <= to && w < marked.size(); ++w) {
+                marked[w] = 0;
+            }
+        }
+    } unmark{marked, lowest, highest};
+    for (std::size_t w = lowest; w <= highest && w < words; ++w) {
+        for (std::uint64_t bits = marked[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t col = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            writer.Add(static_cast<int>(col), scoreAt[col]);
         }
     }
 }
@@ -65,7 +78,7 @@ void BuildTeamRow(StringGrid::RowWriter& writer, int row, const kom& team, const
                   int teams) {
     writer.Add(0, IntToStr(row));
     writer.Add(1, team.nazv);
-    AddHistoryScores(writer, team.igry, index);
+    AddHistoryScores(writer, team.igry, index, teams + 4);
     writer.Add(teams + 2, team.zab + ":" + team.prop);
     writer.Add(teams + 3, team.ochki);
 }

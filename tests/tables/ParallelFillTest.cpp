@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "GridTestSupport.h"
 #include "model/GameHistory.h"
 #include "model/Progress.h"
 #include "model/TableFile.h"
@@ -241,19 +242,30 @@ struct RefusingMeasure {
 };
 
 TEST(ParallelFill, AMeasureThrowingOnOneThreadLeavesTheStandingsAsTheyWere) {
-    const TeamStore first = HardStore(200, 3);
+    // Holds neither text refused below.
+    const TeamStore first = testing::StoreOf({"Альфа", "Бета", "Гамма"});
     const TeamStore store = HardStore(1000, 4);
-    for (const int workers : {1, 4, 16}) {
-        SCOPED_TRACE(workers);
-        StringGrid SG2(MeasureBytes);
-        ShowStandings(first, SG2, {}, workers);
-        const Sparse before = SparseOf(SG2);
-        SG2.SetMeasure(RefusingMeasure{store.Teams[700].nazv});
-        EXPECT_THROW(ShowStandings(store, SG2, {}, workers), std::runtime_error);
-        EXPECT_EQ(SparseOf(SG2), before);
-        // Nothing is left half counted: a later fit still gives the first table's widths.
-        SG2.FitColumns();
-        EXPECT_EQ(SparseOf(SG2).widths, before.widths);
+    StringGrid fresh(MeasureBytes);
+    ShowStandings(store, fresh, {}, 1);
+    const Sparse expected = SparseOf(fresh);
+    // A name, refused before the row's scores, and a score, refused among them.
+    for (const std::string& refused : {store.Teams[700].nazv, std::string("12:03")}) {
+        for (const int workers : {1, 4, 16}) {
+            SCOPED_TRACE(refused + ", " + std::to_string(workers) + " workers");
+            StringGrid SG2(MeasureBytes);
+            ShowStandings(first, SG2, {}, workers);
+            const Sparse before = SparseOf(SG2);
+            SG2.SetMeasure(RefusingMeasure{refused});
+            EXPECT_THROW(ShowStandings(store, SG2, {}, workers), std::runtime_error);
+            EXPECT_EQ(SparseOf(SG2), before);
+            // Nothing is left half counted, in the grid or in the threads: a later fit gives the
+            // first table's widths, and the standings done again are the right ones.
+            SG2.SetMeasure(MeasureBytes);
+            SG2.FitColumns();
+            EXPECT_EQ(SparseOf(SG2), before);
+            ShowStandings(store, SG2, {}, workers);
+            EXPECT_EQ(SparseOf(SG2), expected);
+        }
     }
 }
 
