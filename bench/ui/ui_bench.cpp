@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "model/TableFile.h"
 #include "tables/RecordGame.h"
 #include "tables/Tournament.h"
+#include "tables/Workers.h"
 #include "ui/ConnectWindows.h"
 #include "ui/ErrorBox.h"
 #include "ui/FileDialogs.h"
@@ -130,6 +133,17 @@ void Window_Open(benchmark::State& state) {
         state.PauseTiming();
         windows.reset();
         state.ResumeTiming();
+    }
+}
+
+/// How long the warm-up's Open at capacity took: the first of the process.
+double firstOpenSeconds = 0;
+
+/// The first Open at capacity in the process, from the warm-up: it pays the fonts, the style and
+/// the row builders' threads with their fonts, which every later Open finds ready.
+void Window_FirstOpenInProcess(benchmark::State& state) {
+    for (auto _ : state) {
+        state.SetIterationTime(firstOpenSeconds);
     }
 }
 
@@ -267,6 +281,26 @@ void Measure_Names(benchmark::State& state) {
     }
 }
 
+/// The same names measured by the threads the row builders use, each a share of them, through one
+/// measure made afresh (the threads' own metrics made on their first name): whether shaping on
+/// several threads at once scales.
+void Measure_NamesOnThreads(benchmark::State& state) {
+    const std::vector<kom>& teams = SharedCapacityTableFile(MaxTeams).tournament.teams;
+    const int workers = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const StringGrid::MeasureFn measure = GridView::FontMeasure(WindowFont(16));
+        std::atomic<long long> sum{0};
+        ParallelFor(static_cast<int>(teams.size()), workers, 16, [&](int, int begin, int end) {
+            long long part = 0;
+            for (int i = begin; i < end; ++i) {
+                part += measure(teams[static_cast<std::size_t>(i)].nazv);
+            }
+            sum += part;
+        });
+        benchmark::DoNotOptimize(sum.load());
+    }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
     b->Arg(1000)->Arg(3000)->Arg(MaxTeams);
 }
@@ -275,9 +309,11 @@ BENCHMARK(Floor_ReadReusedBuffer)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_ReadTableFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Window_FirstOpenInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Core_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Measure_Names)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Measure_NamesOnThreads)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15)->Unit(benchmark::kMillisecond);
 // From 100 teams on, so that recording at capacity can be compared with a small table.
 BENCHMARK(Core_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(Window_RecordGame)->Arg(100)->Apply(Sizes)->Unit(benchmark::kMicrosecond)->Iterations(2000);
@@ -290,8 +326,19 @@ BENCHMARK(Window_RecordGameWithRecovery)
 BENCHMARK(Window_RecoveryCopyAndWrite)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Window_ScrollAndPaint)->Arg(MaxTeams)->Unit(benchmark::kMicrosecond);
 
-/// Everything the first timed run would otherwise pay alone: the fonts, their glyphs and the style.
+/// Everything the first timed run would otherwise pay alone: the fonts, their glyphs and the style,
+/// and the threads that build the rows of a big table, each loading the fonts once for the process.
 void WarmUp() {
+    {
+        const QString big = QString::fromStdString(SharedCapacityTableFile(MaxTeams).tableFile);
+        Windows windows;
+        const auto start = std::chrono::steady_clock::now();
+        windows.form1.OpenTableFile(big);
+        QApplication::processEvents();
+        firstOpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        windows.form1.N12Click();
+        QApplication::processEvents();
+    }
     const std::string& file = SharedCapacityTableFile(100).tableFile;
     Windows windows;
     windows.form1.OpenTableFile(QString::fromStdString(file));
