@@ -13,7 +13,7 @@
 namespace korvalen {
 
 int WorkersForRows(int rows) {
-    constexpr int RowsPerWorker = 256;
+    constexpr int RowsPerWorker = 64;
     constexpr int MaxWorkers = 16;
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
     return std::clamp(rows / RowsPerWorker, 1, std::min(cores, MaxWorkers));

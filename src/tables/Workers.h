@@ -6,7 +6,7 @@
 namespace korvalen {
 
 /// How many threads should build the rows of a table of `rows` rows: one for a small table, where
-/// starting threads would cost more than it spares, otherwise about one per 256 rows, at most the
+/// sharing out the rows would cost more than it spares, otherwise about one per 64 rows, at most the
 /// cores the hardware reports and at most 16.
 int WorkersForRows(int rows);
 

@@ -163,7 +163,7 @@ TEST(ParallelFor, RunsInsideARunAndRunsFromTwoThreadsAtOnceComplete) {
 TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {
     EXPECT_EQ(WorkersForRows(0), 1);
     EXPECT_EQ(WorkersForRows(1), 1);
-    EXPECT_EQ(WorkersForRows(300), 1);
+    EXPECT_EQ(WorkersForRows(100), 1);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     EXPECT_GE(WorkersForRows(6001), 1);
     EXPECT_LE(WorkersForRows(6001), std::min(16, std::max(1, cores)));
