@@ -396,6 +396,24 @@ private:
                 PaintText(plan, cell.col, baseline, cell.text);
             }
         }
+        DrawCollected();
+    }
+
+    // The cells' glyphs of one font go to the device in one run: a PDF writes every run with its
+    // own state and text object, which for a page of short cells costs as much as the glyphs.
+    void DrawCollected() {
+        for (std::size_t font = 0; font < collected_.size(); ++font) {
+            Collected& glyphs = collected_[font];
+            if (glyphs.glyphs.empty()) {
+                continue;
+            }
+            QGlyphRun& run = shapes_.Font(static_cast<int>(font));
+            run.setRawData(glyphs.glyphs.data(), glyphs.positions.data(),
+                           static_cast<int>(glyphs.glyphs.size()));
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+            glyphs.glyphs.clear();
+            glyphs.positions.clear();
+        }
     }
 
     void PaintText(const TablePlan& plan, int col, qreal baseline, std::string_view text) {
@@ -406,11 +424,23 @@ private:
             return;
         }
         for (const ShapedText::Run& run : shapes_.Shaped(text, page_.CellFont(), device_).runs) {
-            QGlyphRun& glyphs = shapes_.Font(run.font);
-            glyphs.setRawData(run.glyphs.data(), run.positions.data(), static_cast<int>(run.glyphs.size()));
-            painter_.drawGlyphRun(origin, glyphs);
+            if (collected_.size() <= static_cast<std::size_t>(run.font)) {
+                collected_.resize(run.font + 1);
+            }
+            Collected& glyphs = collected_[run.font];
+            glyphs.glyphs.insert(glyphs.glyphs.end(), run.glyphs.begin(), run.glyphs.end());
+            for (const QPointF& position : run.positions) {
+                glyphs.positions.push_back(origin + position);
+            }
         }
     }
+
+    // The glyphs of a page's cells in one font, in the order of the cells.
+    struct Collected {
+        std::vector<quint32> glyphs;
+        std::vector<QPointF> positions;
+    };
+    std::vector<Collected> collected_; // by font of the shape cache
 
     QPagedPaintDevice& device_;
     Page& page_;
