@@ -43,22 +43,15 @@ std::vector<QByteArray> WholeNames(const std::vector<std::string_view>& names) {
     return whole;
 }
 
-QStringList ShownNames(const std::vector<std::string_view>& names) {
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(names.size()));
-    for (const std::string_view name : names) {
-        shown.push_back(ToShownQString(name));
-    }
-    return shown;
-}
-
 std::string NameOf(const QString& shown, const QVariant& whole) {
     return whole.isValid() ? whole.toByteArray().toStdString() : ToCp1251(shown);
 }
 
-/// Team names as a team choice shows them: the part of each name an item shows, as bytes one
-/// after another, and the whole of a longer name. One block serves every choice given the same
-/// names, so the store's names are read once for all of them.
+} // namespace
+
+/// Team names as the team choices and the list show them: the part of each name an item shows, as
+/// bytes one after another, and the whole of a longer name. One block serves every choice given
+/// the same names, so the store's names are read once for all of them.
 struct NameBlock {
     std::string shown;
     std::vector<std::size_t> ends; // end of each name's part in `shown`
@@ -75,6 +68,8 @@ struct NameBlock {
         whole.push_back(std::move(wholeName));
     }
 };
+
+namespace {
 
 std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& names) {
     auto block = std::make_shared<NameBlock>();
@@ -208,13 +203,20 @@ std::string ChosenName(const QComboBox* combo) {
     return ToCp1251(text);
 }
 
-void AppendNames(QListWidget* list, const std::vector<std::string_view>& names) {
+HeldNames::HeldNames(const std::vector<std::string_view>& names) : block_(MakeBlock(names)) {}
+
+void AppendNames(QListWidget* list, const HeldNames& names) {
+    const NameBlock& block = *names.block_;
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(block.Count()));
+    for (std::size_t i = 0; i < block.Count(); ++i) {
+        shown.push_back(ToQString(block.Shown(i)));
+    }
     const int first = list->count();
-    list->addItems(ShownNames(names));
-    const std::vector<QByteArray> whole = WholeNames(names);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i].size() > ShownTextLimit) {
-            list->item(first + static_cast<int>(i))->setData(Qt::UserRole, QVariant(whole[i]));
+    list->addItems(shown);
+    for (std::size_t i = 0; i < block.Count(); ++i) {
+        if (!block.whole[i].isNull()) {
+            list->item(first + static_cast<int>(i))->setData(Qt::UserRole, QVariant(block.whole[i]));
         }
     }
 }

@@ -7,11 +7,26 @@
 #include <QListWidget>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace korvalen {
+
+struct NameBlock;
+
+/// Team names held for a list that is given them later: the part of each name an item shows and
+/// the whole of a longer name, shared with the choices' names as AppendNames shares them.
+class HeldNames {
+public:
+    /// Holds a copy of `names` (Windows-1251): the views may end while the names are held.
+    explicit HeldNames(const std::vector<std::string_view>& names);
+
+private:
+    friend void AppendNames(QListWidget* list, const HeldNames& names);
+    std::shared_ptr<const NameBlock> block_;
+};
 
 /// Removes every item and the edit text of an editable combo box.
 void ClearCombo(QComboBox* combo);
@@ -25,8 +40,9 @@ void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std
 /// the typed text (AppError for a character outside the code page).
 std::string ChosenName(const QComboBox* combo);
 
-/// Appends `names` (Windows-1251) as items of the list, sharing long names as the combo's does.
-void AppendNames(QListWidget* list, const std::vector<std::string_view>& names);
+/// Appends the held names as items of the list, in one batch; an item keeps the whole of a longer
+/// name beside it.
+void AppendNames(QListWidget* list, const HeldNames& names);
 /// The whole Windows-1251 name of every item, in order.
 std::vector<std::string> ListedNames(const QListWidget* list);
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <utility>
+
 #include "ui/BusyCursor.h"
 #include "ui/EnterKey.h"
 #include "ui/KorvalenApplication.h"
@@ -90,25 +92,51 @@ void TForm2::ShowWindow() {
     activateWindow();
 }
 
+void TForm2::showEvent(QShowEvent* event) {
+    AppendHeld();
+    QWidget::showEvent(event);
+}
+
+QListWidget* TForm2::List1() {
+    AppendHeld();
+    return list1_;
+}
+
 void TForm2::Show(TournamentChange change) {
     switch (change) {
     case TournamentChange::NewTable:
+        held_.clear();
         list1_->clear();
         break;
     case TournamentChange::TableOpened:
+        held_.clear();
         list1_->clear();
-        AppendNames(list1_, tournament_.TeamNameViews());
+        Gain(HeldNames(tournament_.TeamNameViews()));
         break;
     case TournamentChange::TeamListOpened:
-        AppendNames(list1_, tournament_.TeamNameViews());
+        Gain(HeldNames(tournament_.TeamNameViews()));
         break;
     default:
         break;
     }
 }
 
-std::vector<std::string> TForm2::ListNames() const {
-    return ListedNames(list1_);
+void TForm2::Gain(HeldNames names) {
+    held_.push_back(std::move(names));
+    if (isVisible()) {
+        AppendHeld();
+    }
+}
+
+void TForm2::AppendHeld() {
+    for (const HeldNames& names : held_) {
+        AppendNames(list1_, names);
+    }
+    held_.clear();
+}
+
+std::vector<std::string> TForm2::ListNames() {
+    return ListedNames(List1());
 }
 
 void TForm2::BOkClick() {
@@ -124,10 +152,11 @@ void TForm2::BOkClick() {
 }
 
 void TForm2::AddClick() {
-    list1_->addItem(edit1_->text());
+    List1()->addItem(edit1_->text());
 }
 
 void TForm2::DeleteClick() {
+    AppendHeld();
     const int row = list1_->currentRow();
     if (row < 0 || !list1_->item(row)->isSelected()) {
         return;

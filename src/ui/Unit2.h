@@ -3,8 +3,11 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include "tables/Tournament.h"
 #include "ui/FileDialogs.h"
+#include "ui/NameItems.h"
 
 class QLineEdit;
 class QListWidget;
@@ -36,7 +39,8 @@ public:
     QPushButton* BOk() const { return bOk_; }
     QLineEdit* Edit1() const { return edit1_; }
     QPushButton* Add() const { return add_; }
-    QListWidget* List1() const { return list1_; }
+    /// The list with every name it has gained, those held while the window was hidden included.
+    QListWidget* List1();
     QPushButton* Delete() const { return delete_; }
     QPushButton* Open() const { return open_; }
     QPushButton* Save() const { return save_; }
@@ -45,15 +49,22 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    std::vector<std::string> ListNames() const;
+    std::vector<std::string> ListNames();
     /// Shows what a command of the tournament changed in List1.
     void Show(TournamentChange change);
+    /// The list gains `names` now when the window is shown, else when it is next shown or read.
+    void Gain(HeldNames names);
+    /// Appends the names held while the window was hidden.
+    void AppendHeld();
 
     Tournament& tournament_;
     SaveQuestion& question_;
     int subscription_ = -1;
+    // A hidden list is not given thousands of items at every Open: the names wait here, in order.
+    std::vector<HeldNames> held_;
     FileDialog od_;
     FileDialog saveList_;
     QPushButton* bOk_;

@@ -12,7 +12,9 @@
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/FileDialogs.h"
+#include "ui/NameItems.h"
 #include "ui/QuestionBox.h"
+#include "ui/Text.h"
 
 using namespace korvalen;
 using namespace korvalen::testing;
@@ -42,6 +44,8 @@ private slots:
     void SecondOkRebuildsFromTheList();
     void OpenAppendsNamesAndSetsStore();
     void OpenCancelledOrFailedChangesNothing();
+    void TablesOpenedWhileHiddenAreShownWhenTheWindowIs();
+    void TableOpenedWhileShownIsInTheListAtOnce();
     void SaveWritesListToItsName();
     void SaveWhileNameIsTableAsksForListName();
     void SaveWithoutNameIsIoError105();
@@ -63,6 +67,26 @@ private:
         f2().Edit1()->clear();
         TypeText(f2().Edit1(), name);
         Click(f2().Add());
+    }
+    // What the window's list holds on the screen, read past the accessor that completes it.
+    QListWidget* ShownList() { return f2().findChild<QListWidget*>(QStringLiteral("List1")); }
+    QStringList ShownItems() {
+        QStringList items;
+        for (int i = 0; i < ShownList()->count(); ++i) {
+            items << ShownList()->item(i)->text();
+        }
+        return items;
+    }
+    void OpenTable(const std::string& name, const std::vector<std::string>& teams) {
+        std::string bytes;
+        for (std::size_t i = 0; i < teams.size(); ++i) {
+            bytes += std::to_string(i + 1) + "|" + teams[i] + "||0|0|0|\r\n";
+        }
+        const std::string file = dir_->File(name);
+        WriteBytes(file, bytes);
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
+        ClickMenu(f1(), "N5");
+        QCOMPARE(TakeErrors(), QStringList());
     }
     std::unique_ptr<TempDir> dir_;
     std::unique_ptr<Windows> windows_;
@@ -228,6 +252,66 @@ void TeamListTest::OpenCancelledOrFailedChangesNothing() {
     QCOMPARE(f1().Store().TeamCount, 2);
     QCOMPARE(f1().Doc().FileName(), saved);
     QCOMPARE(f1().Doc().Kind(), FileKind::Table);
+}
+
+void TeamListTest::TablesOpenedWhileHiddenAreShownWhenTheWindowIs() {
+    f2().close();
+    ActivateForm1();
+    const std::string longName = std::string(ShownTextLimit + 10, 'L') + "end";
+    Add("typed before");
+    OpenTable("first.txt", {"North", "South"});
+    OpenTable("second.txt", {"A", longName, Cp("Б")});
+    // A game and its undo give the store new copies of the teams before the window shows.
+    RecordByKeys(f1(), "A", "Б", "на своём", " 10");
+    QCOMPARE(TakeErrors(), QStringList());
+    ClickMenu(f1(), "UndoItem");
+    QCOMPARE(f1().Store().Teams[0].igry, std::string());
+
+    Click(f1().Button2());
+    QVERIFY(f2().isVisible());
+    const QStringList second{"A", ToShownQString(longName), "Б"};
+    QCOMPARE(ShownItems(), second);
+    QCOMPARE(ListedNames(ShownList()), (std::vector<std::string>{"A", longName, Cp("Б")}));
+
+    // The list's Open adds to them, OK makes them the teams, and its undo leaves the list alone.
+    const std::string list = dir_->File("more.txt");
+    WriteBytes(list, "C\r\n");
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
+    Click(f2().Open());
+    QCOMPARE(ShownItems(), second + QStringList{"C"});
+    Click(f2().BOk());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(f1().Store().TeamCount, 4);
+    QCOMPARE(f1().Store().Teams[1].nazv, longName);
+    ClickMenu(f1(), "UndoItem");
+    QCOMPARE(f1().Store().TeamCount, 1);
+    QCOMPARE(ShownItems(), second + QStringList{"C"});
+
+    // Hidden again, a new table replaces the list; Table > New empties it.
+    f2().close();
+    OpenTable("third.txt", {"X"});
+    Click(f1().Button2());
+    QCOMPARE(ShownItems(), QStringList{"X"});
+    f2().close();
+    OpenTable("fourth.txt", {"Y"});
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("new.txt")));
+    ClickMenu(f1(), "N10");
+    Click(f1().Button2());
+    QCOMPARE(ShownItems(), QStringList());
+}
+
+void TeamListTest::TableOpenedWhileShownIsInTheListAtOnce() {
+    Add("old");
+    QListWidget* list = ShownList();
+    list->setCurrentRow(0);
+    OpenTable("two.txt", {"North", "South"});
+    QVERIFY(f2().isVisible());
+    QCOMPARE(ShownItems(), (QStringList{"North", "South"}));
+    QCOMPARE(list->currentRow(), -1);
+    // Hidden and shown again, it gains nothing twice.
+    f2().close();
+    Click(f1().Button2());
+    QCOMPARE(ShownItems(), (QStringList{"North", "South"}));
 }
 
 void TeamListTest::SaveWritesListToItsName() {
