@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +112,12 @@ TEST(ParallelFor, AThrowingCheckpointStopsTheWorkAndIsRethrown) {
                          [&](int, int, int) {
                              ++running;
                              ++ran;
+                             // Long enough that the others cannot finish every piece before the
+                             // caller's first checkpoint, even on a busy machine.
+                             const auto until =
+                                 std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+                             while (std::chrono::steady_clock::now() < until) {
+                             }
                              --running;
                          },
                          [&](int done) {
