@@ -19,6 +19,9 @@ namespace {
 
 const QString SettingsKey = QStringLiteral("RecentTables");
 
+// Long enough for an Open to have drawn its table and taken the next input first.
+constexpr int WriteDelayMs = 500;
+
 // In the user's config folder (~/.config/korvalen/korvalen.conf), shared by every run.
 QSettings Settings() {
     return QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"));
@@ -31,6 +34,31 @@ QString Normalised(const QString& path) {
 void Store(const QStringList& files) {
     QSettings settings = Settings();
     settings.setValue(SettingsKey, files);
+}
+
+QStringList Stored() {
+    QStringList files;
+    for (const QString& file : Settings().value(SettingsKey).toStringList()) {
+        if (!file.isEmpty() && !files.contains(file) && files.size() < RecentTables::MaxFiles) {
+            files << file;
+        }
+    }
+    return files;
+}
+
+// The files remembered and not yet written, oldest first; one list for the whole program, so that
+// what the settings are to hold is known whichever menu remembered them.
+QStringList& Unwritten() {
+    static QStringList files;
+    return files;
+}
+
+void PutFirst(QStringList& files, const QString& file) {
+    files.removeAll(file);
+    files.prepend(file);
+    while (files.size() > RecentTables::MaxFiles) {
+        files.removeLast();
+    }
 }
 
 std::string MissingMessage(const QString& path) {
@@ -49,6 +77,9 @@ RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::functi
     menu_->setObjectName(QStringLiteral("Recent"));
     menu_->menuAction()->setObjectName(QStringLiteral("Recent"));
     connect(menu_, &QMenu::aboutToShow, this, &RecentTables::Refresh);
+    write_.setSingleShot(true);
+    write_.setInterval(WriteDelayMs);
+    connect(&write_, &QTimer::timeout, this, &RecentTables::Write);
     subscription_ = tournament_.Subscribe([this](TournamentChange change) {
         if (change == TournamentChange::FileChanged && tournament_.Kind() == FileKind::TeamList) {
             Forget(FromFileSystemName(tournament_.FileName()));
@@ -59,36 +90,42 @@ RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::functi
 
 RecentTables::~RecentTables() {
     tournament_.Unsubscribe(subscription_);
+    Write();
 }
 
 QStringList RecentTables::Files() {
-    QStringList files;
-    for (const QString& file : Settings().value(SettingsKey).toStringList()) {
-        if (!file.isEmpty() && !files.contains(file) && files.size() < MaxFiles) {
-            files << file;
-        }
+    QStringList files = Stored();
+    for (const QString& file : Unwritten()) {
+        PutFirst(files, file);
     }
     return files;
 }
 
 void RecentTables::Clear() {
+    Unwritten().clear();
     Store({});
+}
+
+void RecentTables::Write() {
+    if (Unwritten().isEmpty()) {
+        return;
+    }
+    const QStringList files = Files();
+    Unwritten().clear();
+    Store(files);
 }
 
 void RecentTables::Remember(const QString& path) {
     const QString file = Normalised(path);
-    QStringList files = Files();
-    files.removeAll(file);
-    files.prepend(file);
-    while (files.size() > MaxFiles) {
-        files.removeLast();
-    }
-    Store(files);
-    Refresh();
+    Unwritten().append(file);
+    PutFirst(shown_, file);
+    Fill(shown_);
+    write_.start();
 }
 
 void RecentTables::Forget(const QString& path) {
-    QStringList files = Files();
+    Write();
+    QStringList files = Stored();
     if (files.removeAll(Normalised(path)) > 0) {
         Store(files);
         Refresh();
@@ -104,12 +141,16 @@ void RecentTables::Choose(const QString& path) {
 }
 
 void RecentTables::Refresh() {
+    shown_ = Files();
+    Fill(shown_);
+}
+
+void RecentTables::Fill(const QStringList& files) {
     // Not clear(): this may run while one of the items is still delivering its click.
     for (QAction* action : menu_->actions()) {
         menu_->removeAction(action);
         action->deleteLater();
     }
-    const QStringList files = Files();
     if (files.isEmpty()) {
         QAction* empty = menu_->addAction(QStringLiteral("Список пуст"));
         empty->setObjectName(QStringLiteral("RecentEmpty"));

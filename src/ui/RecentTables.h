@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -15,6 +16,9 @@ class Tournament;
 
 /// The last table files opened or saved, newest first, kept between runs in the user's settings.
 /// A team list file never stays in it: one that becomes the current file is taken out.
+/// A file remembered shows in the menu at once and is written to the settings a moment later, so
+/// that an Open draws its table before the settings file is rewritten; it is written at the
+/// latest when the menu is destroyed, as it is when the program quits.
 class RecentTables : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +34,13 @@ public:
     /// A table file was opened or saved under `path`: it comes first, and the oldest beyond
     /// MaxFiles is dropped.
     void Remember(const QString& path);
+    /// Writes the files remembered since the last write to the settings now.
+    static void Write();
     /// The item for `path` was chosen: opens it, or, when it is no longer a file, takes it out of the
     /// list and throws AppError saying so.
     void Choose(const QString& path);
 
-    /// The files as the settings hold them now, newest first.
+    /// The files newest first: those the settings hold now, with those remembered since.
     static QStringList Files();
     /// Forgets every file (for a fresh start in tests).
     static void Clear();
@@ -43,10 +49,14 @@ private:
     void Forget(const QString& path);
     /// Rebuilds the items from the settings, which another running Korvalen may have changed.
     void Refresh();
+    /// Makes the items show `files`.
+    void Fill(const QStringList& files);
 
     Tournament& tournament_;
     std::function<void(const QString&)> open_;
     QMenu* menu_ = nullptr;
+    QStringList shown_;
+    QTimer write_;
     int subscription_ = -1;
 };
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
 #include <QUrl>
 
@@ -99,6 +100,8 @@ private slots:
     void TeamListFileNeverStaysInTheList();
     void FailedSaveIsNotRemembered();
     void RecentTablesAreKeptBetweenRuns();
+    void RecentTableIsWrittenWhenTheProgramQuitsAtOnce();
+    void RecentTableIsWrittenAMomentLaterOverAnotherRunsFiles();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -113,6 +116,12 @@ private:
         QCOMPARE(TakeErrors(), QStringList());
     }
     QMenu* RecentMenu() { return f1().Recent().Menu(); }
+    // What the user's settings file holds, as the next run of the program reads it.
+    static QStringList SettingsFile() {
+        return QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
+            .value(QStringLiteral("RecentTables"))
+            .toStringList();
+    }
 
     std::unique_ptr<TempDir> dirHolder_;
     std::unique_ptr<Windows> windows_;
@@ -340,6 +349,42 @@ void DesktopTest::RecentTablesAreKeptBetweenRuns() {
     RecentMenu()->actions().first()->trigger();
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(f1().Store().TeamCount, 2);
+}
+
+void DesktopTest::RecentTableIsWrittenWhenTheProgramQuitsAtOnce() {
+    const QString a = TablePath("a.txt");
+    const QString b = TablePath("b.txt");
+    f1().OpenTableFile(a);
+    f1().OpenTableFile(b);
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(MenuTexts(RecentMenu()),
+             (QStringList{QDir::toNativeSeparators(b), QDir::toNativeSeparators(a)}));
+    // No event is handled between the Opens and the windows' end, as when the program quits at once.
+    windows_.reset();
+    QCOMPARE(SettingsFile(), (QStringList{b, a}));
+    windows_ = std::make_unique<Windows>();
+    QCOMPARE(MenuTexts(RecentMenu()),
+             (QStringList{QDir::toNativeSeparators(b), QDir::toNativeSeparators(a)}));
+}
+
+void DesktopTest::RecentTableIsWrittenAMomentLaterOverAnotherRunsFiles() {
+    const QString a = TablePath("a.txt");
+    const QString b = TablePath("b.txt");
+    OpenWithDialog(a);
+    QTRY_COMPARE(SettingsFile(), QStringList{a});
+    // Another run of the program remembers a table meanwhile: both are kept.
+    const QString other = TablePath("other.txt");
+    QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
+        .setValue(QStringLiteral("RecentTables"), QStringList{other, a});
+    OpenWithDialog(b);
+    QTRY_COMPARE(SettingsFile(), (QStringList{b, other, a}));
+    QCOMPARE(RecentTables::Files(), (QStringList{b, other, a}));
+    QCOMPARE(MenuTexts(RecentMenu()),
+             (QStringList{QDir::toNativeSeparators(b), QDir::toNativeSeparators(a)}));
+    emit RecentMenu()->aboutToShow();
+    QCOMPARE(MenuTexts(RecentMenu()),
+             (QStringList{QDir::toNativeSeparators(b), QDir::toNativeSeparators(other),
+                          QDir::toNativeSeparators(a)}));
 }
 
 KORVALEN_UI_TEST_MAIN(DesktopTest)
