@@ -648,7 +648,11 @@ int PaintTables(QPagedPaintDevice& device, const ExportDocument& document) {
 }
 
 int AutomaticPdfParts(int pages) {
-    return std::clamp(pages / MinPagesPerPart, 1, PdfThreads() * PartsPerThread);
+    const int threads = PdfThreads();
+    if (threads == 1) {
+        return 1; // parts would only be joined, never painted at once
+    }
+    return std::clamp(pages / MinPagesPerPart, 1, threads * PartsPerThread);
 }
 
 int PdfThreads() {

@@ -26,7 +26,8 @@ struct PdfFile {
 int PdfThreads();
 
 /// The number of parts MakePdf paints a document of `pages` pages in when it chooses: one for a
-/// short document, else a few per thread of PdfThreads, each of at least a few dozen pages.
+/// short document or a single thread, else a few per thread of PdfThreads, each of at least a few
+/// dozen pages.
 int AutomaticPdfParts(int pages);
 
 /// The PDF file of `document` on A4 in landscape, painted in `parts` page ranges (at most one per
