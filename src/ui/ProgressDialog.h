@@ -2,6 +2,8 @@
 // The progress dialog of one long command: it appears once the command has run for a moment, and
 // its "Отмена" stops the command at its next checkpoint, which then changes nothing.
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -34,6 +36,14 @@ public:
     static int TakeStepCount();
 
 private:
+    /// Whether the command, `done` of Scale done by now, lasts long enough to show a dialog.
+    bool WorthShowing(std::uint64_t done) const;
+    void MakeDialog();
+
+    // The dialog is made only when it is about to show: most commands end before.
+    QPointer<QWidget> parent_;
+    QString label_;
+    QElapsedTimer started_;
     std::unique_ptr<QProgressDialog> dialog_;
     std::uint64_t shown_ = ~std::uint64_t{0};
     int step_ = 0;

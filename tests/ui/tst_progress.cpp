@@ -86,6 +86,8 @@ private slots:
     void CancelledAtOnceChangesNothing();
     void CancelledFirstOpenLeavesTheGameEntryDisabled();
     void ALongCommandShowsItsDialogWhoseBarFollowsEveryStep();
+    void ADialogShowsEarlyOnlyForACommandThatWillLastLong_data();
+    void ADialogShowsEarlyOnlyForACommandThatWillLastLong();
 
 private:
     std::unique_ptr<TempDir> dir_;
@@ -177,22 +179,48 @@ void ProgressTest::CancelledFirstOpenLeavesTheGameEntryDisabled() {
 void ProgressTest::ALongCommandShowsItsDialogWhoseBarFollowsEveryStep() {
     ProgressDialog::TheSeam().SetNeverShow(false);
     ProgressDialog progress(&windows_->f1(), QStringLiteral("Открытие таблицы…"));
-    auto* dialog = windows_->f1().findChild<QProgressDialog*>();
-    QVERIFY(dialog);
+    const auto shown = [&] {
+        auto* dialog = windows_->f1().findChild<QProgressDialog*>();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    };
     QVERIFY(progress.Step(0));
     QVERIFY(progress.Step(3));
-    QVERIFY(!dialog->isVisible());
+    QVERIFY(!shown());
     // Past the moment a dialog is worth showing, the next hundredth of the command shows it.
     QTest::qSleep(750);
     QVERIFY(progress.Step(12));
-    QVERIFY(dialog->isVisible());
+    QProgressDialog* dialog = shown();
+    QVERIFY(dialog);
     QCOMPARE(dialog->labelText(), QStringLiteral("Открытие таблицы…"));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Korvalen "));
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(dialog->value(), 12);
     for (const int done : {13, 14, 500, 999}) {
         QVERIFY(progress.Step(static_cast<std::uint64_t>(done)));
         QCOMPARE(dialog->value(), done);
     }
     dialog->cancel();
     QVERIFY(!progress.Step(1000));
+}
+
+void ProgressTest::ADialogShowsEarlyOnlyForACommandThatWillLastLong_data() {
+    QTest::addColumn<int>("done");
+    QTest::addColumn<bool>("shows");
+    // After 100 ms, a tenth done foretells 900 ms more; half done, only 100 ms more.
+    QTest::newRow("a tenth") << 100 << true;
+    QTest::newRow("half") << 500 << false;
+}
+
+void ProgressTest::ADialogShowsEarlyOnlyForACommandThatWillLastLong() {
+    QFETCH(int, done);
+    QFETCH(bool, shows);
+    ProgressDialog::TheSeam().SetNeverShow(false);
+    ProgressDialog progress(&windows_->f1(), QStringLiteral("Открытие таблицы…"));
+    QVERIFY(progress.Step(0));
+    QTest::qSleep(100);
+    QVERIFY(progress.Step(static_cast<std::uint64_t>(done)));
+    auto* dialog = windows_->f1().findChild<QProgressDialog*>();
+    QCOMPARE(dialog && dialog->isVisible(), shows);
 }
 
 QTEST_MAIN(ProgressTest)
