@@ -47,10 +47,6 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& 
         SG.ClearRowFrom(1, 0);
     }
     SG.SetColCount(n + 4);
-    if (n == 0) {
-        WriteSumHeaders(SG, n);
-        return;
-    }
     WriteTeamTable(
         SG, [&store](int pos) -> const kom& { return store.Teams[pos]; }, index, n, workers, stage);
 }

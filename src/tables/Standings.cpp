@@ -74,7 +74,6 @@ void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage&
         SG2.SetCell(1, 0, teamHeader);
         WriteTeamTable(
             SG2, [&teams](int pos) -> const kom& { return *teams[pos]; }, index, n, workers, stage);
-        WriteSumHeaders(SG2, n);
     } catch (...) {
         SG2.SwapContents(former);
         throw;

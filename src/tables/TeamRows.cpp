@@ -85,9 +85,7 @@ void BuildTeamRow(StringGrid::RowWriter& writer, int row, const kom& team, const
 
 void WriteTeamTable(StringGrid& grid, const std::function<const kom&(int position)>& teamAt,
                     const NameIndex& index, int teams, int workers, const ProgressStage& stage) {
-    if (teams <= 0) {
-        return;
-    }
+    // An empty table gets its header row alone: FillRows of no rows writes nothing.
     grid.FillRows(
         1, teams,
         [&](int row, StringGrid::RowWriter& writer) {
