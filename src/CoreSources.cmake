@@ -13,6 +13,7 @@ set(KORVALEN_CORE_SOURCES
     tables/CrossTable.cpp
     tables/LayoutTexts.cpp
     tables/NameIndex.cpp
+    tables/OpenTable.cpp
     tables/RecordGame.cpp
     tables/Recovery.cpp
     tables/Standings.cpp

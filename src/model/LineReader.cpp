@@ -1,6 +1,7 @@
 #include "model/LineReader.h"
 
 #include <cstring>
+#include <deque>
 
 namespace korvalen {
 
@@ -15,9 +16,8 @@ const char* Find(const char* from, const char* to, char c) {
     return found == nullptr ? to : static_cast<const char*>(found);
 }
 
-} // namespace
-
-void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit) {
+// The lines one by one to `visit`, until it returns false.
+template <typename Visit> void VisitLines(std::string_view bytes, Visit&& visit) {
     std::string scratch;
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -31,8 +31,9 @@ void ForEachLine(std::string_view bytes, const std::function<void(std::string_vi
             --textEnd;
         }
         const char* const firstCr = Find(p, textEnd, '\r');
+        bool more = true;
         if (firstCr == textEnd) {
-            visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)));
+            more = visit(std::string_view(p, static_cast<std::size_t>(textEnd - p)), false);
         } else {
             scratch.clear();
             for (const char* run = p; run < textEnd;) {
@@ -40,10 +41,35 @@ void ForEachLine(std::string_view bytes, const std::function<void(std::string_vi
                 scratch.append(run, cr);
                 run = cr + 1;
             }
-            visit(scratch);
+            more = visit(std::string_view(scratch), true);
+        }
+        if (!more) {
+            return;
         }
         p = lineEnd == end ? end : lineEnd + 1;
     }
+}
+
+} // namespace
+
+void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit) {
+    VisitLines(bytes, [&visit](std::string_view line, bool) {
+        visit(line);
+        return true;
+    });
+}
+
+std::vector<std::string_view> LineViews(std::string_view bytes, std::size_t limit,
+                                        std::deque<std::string>& copies) {
+    std::vector<std::string_view> lines;
+    VisitLines(bytes, [&](std::string_view line, bool copied) {
+        if (lines.size() == limit) {
+            return false;
+        }
+        lines.push_back(copied ? std::string_view(copies.emplace_back(line)) : line);
+        return true;
+    });
+    return lines;
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Splitting a text file's bytes into lines, shared by the table file and the team list file.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,5 +18,10 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 /// The same lines, handed one by one to `visit` without collecting them. The view is valid only
 /// during the call; it points into `bytes` unless the line held a CR that had to be dropped.
 void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit);
+
+/// The first `limit` of the same lines, as views that stay valid while `bytes` and `copies` live:
+/// a line that held a CR to be dropped is kept in `copies`.
+std::vector<std::string_view> LineViews(std::string_view bytes, std::size_t limit,
+                                        std::deque<std::string>& copies);
 
 } // namespace korvalen

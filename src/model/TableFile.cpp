@@ -50,20 +50,25 @@ std::string FormatTableLine(const kom& team) {
     return line;
 }
 
-kom ParseTableLine(std::string_view line) {
-    kom record;
-    std::string* const fields[] = {&record.nomer, &record.nazv, &record.igry,
-                                   &record.zab,   &record.prop, &record.ochki};
+TeamFields CutTableLine(std::string_view line) {
+    TeamFields cut;
+    std::string_view* const fields[] = {&cut.nomer, &cut.nazv, &cut.igry, &cut.zab, &cut.prop, &cut.ochki};
     std::size_t start = 0;
-    for (std::string* field : fields) {
+    for (std::string_view* field : fields) {
         const std::size_t bar = line.find('|', start);
         if (bar == std::string_view::npos) {
             break;
         }
-        field->assign(line.substr(start, bar - start));
+        *field = line.substr(start, bar - start);
         start = bar + 1;
     }
-    return record;
+    return cut;
+}
+
+kom ParseTableLine(std::string_view line) {
+    const TeamFields cut = CutTableLine(line);
+    return kom{std::string(cut.nomer), std::string(cut.nazv), std::string(cut.igry),
+               std::string(cut.zab),   std::string(cut.prop), std::string(cut.ochki)};
 }
 
 std::string FormatTableFile(const kom* teams, int count) {

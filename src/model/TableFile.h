@@ -17,6 +17,8 @@ std::string FormatTableLine(const kom& team);
 /// Cuts a line at "|" into the six fields; missing fields stay empty, pieces after the sixth "|"
 /// and text after the last "|" are dropped. Nothing is trimmed or tested.
 kom ParseTableLine(std::string_view line);
+/// The same fields as views into `line`.
+TeamFields CutTableLine(std::string_view line);
 
 /// The bytes of a table file holding `count` teams starting at `teams`.
 std::string FormatTableFile(const kom* teams, int count);

@@ -23,6 +23,20 @@ struct kom {
     friend bool operator==(const kom&, const kom&) = default;
 };
 
+/// A team's six texts as views, into a record or into the line of a table file that holds them.
+struct TeamFields {
+    std::string_view nomer;
+    std::string_view nazv;
+    std::string_view igry;
+    std::string_view zab;
+    std::string_view prop;
+    std::string_view ochki;
+
+    static TeamFields Of(const kom& team) {
+        return {team.nomer, team.nazv, team.igry, team.zab, team.prop, team.ochki};
+    }
+};
+
 /// The new team record for name `name` and number `number`: empty history, "0" goals and points.
 kom NewTeam(std::string_view name, int number);
 

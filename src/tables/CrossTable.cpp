@@ -37,7 +37,13 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressSta
 
 void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
                        const ProgressStage& stage, int workers) {
-    const int n = store.TeamCount;
+    RebuildCrossTable(
+        store.TeamCount, [&store](int pos) { return TeamFields::Of(store.Teams[pos]); }, SG, index, stage,
+        workers);
+}
+
+void RebuildCrossTable(int n, const std::function<TeamFields(int position)>& teamAt, StringGrid& SG,
+                       const NameIndex& index, const ProgressStage& stage, int workers) {
     StringGrid::UpdateScope scope(SG);
     // An empty table keeps the two rows of the reset layout, and its row 1 must not go on showing
     // the first team of the table before.
@@ -47,8 +53,7 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& 
         SG.ClearRowFrom(1, 0);
     }
     SG.SetColCount(n + 4);
-    WriteTeamTable(
-        SG, [&store](int pos) -> const kom& { return store.Teams[pos]; }, index, n, workers, stage);
+    WriteTeamTable(SG, teamAt, index, n, workers, stage);
 }
 
 void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names,

@@ -2,6 +2,7 @@
 // The cross table layout shared by SG and SG2: team j owns row j + 1 and column j + 2; columns
 // n + 2 and n + 3 hold goals ("М") and points ("О").
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const ProgressSta
 /// from several threads).
 void RebuildCrossTable(const TeamStore& store, StringGrid& SG, const NameIndex& index,
                        const ProgressStage& stage = {}, int workers = 0);
+/// The same for `n` teams given by position, each team's texts living until it returns.
+void RebuildCrossTable(int n, const std::function<TeamFields(int position)>& teamAt, StringGrid& SG,
+                       const NameIndex& index, const ProgressStage& stage = {}, int workers = 0);
 
 /// OK in the team list window. Refuses (AppError in Russian, nothing changed) a name holding "|",
 /// "\" or "!", naming the first such name, and more than MaxTeams names (CapacityError). Otherwise

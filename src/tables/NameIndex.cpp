@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -31,55 +32,69 @@ std::size_t HashName(std::string_view name) {
 
 } // namespace
 
-template <typename TeamAt> void NameIndex::Build(int count, TeamAt teamAt) {
+template <typename NameOf> void NameIndex::Build(int count, NameOf nameOf) {
     next_.assign(count, -1);
     offsets_.assign(count + 1, 0);
     for (int pos = 0; pos < count; ++pos) {
-        offsets_[pos + 1] = offsets_[pos] + teamAt(pos).nazv.size();
+        offsets_[pos + 1] = offsets_[pos] + nameOf(pos).size();
     }
     names_.reserve(offsets_[count]);
     for (int pos = 0; pos < count; ++pos) {
-        names_ += teamAt(pos).nazv;
+        names_ += nameOf(pos);
     }
     std::size_t size = 16;
     while (size < 2 * static_cast<std::size_t>(count)) {
         size *= 2;
     }
     slots_.assign(size, Slot{});
+    lastOf_.assign(count, -1);
+    wide_ = offsets_[count] > std::numeric_limits<std::uint32_t>::max();
     // Walking backwards leaves each chain in increasing position.
     for (int pos = count - 1; pos >= 0; --pos) {
         const std::string_view name = NameAt(pos);
         const std::size_t hash = HashName(name);
+        const auto check = static_cast<std::uint32_t>(hash >> 32);
         std::size_t i = hash & (size - 1);
-        while (slots_[i].first >= 0 && !(slots_[i].hash == hash && NameAt(slots_[i].first) == name)) {
+        while (slots_[i].first >= 0 && !(slots_[i].check == check && NameAt(slots_[i].first) == name)) {
             i = (i + 1) & (size - 1);
         }
         next_[pos] = slots_[i].first;
-        const int last = slots_[i].first < 0 ? pos : slots_[i].last;
-        slots_[i] = Slot{hash, pos, last};
+        lastOf_[pos] = slots_[i].first < 0 ? pos : lastOf_[slots_[i].first];
+        slots_[i] = Slot{check, pos, static_cast<std::uint32_t>(offsets_[pos]),
+                         static_cast<std::uint32_t>(name.size())};
     }
 }
 
 const NameIndex::Slot* NameIndex::Find(std::string_view name) const {
     const std::size_t hash = HashName(name);
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.first < 0) {
             return nullptr;
         }
-        if (slot.hash == hash && NameAt(slot.first) == name) {
+        if (slot.check != check) {
+            continue;
+        }
+        if (wide_ ? NameAt(slot.first) == name
+                  : slot.size == name.size() &&
+                        std::memcmp(names_.data() + slot.offset, name.data(), name.size()) == 0) {
             return &slot;
         }
     }
 }
 
 NameIndex::NameIndex(const kom* teams, int count) {
-    Build(count, [teams](int pos) -> const kom& { return teams[pos]; });
+    Build(count, [teams](int pos) -> std::string_view { return teams[pos].nazv; });
 }
 
 NameIndex::NameIndex(const std::vector<const kom*>& teams) {
-    Build(static_cast<int>(teams.size()), [&teams](int pos) -> const kom& { return *teams[pos]; });
+    Build(static_cast<int>(teams.size()), [&teams](int pos) -> std::string_view { return teams[pos]->nazv; });
+}
+
+NameIndex::NameIndex(const std::vector<std::string_view>& names) {
+    Build(static_cast<int>(names.size()), [&names](int pos) { return names[pos]; });
 }
 
 } // namespace korvalen

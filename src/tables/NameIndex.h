@@ -1,6 +1,7 @@
 #pragma once
 // Finds every team of a list that bears a name, in time independent of the list's length.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     NameIndex(const kom* teams, int count);
     /// Indexes the teams pointed to, position p being teams[p].
     explicit NameIndex(const std::vector<const kom*>& teams);
+    /// Indexes the names given, position p bearing names[p].
+    explicit NameIndex(const std::vector<std::string_view>& names);
 
     /// Calls `visit(position)` for every team named `name`, in increasing position.
     template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
@@ -31,22 +34,24 @@ public:
     /// The highest position named `name`, or -1.
     int Last(std::string_view name) const {
         const Slot* slot = Find(name);
-        return slot ? slot->last : -1;
+        return slot ? lastOf_[slot->first] : -1;
     }
 
     /// The number of teams indexed.
     int Count() const { return static_cast<int>(next_.size()); }
 
 private:
-    // One slot of the open-addressing table: the name's hash and the first and last positions
-    // bearing it.
+    // One slot of the open-addressing table: the top half of the name's hash, the first position
+    // bearing it, and where its bytes are in names_, so that a lookup that finds its name reads the
+    // slot and the bytes alone.
     struct Slot {
-        std::size_t hash = 0;
+        std::uint32_t check = 0;
         int first = -1;
-        int last = -1;
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
     };
 
-    template <typename TeamAt> void Build(int count, TeamAt teamAt);
+    template <typename NameOf> void Build(int count, NameOf nameOf);
     std::string_view NameAt(int pos) const {
         return std::string_view(names_).substr(offsets_[pos], offsets_[pos + 1] - offsets_[pos]);
     }
@@ -58,8 +63,12 @@ private:
     std::string names_;
     std::vector<std::size_t> offsets_;
     std::vector<Slot> slots_; // a power of two, at most half full
-    // next_[p]: the next position after p with the same name, or -1.
+    // next_[p]: the next position after p with the same name, or -1; lastOf_[p] for the first
+    // position p of a name: the last position bearing it.
     std::vector<int> next_;
+    std::vector<int> lastOf_;
+    // Names of 4 GB in all do not fit the slots' offsets: they are compared through offsets_.
+    bool wide_ = false;
 };
 
 } // namespace korvalen

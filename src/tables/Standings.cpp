@@ -73,7 +73,7 @@ void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage&
         SG2.SetCell(0, 0, numberHeader);
         SG2.SetCell(1, 0, teamHeader);
         WriteTeamTable(
-            SG2, [&teams](int pos) -> const kom& { return *teams[pos]; }, index, n, workers, stage);
+            SG2, [&teams](int pos) { return TeamFields::Of(*teams[pos]); }, index, n, workers, stage);
     } catch (...) {
         SG2.SwapContents(former);
         throw;

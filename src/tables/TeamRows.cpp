@@ -74,35 +74,46 @@ void WriteTeamRowFrame(StringGrid& grid, int row, const std::string& name) {
     grid.SetRow(row, cells);
 }
 
-void BuildTeamRow(StringGrid::RowWriter& writer, int row, const kom& team, const NameIndex& index,
+void BuildTeamRow(StringGrid::RowWriter& writer, int row, const TeamFields& team, const NameIndex& index,
                   int teams) {
     writer.Add(0, IntToStr(row));
     writer.Add(1, team.nazv);
     AddHistoryScores(writer, team.igry, index, teams + 4);
-    writer.Add(teams + 2, team.zab + ":" + team.prop);
+    std::string goals;
+    goals.reserve(team.zab.size() + 1 + team.prop.size());
+    goals.append(team.zab).append(1, ':').append(team.prop);
+    writer.Add(teams + 2, goals);
     writer.Add(teams + 3, team.ochki);
 }
 
-void WriteTeamTable(StringGrid& grid, const std::function<const kom&(int position)>& teamAt,
+void WriteTeamTable(StringGrid& grid, const std::function<TeamFields(int position)>& teamAt,
                     const NameIndex& index, int teams, int workers, const ProgressStage& stage) {
-    // An empty table gets its header row alone: FillRows of no rows writes nothing.
-    grid.FillRows(
-        1, teams,
-        [&](int row, StringGrid::RowWriter& writer) {
-            BuildTeamRow(writer, row, teamAt(row - 1), index, teams);
-        },
-        workers > 0 ? workers : WorkersForRows(teams), [&](int done) { stage.Check(done, teams); });
+    // The header row is built among the team rows, first, so that its thousands of numbers are
+    // measured beside them rather than after them.
     const std::string numberHeader(grid.Cell(0, 0));
     const std::string teamHeader(grid.Cell(1, 0));
-    grid.FillRows(0, 1, [&](int, StringGrid::RowWriter& writer) {
-        writer.Add(0, numberHeader);
-        writer.Add(1, teamHeader);
-        for (int p = 0; p < teams; ++p) {
-            writer.Add(p + 2, IntToStr(p + 1));
-        }
-        writer.Add(teams + 2, GoalsHeaderText());
-        writer.Add(teams + 3, PointsHeaderText());
-    });
+    grid.FillRows(
+        0, teams + 1,
+        [&](int row, StringGrid::RowWriter& writer) {
+            if (row > 0) {
+                BuildTeamRow(writer, row, teamAt(row - 1), index, teams);
+                return;
+            }
+            writer.Add(0, numberHeader);
+            writer.Add(1, teamHeader);
+            for (int p = 0; p < teams; ++p) {
+                writer.Add(p + 2, IntToStr(p + 1));
+            }
+            writer.Add(teams + 2, GoalsHeaderText());
+            writer.Add(teams + 3, PointsHeaderText());
+        },
+        workers > 0 ? workers : WorkersForRows(teams),
+        [&](int done) {
+            // Counted in team rows, as the bar was before the header row joined them.
+            if (done > 1) {
+                stage.Check(done - 1, teams);
+            }
+        });
 }
 
 } // namespace korvalen

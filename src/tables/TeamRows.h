@@ -24,7 +24,8 @@ void WriteTeamRowFrame(StringGrid& grid, int row, const std::string& name);
 /// the columns (position + 2) of the teams of `index` that bear an entry's opponent name the score
 /// of every entry of `team`'s history (a later entry for the same column wins), its goals and its
 /// points. Safe to call from several threads at once.
-void BuildTeamRow(StringGrid::RowWriter& writer, int row, const kom& team, const NameIndex& index, int teams);
+void BuildTeamRow(StringGrid::RowWriter& writer, int row, const TeamFields& team, const NameIndex& index,
+                  int teams);
 
 /// Writes rows 0 to `teams` of `grid`, which has teams + 1 rows and teams + 4 columns, whole: in
 /// row 0 the headers of columns 0 and 1 as they were, the team numbers, "М" and "О"; in row p + 1
@@ -32,7 +33,7 @@ void BuildTeamRow(StringGrid::RowWriter& writer, int row, const kom& team, const
 /// (WorkersForRows when 0); `stage` hears after every team row, or every few, how many are written
 /// (Cancelled stops it part way: the caller puts the grid back). A failure while the team rows are
 /// built leaves the grid as it was.
-void WriteTeamTable(StringGrid& grid, const std::function<const kom&(int position)>& teamAt,
+void WriteTeamTable(StringGrid& grid, const std::function<TeamFields(int position)>& teamAt,
                     const NameIndex& index, int teams, int workers, const ProgressStage& stage);
 
 } // namespace korvalen

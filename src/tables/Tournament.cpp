@@ -44,37 +44,6 @@ template <typename Read, typename Enable> void ReadChosenFile(Read&& read, Enabl
 
 } // namespace
 
-NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress) {
-    // The store is replaced only by a file read whole, so a failed Open leaves the tournament as it
-    // was and a later Save cannot write an empty table over it.
-    std::vector<kom> records = ParseTableFile(ReadFileBytes(fileName), ProgressStage(progress, 0, 300));
-    const int n = static_cast<int>(records.size());
-    // The new teams are exchanged into their slots and SG's contents set aside, so that a stop
-    // while rebuilding puts both back by exchanging again.
-    const int formerCount = store.TeamCount;
-    const auto exchange = [&] {
-        for (int i = 0; i < n; ++i) {
-            std::swap(store.Teams[i], records[i]);
-        }
-    };
-    exchange();
-    store.TeamCount = n;
-    StringGrid::UpdateScope scope(SG);
-    StringGrid::Contents former = SG.TakeContents();
-    try {
-        NameIndex index(store.Teams.data(), n);
-        ResetTable(SG);
-        RebuildCrossTable(store, SG, index, ProgressStage(progress, 300, 1000));
-        SG.FitColumns();
-        return index;
-    } catch (...) {
-        SG.SwapContents(former);
-        exchange();
-        store.TeamCount = formerCount;
-        throw;
-    }
-}
-
 Tournament::Tournament(const FileWriter& writer) : writer_(writer) {
     ResetTable(sg_);
     ResetTable(sg2_);

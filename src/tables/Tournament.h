@@ -12,6 +12,7 @@
 #include "model/TeamStore.h"
 #include "tables/CommandHistory.h"
 #include "tables/NameIndex.h"
+#include "tables/OpenTable.h"
 #include "tables/RecordGame.h"
 #include "tables/StringGrid.h"
 
@@ -38,12 +39,6 @@ enum class TournamentChange {
 };
 
 class TournamentCommand;
-
-/// What Table > Open does to the store and SG: reads the table file whole, replaces the store's
-/// teams, resets, rebuilds and fits SG, and returns the index of the new teams' names. On failure,
-/// and when `progress` stops it (Cancelled), the store and SG are as they were.
-NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName,
-                    Progress* progress = nullptr);
 
 /// The document behind both windows. Every command is all or nothing: when it throws, the store,
 /// the grids, the file and the modification state are as they were before it (except where a

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
+#include <deque>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace korvalen {
 namespace {
@@ -25,6 +30,23 @@ TEST_P(SplitLinesTest, Lines) {
     EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().lines);
 }
 
+// The views of the lines are the same lines, held as long as the bytes and the copies are; a limit
+// keeps only the first lines.
+TEST_P(SplitLinesTest, ViewsAreTheSameLines) {
+    const std::string& bytes = GetParam().bytes;
+    const std::vector<std::string>& lines = GetParam().lines;
+    std::deque<std::string> copies;
+    const std::vector<std::string_view> views = LineViews(bytes, lines.size() + 5, copies);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), lines);
+    for (std::size_t limit = 0; limit < lines.size(); ++limit) {
+        std::deque<std::string> firstCopies;
+        const std::vector<std::string_view> first = LineViews(bytes, limit, firstCopies);
+        EXPECT_EQ(
+            std::vector<std::string>(first.begin(), first.end()),
+            std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(limit)));
+    }
+}
+
 const SplitCase kSplitCases[] = {
     {"Empty", "", {}},
     {"CrLfAfterEveryLine", "A\r\nB\r\n", {"A", "B"}},
@@ -34,6 +56,7 @@ const SplitCase kSplitCases[] = {
     {"EmptyLineAtTheEnd", "A\r\n\r\n", {"A", ""}},
     {"OnlyALineEnd", "\r\n", {""}},
     {"LoneCrDropped", "A\rB\r\n", {"AB"}},
+    {"LoneCrInTwoLines", "A\rB\nC\rD\n", {"AB", "CD"}},
     {"LoneCrAtTheEnd", "A\r", {"A"}},
     {"CrCrLf", "A\r\r\nB", {"A", "B"}},
     {"OnlyLoneCr", "\r", {""}},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvalen {
@@ -22,16 +23,27 @@ TEST(NameIndex, FindsEveryTeamOfANameAsAScanWould) {
     }
     teams.push_back(NewTeam(" T1", 0));
     teams.push_back(NewTeam("T1 ", 0));
-    const NameIndex index(teams.data(), static_cast<int>(teams.size()));
-    for (const std::string name : {"", "T1", "T10", "T100", "T999", " T1", "T1 ", "t1", "T1000", "x"}) {
-        std::vector<int> scanned;
-        for (int pos = 0; pos < static_cast<int>(teams.size()); ++pos) {
-            if (teams[pos].nazv == name) {
-                scanned.push_back(pos);
+    // The same index from the records, from pointers to them and from views of their names.
+    std::vector<const kom*> pointers;
+    std::vector<std::string_view> names;
+    for (const kom& team : teams) {
+        pointers.push_back(&team);
+        names.emplace_back(team.nazv);
+    }
+    const NameIndex indexes[] = {NameIndex(teams.data(), static_cast<int>(teams.size())), NameIndex(pointers),
+                                 NameIndex(names)};
+    for (const NameIndex& index : indexes) {
+        EXPECT_EQ(index.Count(), static_cast<int>(teams.size()));
+        for (const std::string name : {"", "T1", "T10", "T100", "T999", " T1", "T1 ", "t1", "T1000", "x"}) {
+            std::vector<int> scanned;
+            for (int pos = 0; pos < static_cast<int>(teams.size()); ++pos) {
+                if (teams[pos].nazv == name) {
+                    scanned.push_back(pos);
+                }
             }
+            EXPECT_EQ(Positions(index, name), scanned) << '"' << name << '"';
+            EXPECT_EQ(index.Last(name), scanned.empty() ? -1 : scanned.back()) << '"' << name << '"';
         }
-        EXPECT_EQ(Positions(index, name), scanned) << '"' << name << '"';
-        EXPECT_EQ(index.Last(name), scanned.empty() ? -1 : scanned.back()) << '"' << name << '"';
     }
 }
 

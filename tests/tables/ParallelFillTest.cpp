@@ -26,6 +26,7 @@ namespace korvalen {
 namespace {
 
 using testing::TempDir;
+using testing::WriteBytes;
 
 // Depends on every byte, so that a text measured for the wrong cell shows; safe on any thread.
 int MeasureBytes(std::string_view text) {
@@ -309,6 +310,66 @@ TEST(ParallelFill, StandingsStoppedPartWayOnManyThreadsAreAsTheyWere) {
 
 // Through the document, at a size that takes several threads where the machine has the cores:
 // a measure failing and a stop part way leave the teams and SG as they were.
+// What Open shows, its rows built from the file's bytes while the records are parsed, is what
+// reading the file into records and rebuilding from them on one thread gives: for tables written by
+// the program and for hand-edited lines (CRs to drop, byte 26, missing and extra fields, unknown
+// and repeated names, no last line end, the file ended early), opened over a bigger table too.
+TEST(ParallelFill, AnOpenedTableIsWhatReadingTheFileThenRebuildingGives) {
+    TempDir dir;
+    std::vector<std::string> files;
+    for (const int n : {0, 1, 7, 1000, 3000}) {
+        files.push_back(dir.File("hard" + std::to_string(n) + ".txt"));
+        WriteTableFile(HardStore(n, static_cast<std::uint64_t>(n) + 7), files.back());
+    }
+    std::string edited;
+    for (int copy = 0; copy < 40; ++copy) {
+        edited += "1|A|\\B! 2:0 \\\\Nobody! 1:1 \\|2|0|3|\r\n"
+                  "2|B\rX|\\A!\r 0:2 \\|0|2|0|\r\n"
+                  "3|C\r\n"
+                  "4|A|\r\n"
+                  "5|E|\\A! 4:4 \\\\A! 5:0 \\|1|1|1|extra|more\r\n"
+                  "6|F|\\BX! 1:1 \\|1|1|1|\x1Arest|\r\n";
+    }
+    files.push_back(dir.File("edited.txt"));
+    WriteBytes(files.back(), edited + "7|G|\\F! 3:3 \\|3|3|1|");
+    files.push_back(dir.File("ended.txt"));
+    WriteBytes(files.back(), edited + "\x1A" + "8|H||0|0|0|\r\n");
+
+    for (const std::string& file : files) {
+        TeamStore expectedStore;
+        ReadTableFile(expectedStore, file);
+        StringGrid expectedGrid(MeasureBytes);
+        ResetTable(expectedGrid);
+        RebuildCrossTable(expectedStore, expectedGrid,
+                          NameIndex(expectedStore.Teams.data(), expectedStore.TeamCount), {}, 1);
+        expectedGrid.FitColumns();
+        const Sparse expected = SparseOf(expectedGrid);
+        const int n = expectedStore.TeamCount;
+        for (const int workers : {1, 3, 16}) {
+            for (const bool overBigger : {false, true}) {
+                SCOPED_TRACE(file + ", " + std::to_string(workers) + " workers" +
+                             (overBigger ? ", over 3000" : ""));
+                TeamStore store;
+                StringGrid SG(MeasureBytes);
+                ResetTable(SG);
+                if (overBigger) {
+                    OpenTable(store, SG, files[4], nullptr, workers);
+                }
+                const NameIndex index = OpenTable(store, SG, file, nullptr, workers);
+                EXPECT_EQ(SparseOf(SG), expected);
+                ASSERT_EQ(store.TeamCount, n);
+                EXPECT_TRUE(
+                    std::equal(store.Teams.begin(), store.Teams.begin() + n, expectedStore.Teams.begin()));
+                EXPECT_EQ(index.Count(), n);
+                if (n > 0) {
+                    EXPECT_EQ(index.Last(store.Teams[0].nazv),
+                              NameIndex(store.Teams.data(), n).Last(store.Teams[0].nazv));
+                }
+            }
+        }
+    }
+}
+
 TEST(ParallelFill, AnOpenThatFailsOrStopsOnManyThreadsChangesNothing) {
     TempDir dir;
     const std::string file = dir.File("big.txt");

@@ -126,7 +126,8 @@ TEST(TournamentCancel, EveryCheckpointOfEachLongCommandLeavesTheTournamentAsItWa
         int leastCheckpoints;
     };
     const Case cases[] = {
-        {"Open", [&](Tournament& t, Progress* p) { t.Open(dir.File("new.txt"), p); }, 12},
+        // One per row, and one once the records, parsed meanwhile, are in.
+        {"Open", [&](Tournament& t, Progress* p) { t.Open(dir.File("new.txt"), p); }, 7},
         {"OK", [&](Tournament& t, Progress* p) { t.ApplyTeamList(names, p); }, 4},
         {"the list's Open", [&](Tournament& t, Progress* p) { t.OpenTeamList(dir.File("list.txt"), p); }, 6},
         {"the standings", [&](Tournament& t, Progress* p) { t.ShowStandings(p); }, 3},
