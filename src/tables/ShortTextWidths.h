@@ -2,12 +2,31 @@
 // Widths of texts of up to seven bytes (scores, numbers, goals, points: nearly every cell of a
 // cross table), found without hashing a string or allocating one.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 namespace korvalen {
+
+/// The bytes of a text of 1 to 8 bytes as the low bytes of a number, the rest zero, read without
+/// a copy of variable length: this runs for nearly every cell a table writes.
+inline std::uint64_t PackShortText(std::string_view text) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    if (size >= 4) {
+        // Two reads of four that overlap in the middle give every byte.
+        std::uint32_t low = 0;
+        std::uint32_t high = 0;
+        std::memcpy(&low, bytes, 4);
+        std::memcpy(&high, bytes + size - 4, 4);
+        return std::uint64_t{low} | (std::uint64_t{high} << (8 * (size - 4)));
+    }
+    return std::uint64_t{bytes[0]} | (std::uint64_t{bytes[size / 2]} << (8 * (size / 2))) |
+           (std::uint64_t{bytes[size - 1]} << (8 * (size - 1)));
+}
 
 /// An open-addressing map from a short text to its width.
 class ShortTextWidths {
@@ -50,9 +69,7 @@ public:
 private:
     // The bytes with the length on top: no fitting text gives 0, which marks an empty slot.
     static std::uint64_t Key(std::string_view text) {
-        std::uint64_t key = 0;
-        std::memcpy(&key, text.data(), text.size());
-        return key | (std::uint64_t{text.size()} << 56);
+        return PackShortText(text) | (std::uint64_t{text.size()} << 56);
     }
 
     std::size_t Slot(std::uint64_t key) const {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "tables/ShortTextWidths.h"
+
 namespace korvalen {
 
 class StoredCell {
@@ -58,7 +60,10 @@ private:
     void Assign(int col, std::string_view text) {
         if (text.size() <= sizeof bytes_) {
             colTag_ = static_cast<std::uint32_t>(col) | (static_cast<std::uint32_t>(text.size()) << 24);
-            std::memcpy(bytes_, text.data(), text.size());
+            if (!text.empty()) {
+                const std::uint64_t packed = PackShortText(text);
+                std::memcpy(bytes_, &packed, sizeof bytes_);
+            }
             return;
         }
         const auto size = static_cast<std::uint32_t>(text.size());

@@ -1,6 +1,7 @@
 #include "tables/StringGrid.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <stdexcept>
 #include <unordered_map>
@@ -342,9 +343,11 @@ struct StringGrid::RowWriter::State {
     int lastCol = -1;
     std::vector<StoredCell> cells;
     TextWidthCache ownCache;
-    // When several threads build rows: the widths each column gained on this one, which only the
-    // merge that follows adds to the grid's columns.
-    std::vector<WidthHistogram> widths;
+    // When several threads build rows: each cell's column and width, kept apart by ranges of
+    // 2^ColumnRangeShift columns, so that the merge that follows can count a range's widths on one
+    // thread, which alone touches those columns.
+    static constexpr int ColumnRangeShift = 6;
+    std::vector<std::vector<std::uint64_t>> byRange;
 };
 
 void StringGrid::RowWriter::Add(int col, std::string_view text) {
@@ -358,8 +361,9 @@ void StringGrid::RowWriter::Add(int col, std::string_view text) {
     const int width = s.grid ? s.grid->Measure(text) : s.cache->Get(text, *s.measure);
     s.cells.emplace_back(col, width, text);
     s.lastCol = col;
-    if (!s.widths.empty()) {
-        s.widths[static_cast<std::size_t>(col)].Add(width);
+    if (!s.byRange.empty()) {
+        s.byRange[static_cast<std::size_t>(col) >> State::ColumnRangeShift].push_back(
+            std::uint64_t{static_cast<std::uint32_t>(col)} << 32 | static_cast<std::uint32_t>(width));
     }
 }
 
@@ -382,14 +386,15 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
     states[0].grid = &g;
     // Built apart, so that a failure part way leaves the grid untouched.
     std::vector<Impl::Row> built(static_cast<std::size_t>(count));
+    const int ranges = (g.colCount >> RowWriter::State::ColumnRangeShift) + 1;
     // One row at a time alone, so that the checkpoint hears of every row as the serial writers did.
     const int grain = workers == 1 ? 1 : 16;
     ParallelFor(
         count, workers, grain,
         [&](int worker, int begin, int end) {
             RowWriter::State& state = states[static_cast<std::size_t>(worker)];
-            if (workers > 1 && state.widths.empty()) {
-                state.widths.resize(static_cast<std::size_t>(g.colCount));
+            if (workers > 1 && state.byRange.empty()) {
+                state.byRange.resize(static_cast<std::size_t>(ranges));
             }
             for (int i = begin; i < end; ++i) {
                 state.cells.clear();
@@ -424,20 +429,18 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
             }
         }
     } else {
-        // Each thread adds up the widths the builders counted for a range of columns, which it
-        // alone touches.
+        // Each thread counts the widths the builders noted for a range of columns.
         std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
-        ParallelFor(g.colCount, workers, 256, [&](int, int begin, int end) {
-            for (int c = begin; c < end; ++c) {
-                WidthHistogram& widths = g.cols[static_cast<std::size_t>(c)].widths;
+        ParallelFor(ranges, workers, 1, [&](int, int begin, int end) {
+            for (int range = begin; range < end; ++range) {
                 for (const RowWriter::State& state : states) {
-                    if (state.widths.empty()) {
+                    if (state.byRange.empty()) {
                         continue;
                     }
-                    const WidthHistogram& gained = state.widths[static_cast<std::size_t>(c)];
-                    if (!gained.Empty()) {
-                        widths.AddAll(gained);
-                        touched[static_cast<std::size_t>(c)] = 1;
+                    for (const std::uint64_t noted : state.byRange[static_cast<std::size_t>(range)]) {
+                        const auto col = static_cast<std::size_t>(noted >> 32);
+                        g.cols[col].widths.Add(static_cast<std::int32_t>(static_cast<std::uint32_t>(noted)));
+                        touched[col] = 1;
                     }
                 }
             }

@@ -1,4 +1,5 @@
 #include "tables/ShortTextWidths.h"
+#include "tables/StoredCell.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,20 @@ TEST(ShortTextWidths, FindsEveryInsertedTextAfterGrowing) {
     EXPECT_EQ(widths.Find(std::string("a\0\0", 3)), nullptr);
     widths.Clear();
     EXPECT_EQ(widths.Find("a"), nullptr);
+}
+
+// A cell keeps a text of up to eight bytes inside itself, packed as the keys are.
+TEST(ShortTextWidths, AStoredCellGivesBackEveryShortTextByteForByte) {
+    std::vector<std::string> texts = ManyShortTexts();
+    texts.push_back("");
+    texts.push_back("12345678");
+    texts.push_back(std::string("\0\xFF\0\xFF\0\xFF\0\xFF", 8));
+    texts.push_back("123456789"); // kept outside the cell
+    for (const std::string& text : texts) {
+        const StoredCell cell(17, 5, text);
+        EXPECT_EQ(cell.Text(), text) << text.size();
+        EXPECT_EQ(cell.Col(), 17);
+    }
 }
 
 TEST(ShortTextWidths, OnlyNonEmptyTextsOfUpToSevenBytesFit) {
