@@ -345,9 +345,22 @@ struct StringGrid::RowWriter::State {
     TextWidthCache ownCache;
     // When several threads build rows: each cell's column and width, kept apart by ranges of
     // 2^ColumnRangeShift columns, so that the merge that follows can count a range's widths on one
-    // thread, which alone touches those columns.
+    // thread, which alone touches those columns. A cell is noted in four bytes, its column within
+    // the range above its width; a width that does not fit is noted in `wide` instead.
     static constexpr int ColumnRangeShift = 6;
-    std::vector<std::vector<std::uint64_t>> byRange;
+    static constexpr int WidthBits = 32 - ColumnRangeShift;
+    std::vector<std::vector<std::uint32_t>> byRange;
+    std::vector<ColumnWidth> wide;
+
+    void Note(int col, int width) {
+        if (width < 0 || width >= (1 << WidthBits)) {
+            wide.push_back({col, width});
+            return;
+        }
+        const auto within = static_cast<std::uint32_t>(col) & ((1U << ColumnRangeShift) - 1);
+        byRange[static_cast<std::size_t>(col) >> ColumnRangeShift].push_back(
+            within << WidthBits | static_cast<std::uint32_t>(width));
+    }
 };
 
 void StringGrid::RowWriter::Add(int col, std::string_view text) {
@@ -362,8 +375,7 @@ void StringGrid::RowWriter::Add(int col, std::string_view text) {
     s.cells.emplace_back(col, width, text);
     s.lastCol = col;
     if (!s.byRange.empty()) {
-        s.byRange[static_cast<std::size_t>(col) >> State::ColumnRangeShift].push_back(
-            std::uint64_t{static_cast<std::uint32_t>(col)} << 32 | static_cast<std::uint32_t>(width));
+        s.Note(col, width);
     }
 }
 
@@ -432,15 +444,25 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
         // Each thread counts the widths the builders noted for a range of columns.
         std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
         ParallelFor(ranges, workers, 1, [&](int, int begin, int end) {
+            using State = RowWriter::State;
+            const auto count = [&](int col, int width) {
+                g.cols[static_cast<std::size_t>(col)].widths.Add(width);
+                touched[static_cast<std::size_t>(col)] = 1;
+            };
             for (int range = begin; range < end; ++range) {
-                for (const RowWriter::State& state : states) {
+                const int firstCol = range << State::ColumnRangeShift;
+                for (const State& state : states) {
                     if (state.byRange.empty()) {
                         continue;
                     }
-                    for (const std::uint64_t noted : state.byRange[static_cast<std::size_t>(range)]) {
-                        const auto col = static_cast<std::size_t>(noted >> 32);
-                        g.cols[col].widths.Add(static_cast<std::int32_t>(static_cast<std::uint32_t>(noted)));
-                        touched[col] = 1;
+                    for (const std::uint32_t noted : state.byRange[static_cast<std::size_t>(range)]) {
+                        count(firstCol + static_cast<int>(noted >> State::WidthBits),
+                              static_cast<int>(noted & ((1U << State::WidthBits) - 1)));
+                    }
+                    for (const ColumnWidth& odd : state.wide) {
+                        if (odd.col >> State::ColumnRangeShift == range) {
+                            count(odd.col, odd.width);
+                        }
                     }
                 }
             }

@@ -135,22 +135,31 @@ TEST(ParallelFill, TheCrossTableIsTheOneThreadsTable) {
 // the widest texts and fitting again shows the next widest of every column.
 TEST(ParallelFill, TheColumnsCountTheSameWidthsAsOneThreads) {
     const TeamStore store = HardStore(1000, 7);
-    const auto shrunk = [&store](int workers) {
-        StringGrid grid(MeasureBytes);
-        ResetTable(grid);
-        RebuildCrossTable(store, grid, NameIndex(store.Teams.data(), store.TeamCount), {}, workers);
-        grid.FitColumns();
-        for (int r = 1; r < grid.RowCount(); r += 3) {
-            grid.ClearRowFrom(r, 1);
+    // Widths of any size are counted alike: names (of column 1 only) far wider than a screen, and
+    // scores below zero.
+    const StringGrid::MeasureFn measures[] = {
+        MeasureBytes, [](std::string_view text) {
+            const int bytes = MeasureBytes(text);
+            return text.size() > 8 ? (1 << 26) + bytes : bytes % 4 == 0 ? -bytes : bytes;
+        }};
+    for (const StringGrid::MeasureFn& measure : measures) {
+        const auto shrunk = [&store, &measure](int workers) {
+            StringGrid grid(measure);
+            ResetTable(grid);
+            RebuildCrossTable(store, grid, NameIndex(store.Teams.data(), store.TeamCount), {}, workers);
+            grid.FitColumns();
+            for (int r = 1; r < grid.RowCount(); r += 3) {
+                grid.ClearRowFrom(r, 1);
+            }
+            grid.SetRowCount(400);
+            grid.FitColumns();
+            return SparseOf(grid);
+        };
+        const Sparse serial = shrunk(1);
+        for (const int workers : WorkerCounts) {
+            SCOPED_TRACE(workers);
+            EXPECT_EQ(shrunk(workers), serial);
         }
-        grid.SetRowCount(400);
-        grid.FitColumns();
-        return SparseOf(grid);
-    };
-    const Sparse serial = shrunk(1);
-    for (const int workers : WorkerCounts) {
-        SCOPED_TRACE(workers);
-        EXPECT_EQ(shrunk(workers), serial);
     }
 }
 
