@@ -19,9 +19,14 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 /// during the call; it points into `bytes` unless the line held a CR that had to be dropped.
 void ForEachLine(std::string_view bytes, const std::function<void(std::string_view line)>& visit);
 
+/// Runs `split(i)` for every i from 0 to count - 1, perhaps on several threads at once.
+using PieceRunner = std::function<void(int count, const std::function<void(int piece)>& split)>;
+
 /// The first `limit` of the same lines, as views that stay valid while `bytes` and `copies` live:
-/// a line that held a CR to be dropped is kept in `copies`.
-std::vector<std::string_view> LineViews(std::string_view bytes, std::size_t limit,
-                                        std::deque<std::string>& copies);
+/// a line that held a CR to be dropped is kept in `copies`. The bytes are cut at line starts into
+/// `pieces` pieces, which `run` splits into lines.
+std::vector<std::string_view> LineViewsInPieces(std::string_view bytes, std::size_t limit,
+                                                std::deque<std::string>& copies, int pieces,
+                                                const PieceRunner& run);
 
 } // namespace korvalen

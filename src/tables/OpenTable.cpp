@@ -1,9 +1,11 @@
 #include "tables/OpenTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -125,6 +127,14 @@ private:
     std::uint64_t rows_ = 0;
 };
 
+// A big file is split into lines in pieces at once, about one per processor thread, none under
+// half a megabyte.
+int PiecesToSplit(std::size_t bytes) {
+    constexpr std::size_t PieceBytes = std::size_t{1} << 19;
+    return static_cast<int>(
+        std::min<std::size_t>(bytes / PieceBytes + 1, static_cast<std::size_t>(WorkersForRows(MaxTeams))));
+}
+
 } // namespace
 
 NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress,
@@ -138,7 +148,15 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
     // The rows are built from the lines the parse reads; more of them than the store holds is the
     // parse's error to tell.
     std::deque<std::string> copies;
-    const std::vector<std::string_view> lines = LineViews(bytes, MaxTeams + 1, copies);
+    const std::vector<std::string_view> lines =
+        LineViewsInPieces(bytes, MaxTeams + 1, copies, PiecesToSplit(bytes.size()),
+                          [](int count, const std::function<void(int)>& split) {
+                              ParallelFor(count, count, 1, [&split](int, int begin, int end) {
+                                  for (int i = begin; i < end; ++i) {
+                                      split(i);
+                                  }
+                              });
+                          });
     const bool fits = lines.size() <= static_cast<std::size_t>(MaxTeams);
     const int n = fits ? static_cast<int>(lines.size()) : 0;
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,20 +32,27 @@ TEST_P(SplitLinesTest, Lines) {
     EXPECT_EQ(SplitLines(GetParam().bytes), GetParam().lines);
 }
 
-// The views of the lines are the same lines, held as long as the bytes and the copies are; a limit
-// keeps only the first lines.
-TEST_P(SplitLinesTest, ViewsAreTheSameLines) {
+// The views of the lines are the same lines, held as long as the bytes and the copies are, and a
+// limit keeps the first lines. Split in pieces, each line falls into one piece, whatever the order
+// the pieces are split in, and a byte 26 that begins a line ends the file in whichever piece it is.
+TEST_P(SplitLinesTest, ViewsSplitInPiecesAreTheSameLines) {
     const std::string& bytes = GetParam().bytes;
     const std::vector<std::string>& lines = GetParam().lines;
-    std::deque<std::string> copies;
-    const std::vector<std::string_view> views = LineViews(bytes, lines.size() + 5, copies);
-    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), lines);
-    for (std::size_t limit = 0; limit < lines.size(); ++limit) {
-        std::deque<std::string> firstCopies;
-        const std::vector<std::string_view> first = LineViews(bytes, limit, firstCopies);
-        EXPECT_EQ(
-            std::vector<std::string>(first.begin(), first.end()),
-            std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(limit)));
+    const PieceRunner backwards = [](int count, const std::function<void(int)>& split) {
+        for (int i = count - 1; i >= 0; --i) {
+            split(i);
+        }
+    };
+    for (int pieces = 1; pieces <= static_cast<int>(bytes.size()) + 2; ++pieces) {
+        for (std::size_t limit = 0; limit <= lines.size() + 1; ++limit) {
+            SCOPED_TRACE(std::to_string(pieces) + " pieces, limit " + std::to_string(limit));
+            std::deque<std::string> copies;
+            const std::vector<std::string_view> views =
+                LineViewsInPieces(bytes, limit, copies, pieces, backwards);
+            const auto kept = static_cast<std::ptrdiff_t>(std::min(limit, lines.size()));
+            EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()),
+                      std::vector<std::string>(lines.begin(), lines.begin() + kept));
+        }
     }
 }
 
