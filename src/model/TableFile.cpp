@@ -1,5 +1,8 @@
 #include "model/TableFile.h"
 
+#include <algorithm>
+#include <span>
+
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/FileIo.h"
@@ -50,11 +53,11 @@ std::string FormatTableLine(const kom& team) {
     return line;
 }
 
-TeamFields CutTableLine(std::string_view line) {
+TeamFields CutTableLine(std::string_view line, int fields) {
     TeamFields cut;
-    std::string_view* const fields[] = {&cut.nomer, &cut.nazv, &cut.igry, &cut.zab, &cut.prop, &cut.ochki};
+    std::string_view* const all[] = {&cut.nomer, &cut.nazv, &cut.igry, &cut.zab, &cut.prop, &cut.ochki};
     std::size_t start = 0;
-    for (std::string_view* field : fields) {
+    for (std::string_view* field : std::span(all).first(static_cast<std::size_t>(std::clamp(fields, 0, 6)))) {
         const std::size_t bar = line.find('|', start);
         if (bar == std::string_view::npos) {
             break;

@@ -17,8 +17,9 @@ std::string FormatTableLine(const kom& team);
 /// Cuts a line at "|" into the six fields; missing fields stay empty, pieces after the sixth "|"
 /// and text after the last "|" are dropped. Nothing is trimmed or tested.
 kom ParseTableLine(std::string_view line);
-/// The same fields as views into `line`.
-TeamFields CutTableLine(std::string_view line);
+/// The same fields as views into `line`; only the first `fields` of them are cut, the others stay
+/// empty (a line's name is its second field, cut without reading the rest of the line).
+TeamFields CutTableLine(std::string_view line, int fields = 6);
 
 /// The bytes of a table file holding `count` teams starting at `teams`.
 std::string FormatTableFile(const kom* teams, int count);

@@ -169,22 +169,17 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
     NameIndex index;
     try {
         if (fits) {
-            std::vector<TeamFields> teams(lines.size());
-            ParallelFor(n, WorkersForRows(n), 256, [&](int, int begin, int end) {
-                for (int p = begin; p < end; ++p) {
-                    teams[static_cast<std::size_t>(p)] = CutTableLine(lines[static_cast<std::size_t>(p)]);
-                }
-            });
+            // The names alone first, for the index; each row cuts its own line whole.
             std::vector<std::string_view> names;
-            names.reserve(teams.size());
-            for (const TeamFields& team : teams) {
-                names.push_back(team.nazv);
+            names.reserve(lines.size());
+            for (const std::string_view line : lines) {
+                names.push_back(CutTableLine(line, 2).nazv);
             }
             index = NameIndex(names);
             ResetTable(SG);
             RebuildCrossTable(
-                n, [&teams](int pos) { return teams[static_cast<std::size_t>(pos)]; }, SG, index,
-                ProgressStage(combined ? &*combined : nullptr, 0, Progress::Scale), workers);
+                n, [&lines](int pos) { return CutTableLine(lines[static_cast<std::size_t>(pos)]); }, SG,
+                index, ProgressStage(combined ? &*combined : nullptr, 0, Progress::Scale), workers);
         }
         // The rows take longer than the parse nearly always, so the wait is short and not
         // reported on: the bar hears again once the records are in.

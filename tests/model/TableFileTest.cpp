@@ -72,6 +72,17 @@ TEST(ParseTableLineTest, CutsOnlyAtBars) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseTableLine(c.line), c.record) << c.line;
+        // The views cut from the line, all of them or only the first few, hold the same texts.
+        const kom& r = c.record;
+        const std::string_view whole[] = {r.nomer, r.nazv, r.igry, r.zab, r.prop, r.ochki};
+        for (int fields = 0; fields <= 6; ++fields) {
+            const TeamFields cut = CutTableLine(c.line, fields);
+            const std::string_view got[] = {cut.nomer, cut.nazv, cut.igry, cut.zab, cut.prop, cut.ochki};
+            for (int f = 0; f < 6; ++f) {
+                EXPECT_EQ(got[f], f < fields ? whole[f] : std::string_view())
+                    << c.line << ", " << fields << " fields";
+            }
+        }
     }
 }
 
