@@ -135,6 +135,14 @@ int PiecesToSplit(std::size_t bytes) {
         std::min<std::size_t>(bytes / PieceBytes + 1, static_cast<std::size_t>(WorkersForRows(MaxTeams))));
 }
 
+// The rows leave a processor thread to the parse, which would otherwise wait its turn behind
+// them and could end last.
+int RowWorkersBesideParse(int rows) {
+    const int workers = WorkersForRows(rows);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return workers > 1 && workers >= cores ? workers - 1 : workers;
+}
+
 } // namespace
 
 NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress,
@@ -170,16 +178,19 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
     try {
         if (fits) {
             // The names alone first, for the index; each row cuts its own line whole.
-            std::vector<std::string_view> names;
-            names.reserve(lines.size());
-            for (const std::string_view line : lines) {
-                names.push_back(CutTableLine(line, 2).nazv);
-            }
+            std::vector<std::string_view> names(lines.size());
+            ParallelFor(n, WorkersForRows(n), 256, [&](int, int begin, int end) {
+                for (int p = begin; p < end; ++p) {
+                    names[static_cast<std::size_t>(p)] =
+                        CutTableLine(lines[static_cast<std::size_t>(p)], 2).nazv;
+                }
+            });
             index = NameIndex(names);
             ResetTable(SG);
             RebuildCrossTable(
                 n, [&lines](int pos) { return CutTableLine(lines[static_cast<std::size_t>(pos)]); }, SG,
-                index, ProgressStage(combined ? &*combined : nullptr, 0, Progress::Scale), workers);
+                index, ProgressStage(combined ? &*combined : nullptr, 0, Progress::Scale),
+                workers > 0 ? workers : RowWorkersBesideParse(n));
         }
         // The rows take longer than the parse nearly always, so the wait is short and not
         // reported on: the bar hears again once the records are in.
