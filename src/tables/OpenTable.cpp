@@ -210,9 +210,17 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
         // the parse only echoes the stop asked for here.
         std::rethrow_exception(parseFailure && !IsCancelled(parseFailure) ? parseFailure : failure);
     }
-    for (int i = 0; i < n; ++i) {
-        std::swap(store.Teams[static_cast<std::size_t>(i)], records[static_cast<std::size_t>(i)]);
-    }
+    // The former teams go into `records`, to be dropped with them; each text is exchanged in place,
+    // a third of the moves of exchanging whole records.
+    ParallelFor(n, WorkersForRows(n), 256, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            kom& slot = store.Teams[static_cast<std::size_t>(i)];
+            kom& record = records[static_cast<std::size_t>(i)];
+            for (auto field : {&kom::nomer, &kom::nazv, &kom::igry, &kom::zab, &kom::prop, &kom::ochki}) {
+                (slot.*field).swap(record.*field);
+            }
+        }
+    });
     store.TeamCount = n;
     return index;
 }
