@@ -1,15 +1,19 @@
 // The table file reader on arbitrary bytes: it gives one record per line as the reading rules cut
 // them, or refuses too many lines with the capacity message, and clean records survive a write and
-// a read unchanged.
+// a read unchanged. The line views and fields Open builds its rows from agree with the records.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "model/Errors.h"
+#include "model/LineReader.h"
 #include "model/TableFile.h"
 
 using namespace korvalen;
@@ -18,6 +22,30 @@ using namespace korvalen::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = RefSplitLines(bytes);
+
+    // The views Open builds its rows from are the same lines, however the bytes are cut in pieces,
+    // and their fields the same records.
+    for (const int pieces : {1, 2, 3, 7}) {
+        std::deque<std::string> copies;
+        const std::vector<std::string_view> views = LineViewsInPieces(
+            bytes, MaxTeams + 1, copies, pieces, [](int count, const std::function<void(int)>& split) {
+                for (int i = 0; i < count; ++i) {
+                    split(i);
+                }
+            });
+        KORVALEN_FUZZ_CHECK(views.size() == std::min(lines.size(), static_cast<std::size_t>(MaxTeams) + 1),
+                            std::to_string(views.size()) + " views in " + std::to_string(pieces) + " pieces");
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            KORVALEN_FUZZ_CHECK(views[i] == lines[i], "line " + lines[i]);
+            const TeamFields cut = CutTableLine(views[i]);
+            const kom expected = RefParseTableLine(lines[i]);
+            KORVALEN_FUZZ_CHECK(cut.nomer == expected.nomer && cut.nazv == expected.nazv &&
+                                    cut.igry == expected.igry && cut.zab == expected.zab &&
+                                    cut.prop == expected.prop && cut.ochki == expected.ochki,
+                                "line " + lines[i]);
+            KORVALEN_FUZZ_CHECK(CutTableLine(views[i], 2).nazv == expected.nazv, "line " + lines[i]);
+        }
+    }
 
     std::vector<kom> records;
     try {
