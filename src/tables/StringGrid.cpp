@@ -445,7 +445,7 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
         std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
         ParallelFor(ranges, workers, 1, [&](int, int begin, int end) {
             using State = RowWriter::State;
-            const auto count = [&](int col, int width) {
+            const auto countWidth = [&](int col, int width) {
                 g.cols[static_cast<std::size_t>(col)].widths.Add(width);
                 touched[static_cast<std::size_t>(col)] = 1;
             };
@@ -456,12 +456,12 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
                         continue;
                     }
                     for (const std::uint32_t noted : state.byRange[static_cast<std::size_t>(range)]) {
-                        count(firstCol + static_cast<int>(noted >> State::WidthBits),
-                              static_cast<int>(noted & ((1U << State::WidthBits) - 1)));
+                        countWidth(firstCol + static_cast<int>(noted >> State::WidthBits),
+                                   static_cast<int>(noted & ((1U << State::WidthBits) - 1)));
                     }
                     for (const ColumnWidth& odd : state.wide) {
                         if (odd.col >> State::ColumnRangeShift == range) {
-                            count(odd.col, odd.width);
+                            countWidth(odd.col, odd.width);
                         }
                     }
                 }

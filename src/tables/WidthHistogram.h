@@ -38,16 +38,6 @@ public:
         }
     }
 
-    /// Counts every text `other` counts.
-    void AddAll(const WidthHistogram& other) {
-        const Entry* begin = other.spilled_ ? other.large_.data() : other.small_.data();
-        const Entry* end =
-            begin + (other.spilled_ ? other.large_.size() : static_cast<std::size_t>(other.smallCount_));
-        for (const Entry* entry = begin; entry != end; ++entry) {
-            Add(entry->width, entry->count);
-        }
-    }
-
     bool Empty() const { return spilled_ ? large_.empty() : smallCount_ == 0; }
 
     /// Removes one text of `width`; a width that is not counted is ignored.
