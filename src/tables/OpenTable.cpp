@@ -169,8 +169,8 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
     const int n = fits ? static_cast<int>(lines.size()) : 0;
 
     // The store is replaced only by a file read whole, so a failed Open leaves the tournament as it
-    // was and a later Save cannot write an empty table over it. SG's contents are set aside, so that
-    // a stop while rebuilding puts them back by exchanging again.
+    // was and a later Save cannot write an empty table over it: it is touched only once everything
+    // else has succeeded. SG's contents are set aside, so that a failure or a stop puts them back.
     StringGrid::UpdateScope scope(SG);
     StringGrid::Contents former = SG.TakeContents();
     std::vector<kom> records;
