@@ -15,32 +15,15 @@ namespace korvalen {
 
 namespace {
 
-// The whole names of the last batch appended, by position (empty for a name shown whole). Both
-// team choices and the team list show the store's teams, so an absurdly long name is held once
-// for all three instead of once for each; at most one batch is kept beyond its items.
-std::vector<QByteArray>& LastBatch() {
-    static std::vector<QByteArray> batch;
-    return batch;
-}
+// How many names ahead a pass over the store's names asks for the next ones. Each name lies apart
+// from the others in its team's record, beside a long history, so a pass that reads them one by
+// one waits for memory at nearly every name; asking ahead lets those waits overlap.
+constexpr std::size_t NamesAhead = 16;
 
-// The whole names of `names` for items that do not show all of them, shared with the last batch
-// where it held the same name at the same position.
-std::vector<QByteArray> WholeNames(const std::vector<std::string_view>& names) {
-    std::vector<QByteArray>& last = LastBatch();
-    std::vector<QByteArray> whole(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const std::string_view name = names[i];
-        if (name.size() <= ShownTextLimit) {
-            continue;
-        }
-        if (i < last.size() && std::string_view(last[i].constData(), last[i].size()) == name) {
-            whole[i] = last[i];
-        } else {
-            whole[i] = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
-        }
+void ReadAhead(const std::vector<std::string_view>& names, std::size_t i) {
+    if (i + NamesAhead < names.size()) {
+        __builtin_prefetch(names[i + NamesAhead].data());
     }
-    last = whole;
-    return whole;
 }
 
 std::string NameOf(const QString& shown, const QVariant& whole) {
@@ -67,11 +50,47 @@ struct NameBlock {
         ends.push_back(shown.size());
         whole.push_back(std::move(wholeName));
     }
+    /// Whether the block holds exactly `names`, in order.
+    bool Holds(const std::vector<std::string_view>& names) const {
+        if (names.size() != Count()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ReadAhead(names, i);
+            const std::string_view name = names[i];
+            if (Shown(i) != name.substr(0, ShownTextLimit) ||
+                (name.size() > ShownTextLimit) == whole[i].isNull() ||
+                (!whole[i].isNull() && std::string_view(whole[i].constData(), whole[i].size()) != name)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    /// The whole name at `i` when it is `name`, else null.
+    QByteArray SameWholeName(std::size_t i, std::string_view name) const {
+        if (i < Count() && !whole[i].isNull() &&
+            std::string_view(whole[i].constData(), whole[i].size()) == name) {
+            return whole[i];
+        }
+        return {};
+    }
 };
 
 namespace {
 
+// The block made last. Both team choices and the team list are given the store's names at the same
+// notice: the list takes the choices' block instead of a copy of its own, and an absurdly long
+// name that the next table holds at the same position is kept once for both tables' items.
+std::shared_ptr<const NameBlock>& LastBlock() {
+    static std::shared_ptr<const NameBlock> last;
+    return last;
+}
+
 std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& names) {
+    std::shared_ptr<const NameBlock>& last = LastBlock();
+    if (last && last->Holds(names)) {
+        return last;
+    }
     auto block = std::make_shared<NameBlock>();
     std::size_t bytes = 0;
     for (const std::string_view name : names) {
@@ -80,10 +99,19 @@ std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& 
     block->shown.reserve(bytes);
     block->ends.reserve(names.size());
     block->whole.reserve(names.size());
-    std::vector<QByteArray> whole = WholeNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        block->Add(names[i], std::move(whole[i]));
+        ReadAhead(names, i);
+        const std::string_view name = names[i];
+        QByteArray wholeName;
+        if (name.size() > ShownTextLimit) {
+            wholeName = last ? last->SameWholeName(i, name) : QByteArray();
+            if (wholeName.isNull()) {
+                wholeName = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
+            }
+        }
+        block->Add(name, std::move(wholeName));
     }
+    last = block;
     return block;
 }
 
@@ -164,14 +192,21 @@ private:
     int rows_ = 0;
 };
 
+NameListModel* NameModelOf(QComboBox* combo) {
+    if (auto* model = dynamic_cast<NameListModel*>(combo->model())) {
+        return model;
+    }
+    const QString text = combo->currentText();
+    auto* model = new NameListModel(combo);
+    combo->setModel(model);
+    combo->setEditText(text);
+    return model;
+}
+
 void AppendBlock(QComboBox* combo, std::shared_ptr<const NameBlock> block) {
     const int index = combo->currentIndex();
     const QString text = combo->currentText();
-    auto* model = dynamic_cast<NameListModel*>(combo->model());
-    if (!model) {
-        model = new NameListModel(combo);
-        combo->setModel(model);
-    }
+    NameListModel* model = NameModelOf(combo);
     // Added in one batch, which costs one model change instead of one per name.
     model->Append(std::move(block));
     if (combo->currentIndex() != index) {
@@ -181,6 +216,10 @@ void AppendBlock(QComboBox* combo, std::shared_ptr<const NameBlock> block) {
 }
 
 } // namespace
+
+void MakeTeamChoice(QComboBox* combo) {
+    NameModelOf(combo);
+}
 
 void ClearCombo(QComboBox* combo) {
     combo->clear();

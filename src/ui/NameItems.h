@@ -20,7 +20,8 @@ struct NameBlock;
 /// the whole of a longer name, shared with the choices' names as AppendNames shares them.
 class HeldNames {
 public:
-    /// Holds a copy of `names` (Windows-1251): the views may end while the names are held.
+    /// Holds `names` (Windows-1251) as they are now, the views may end while the names are held:
+    /// the names last appended or held when they are the same, else a copy.
     explicit HeldNames(const std::vector<std::string_view>& names);
 
 private:
@@ -28,13 +29,17 @@ private:
     std::shared_ptr<const NameBlock> block_;
 };
 
+/// Makes `combo` a team choice, keeping its edit text: gives it the model AppendNames fills. Done
+/// when the window is made, so that the first names a table brings need not replace the model.
+void MakeTeamChoice(QComboBox* combo);
 /// Removes every item and the edit text of an editable combo box.
 void ClearCombo(QComboBox* combo);
 /// Appends `names` (Windows-1251) to each of `combos` without changing their edit texts; the
-/// names are read and held once for all of them. A long name that the last batch appended
-/// anywhere at the same position is kept once for both. The first call gives a combo a model of
-/// its own that holds the names as bytes and makes an item's text only when it is asked for, in
-/// place of whatever items the combo had: a team choice takes its items only from here.
+/// names are read and held once for all of them, and not again when they are the names last
+/// appended or held. A long name that the last batch held at the same position is kept once for
+/// both. A combo not made a team choice yet is made one first (see MakeTeamChoice), losing whatever
+/// items it had: its model holds the names as bytes and makes an item's text only when it is
+/// asked for, and a team choice takes its items only from here.
 void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names);
 /// The Windows-1251 text chosen or typed in a team choice: the whole name of the item shown, or
 /// the typed text (AppError for a character outside the code page).

@@ -195,6 +195,8 @@ void TForm1::BuildControls() {
 
     cb1_ = MakeCombo(panel1_, "CB1", QRect(72, 40, 90, 21), font11);
     cb2_ = MakeCombo(panel1_, "CB2", QRect(248, 40, 106, 21), font11);
+    MakeTeamChoice(cb1_);
+    MakeTeamChoice(cb2_);
 
     me1_ = new ScoreEdit(panel1_);
     me1_->setObjectName(QStringLiteral("ME1"));

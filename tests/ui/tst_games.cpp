@@ -44,6 +44,8 @@ private slots:
     void LongNeutralHistoryShowsBeyondTheFinalTable();
     void ANameLongerThanAnItemShowsIsChosenWhole();
     void ALongNameIsKeptOnceForBothChoicesAndTheList();
+    void ANextTableWithNearlyTheSameNamesShowsItsOwn_data();
+    void ANextTableWithNearlyTheSameNamesShowsItsOwn();
     void ChoicesCompleteATypedBeginningAndStepThroughTheTeams();
 
 private:
@@ -327,6 +329,41 @@ void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
         QCOMPARE(bytes.constData(), whole[0].constData());
     }
     QCOMPARE(ListedNames(windows_->f2().List1())[0], name);
+}
+
+void GamesTest::ANextTableWithNearlyTheSameNamesShowsItsOwn_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    const QByteArray longName(ShownTextLimit + 10, 'x');
+    QTest::newRow("same length, last letter") << QByteArray("Abc") << QByteArray("Abd");
+    QTest::newRow("longer") << QByteArray("Abc") << QByteArray("Abcd");
+    QTest::newRow("beyond what an item shows") << longName + "1" << longName + "2";
+    QTest::newRow("long after short") << longName.left(ShownTextLimit) << longName;
+    QTest::newRow("short after long") << longName << longName.left(ShownTextLimit);
+}
+
+void GamesTest::ANextTableWithNearlyTheSameNamesShowsItsOwn() {
+    // The choices and the list share what they hold when they are given the same names; a table
+    // whose names differ in any byte must not be shown with the names of the one before.
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    TempDir dir;
+    const auto openTable = [&](const char* file, const QByteArray& name) {
+        const std::string path = dir.File(file);
+        WriteBytes(path, "1|B||0|0|0|\r\n2|" + name.toStdString() + "||0|0|0|\r\n");
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(path));
+        ClickMenu(f1(), "N5");
+    };
+    openTable("first.txt", first);
+    openTable("second.txt", second);
+    QCOMPARE(TakeErrors(), QStringList());
+    const std::string name = second.toStdString();
+    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+        QCOMPARE(combo->count(), 2);
+        combo->setCurrentIndex(1);
+        QCOMPARE(ChosenName(combo), name);
+    }
+    QCOMPARE(ListedNames(windows_->f2().List1()), (std::vector<std::string>{"B", name}));
 }
 
 void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
