@@ -239,7 +239,44 @@ GridView::GridView(StringGrid& grid, const QFont& font, QWidget* parent) : QTabl
             [this](int col, int width) { setColumnWidth(col, width); });
     connect(model_, &GridTableModel::AllColumnWidthsChanged, this, &GridView::ApplyAllColumnWidths);
     connect(model_, &GridTableModel::HeaderRowChanged, header, &QHeaderView::setVisible);
+    connect(header, &QHeaderView::sectionResized, this, &GridView::NoteSectionResized);
+    // A reset gives every section the default size again, without announcing any.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { sectionWidthsKnown_ = false; });
     ApplyAllColumnWidths();
+}
+
+void GridView::NoteSectionResized(int section, int /*oldSize*/, int newSize) {
+    if (section >= 0 && static_cast<std::size_t>(section) < sectionWidths_.size()) {
+        sectionWidthSum_ += newSize - sectionWidths_[static_cast<std::size_t>(section)];
+        sectionWidths_[static_cast<std::size_t>(section)] = newSize;
+    } else {
+        sectionWidthsKnown_ = false;
+    }
+}
+
+void GridView::FollowSectionCount(int cols) {
+    const QHeaderView* header = horizontalHeader();
+    const auto count = static_cast<std::size_t>(cols);
+    if (sectionWidthsKnown_ && count != sectionWidths_.size()) {
+        // The grid's columns come and go at its end; a new section has the default size.
+        while (sectionWidths_.size() > count) {
+            sectionWidthSum_ -= sectionWidths_.back();
+            sectionWidths_.pop_back();
+        }
+        sectionWidthSum_ +=
+            static_cast<long long>(count - sectionWidths_.size()) * header->defaultSectionSize();
+        sectionWidths_.resize(count, header->defaultSectionSize());
+    }
+    if (sectionWidthsKnown_ && sectionWidthSum_ == header->length()) {
+        return;
+    }
+    sectionWidths_.resize(count);
+    sectionWidthSum_ = 0;
+    for (int c = 0; c < cols; ++c) {
+        sectionWidths_[static_cast<std::size_t>(c)] = header->sectionSize(c);
+        sectionWidthSum_ += sectionWidths_[static_cast<std::size_t>(c)];
+    }
+    sectionWidthsKnown_ = true;
 }
 
 void GridView::ApplyAllColumnWidths() {
@@ -254,11 +291,16 @@ void GridView::ApplyAllColumnWidths() {
     const bool headerUpdates = header->updatesEnabled();
     const bool headerSignals = header->blockSignals(true);
     header->setUpdatesEnabled(false);
+    FollowSectionCount(cols);
     bool resized = false;
     for (int c = 0; c < cols; ++c) {
         const int width = grid.ColWidth(c);
-        if (header->sectionSize(c) != width) {
+        int& shown = sectionWidths_[static_cast<std::size_t>(c)];
+        if (shown != width) {
             header->resizeSection(c, width);
+            const int now = header->sectionSize(c);
+            sectionWidthSum_ += now - shown;
+            shown = now;
             resized = true;
         }
     }

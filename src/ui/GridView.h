@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QTableView>
 
+#include <vector>
+
 #include "tables/StringGrid.h"
 
 namespace korvalen {
@@ -23,8 +25,18 @@ public:
 
 private:
     void ApplyAllColumnWidths();
+    /// Makes sectionWidths_ what the header holds for its `cols` sections.
+    void FollowSectionCount(int cols);
+    void NoteSectionResized(int section, int oldSize, int newSize);
 
     GridTableModel* model_;
+    // The size of every section of the header as this view last knew it, and their sum: applying
+    // the grid's widths compares numbers instead of asking the header about each of thousands of
+    // sections. Kept by every resize the header announces; new sections start at the default size.
+    // Checked against the header's length, and rebuilt from the header when they disagree.
+    std::vector<int> sectionWidths_;
+    long long sectionWidthSum_ = 0;
+    bool sectionWidthsKnown_ = false;
 };
 
 } // namespace korvalen

@@ -25,6 +25,8 @@ private slots:
     void WithoutFixedRowEveryRowIsShownAndHeaderHidden();
     void WidthsFollowTheGrid();
     void ABatchOfColumnsIsLaidOutAndScrolledAsItsWidths();
+    void ABatchSetsEveryWidthWhateverHappenedToTheHeader_data();
+    void ABatchSetsEveryWidthWhateverHappenedToTheHeader();
     void CellsAreSelectableNotEditable();
     void MeasureUsesTheViewFont();
     void NumbersMeasureAsTheFontShapesThem();
@@ -158,6 +160,63 @@ void GridModelTest::ABatchOfColumnsIsLaidOutAndScrolledAsItsWidths() {
     grid.SetColWidth(7, 99);
     QCOMPARE(resized.count(), 1);
     QCOMPARE(view.columnWidth(7), 99);
+}
+
+void GridModelTest::ABatchSetsEveryWidthWhateverHappenedToTheHeader_data() {
+    // What may change the header's sections between two batches, besides the batches themselves.
+    QTest::addColumn<int>("change");
+    QTest::newRow("a section dragged wider") << 0;
+    QTest::newRow("a width set on the view") << 1;
+    QTest::newRow("the header row taken away and back") << 2;
+    QTest::newRow("columns dropped and added again alone") << 3;
+    QTest::newRow("a single fit between batches") << 4;
+}
+
+void GridModelTest::ABatchSetsEveryWidthWhateverHappenedToTheHeader() {
+    QFETCH(int, change);
+    StringGrid grid;
+    ResetTable(grid);
+    GridView view(grid, WindowFont(16));
+    const auto fill = [&](int longest) {
+        StringGrid::UpdateScope batch(grid);
+        grid.SetRowCount(12);
+        grid.SetColCount(40);
+        for (int c = 0; c < 40; ++c) {
+            grid.SetCell(c, 1 + c % 11, std::string(1 + (c * 7) % longest, 'w'));
+        }
+        grid.FitColumns();
+    };
+    fill(9);
+    QHeaderView* header = view.horizontalHeader();
+    switch (change) {
+    case 0:
+        header->resizeSection(3, header->sectionSize(3) + 40);
+        break;
+    case 1:
+        view.setColumnWidth(5, 3);
+        break;
+    case 2:
+        grid.SetFixedRows(0);
+        grid.SetFixedRows(1);
+        break;
+    case 3:
+        grid.SetColCount(10);
+        grid.SetColCount(40);
+        break;
+    case 4:
+        grid.SetCell(6, 2, std::string(30, 'w'));
+        grid.FitColumns();
+        break;
+    }
+    // The same texts again: the grid's widths are as they were before the change, or as it left them.
+    fill(9);
+    QCOMPARE(header->count(), grid.ColCount());
+    int length = 0;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        QCOMPARE(header->sectionSize(c), grid.ColWidth(c));
+        length += grid.ColWidth(c);
+    }
+    QCOMPARE(header->length(), length);
 }
 
 void GridModelTest::CellsAreSelectableNotEditable() {
