@@ -298,7 +298,9 @@ void GridView::ApplyAllColumnWidths() {
         int& shown = sectionWidths_[static_cast<std::size_t>(c)];
         if (shown != width) {
             header->resizeSection(c, width);
-            const int now = header->sectionSize(c);
+            // The header takes any size up to its maximum; a size it refused would show in its
+            // length at the next batch.
+            const int now = width >= 0 && width <= header->maximumSectionSize() ? width : shown;
             sectionWidthSum_ += now - shown;
             shown = now;
             resized = true;
