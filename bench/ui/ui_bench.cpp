@@ -120,6 +120,23 @@ void Core_Open(benchmark::State& state) {
     }
 }
 
+/// Core_Open after the same pause as Window_Open has before each Open, while its windows are made
+/// outside the timing: the row builders' threads have gone idle by then, as they have before a
+/// user's Open, and waking them costs the Open some milliseconds that are none of the windows'.
+void Core_OpenAfterWindowsMade(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::make_unique<Windows>().reset();
+        auto tournament = CoreTournament();
+        state.ResumeTiming();
+        tournament->Open(file.tableFile);
+        state.PauseTiming();
+        tournament.reset();
+        state.ResumeTiming();
+    }
+}
+
 /// The same Open from the window, from the accepted dialog to the grid drawn.
 void Window_Open(benchmark::State& state) {
     const auto& file = Fixture(state);
@@ -308,6 +325,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(Floor_ReadReusedBuffer)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_ReadTableFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Core_OpenAfterWindowsMade)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_FirstOpenInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Core_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
