@@ -316,7 +316,7 @@ const FileWriter& SystemFileWriter() {
     return writer;
 }
 
-std::string ReadFileBytes(const std::string& path) {
+std::string ReadFileBytes(const std::string& path, const std::function<void(std::uint64_t bytes)>& sized) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
@@ -335,6 +335,9 @@ std::string ReadFileBytes(const std::string& path) {
         FailRead(errno, path);
     }
     CheckReadable(path, st);
+    if (sized) {
+        sized(static_cast<std::uint64_t>(st.st_size));
+    }
 
     // Read by its size: what the file gains meanwhile is not read, what it loses ends it early.
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -127,6 +128,9 @@ private:
     std::uint64_t rows_ = 0;
 };
 
+// Files from this size on are opened on several threads.
+constexpr std::uint64_t RouseBytes = std::uint64_t{1} << 20;
+
 // A big file is split into lines in pieces at once, about one per processor thread, none under
 // half a megabyte.
 int PiecesToSplit(std::size_t bytes) {
@@ -147,7 +151,12 @@ int RowWorkersBesideParse(int rows) {
 
 NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName, Progress* progress,
                     int workers) {
-    const std::string bytes = ReadFileBytes(fileName);
+    // The helper threads wake while the file is read, rather than when the first rows are due.
+    const std::string bytes = ReadFileBytes(fileName, [](std::uint64_t size) {
+        if (size >= RouseBytes) {
+            RouseWorkers(std::chrono::milliseconds(20));
+        }
+    });
     SideParse parse(bytes);
     std::optional<OpenProgress> combined;
     if (progress) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -120,13 +121,52 @@ public:
         runMutex_.unlock();
     }
 
+    /// Has the threads there are look out for work for `time` instead of sleeping, so that a run
+    /// starting within it finds them awake: a sleeping processor can take milliseconds to wake.
+    void Rouse(std::chrono::microseconds time) {
+        KeepAwakeFor(time);
+        const std::lock_guard lock(mutex_);
+        ++rousals_;
+        wake_.notify_all();
+    }
+
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void KeepAwakeFor(std::chrono::microseconds time) {
+        const Clock::rep until = (Clock::now() + time).time_since_epoch().count();
+        Clock::rep was = awakeUntil_.load(std::memory_order_relaxed);
+        while (was < until && !awakeUntil_.compare_exchange_weak(was, until, std::memory_order_relaxed)) {
+        }
+    }
+
+    // Looks out for the next run until the time to stay awake is over; true when one started.
+    bool LookOut(std::uint64_t seen) const {
+        while (Clock::now().time_since_epoch().count() < awakeUntil_.load(std::memory_order_relaxed)) {
+            if (generation_.load(std::memory_order_acquire) != seen) {
+                return true;
+            }
+            std::this_thread::yield();
+        }
+        return false;
+    }
+
     void Loop(int index) {
         isHelper_ = true;
         std::uint64_t seen = 0;
+        std::uint64_t rousalsSeen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return generation_ != seen; });
+            if (generation_ == seen) {
+                lock.unlock();
+                LookOut(seen);
+                lock.lock();
+            }
+            wake_.wait(lock, [&] { return generation_ != seen || rousals_ != rousalsSeen; });
+            if (generation_ == seen) {
+                rousalsSeen = rousals_;
+                continue;
+            }
             seen = generation_;
             // A run starts only once every thread it wanted has finished the one before, so no
             // thread misses a run it is wanted for.
@@ -134,6 +174,8 @@ private:
                 const std::function<void(int)>* job = job_;
                 lock.unlock();
                 (*job)(index + 1);
+                // The pieces of one command come in runs a little apart.
+                KeepAwakeFor(AwakeAfterRun);
                 lock.lock();
                 if (--running_ == 0) {
                     finished_.notify_all();
@@ -142,6 +184,7 @@ private:
         }
     }
 
+    static constexpr std::chrono::microseconds AwakeAfterRun{2000};
     static thread_local bool isHelper_;
     std::mutex runMutex_; // held from Start to Wait
     std::mutex mutex_;
@@ -151,12 +194,19 @@ private:
     const std::function<void(int)>* job_ = nullptr;
     int wanted_ = 0;
     int running_ = 0;
-    std::uint64_t generation_ = 0;
+    // Changed only under mutex_; read without it by threads looking out for work.
+    std::atomic<std::uint64_t> generation_{0};
+    std::uint64_t rousals_ = 0;
+    std::atomic<Clock::rep> awakeUntil_{0};
 };
 
 thread_local bool HelperThreads::isHelper_ = false;
 
 } // namespace
+
+void RouseWorkers(std::chrono::microseconds time) {
+    HelperThreads::Shared().Rouse(time);
+}
 
 void ParallelFor(int count, int workers, int grain,
                  const std::function<void(int worker, int begin, int end)>& body,

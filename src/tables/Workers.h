@@ -1,6 +1,7 @@
 #pragma once
 // Work split into pieces and run on several threads at once, the calling thread among them.
 
+#include <chrono>
 #include <functional>
 
 namespace korvalen {
@@ -21,6 +22,10 @@ int WorkersForRows(int rows);
 /// threw, otherwise the checkpoint's. Threads the system refuses to start only mean fewer workers.
 /// The other threads are kept for the next run, so that what a thread loads on first use (a font
 /// engine) is loaded once per process.
+/// Work for the threads of ParallelFor is due within `time`: the threads it keeps look out for
+/// it instead of sleeping until then, so that they start on it at once.
+void RouseWorkers(std::chrono::microseconds time);
+
 void ParallelFor(int count, int workers, int grain,
                  const std::function<void(int worker, int begin, int end)>& body,
                  const std::function<void(int done)>& checkpoint = {});

@@ -167,6 +167,45 @@ TEST(ParallelFor, RunsInsideARunAndRunsFromTwoThreadsAtOnceComplete) {
     EXPECT_EQ(sums, (std::vector<long long>{50LL * 499500, 50LL * 499500}));
 }
 
+// Threads roused for work that comes, comes late or never comes, or that finish a run and look out
+// for the next, take every run that follows whole, from one caller or two at once.
+TEST(ParallelFor, RunsWholeWhetherTheThreadsWereRousedOrLookingOutOrAsleep) {
+    const auto runAll = [](int count) {
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        ParallelFor(count, 8, 3, [&](int, int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                ++runs[static_cast<std::size_t>(i)];
+            }
+        });
+        return std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; });
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        switch (round % 4) {
+        case 0: // roused and the run follows at once
+            RouseWorkers(std::chrono::milliseconds(20));
+            break;
+        case 1: // roused for a run that comes after they gave up looking
+            RouseWorkers(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            break;
+        case 2: // straight after a run, while they look out for the next
+            ASSERT_TRUE(runAll(50));
+            break;
+        default: // asleep
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            break;
+        }
+        ASSERT_TRUE(runAll(100 + round));
+        bool other = false;
+        std::thread beside([&] { other = runAll(77); });
+        const bool mine = runAll(64);
+        beside.join();
+        EXPECT_TRUE(mine);
+        EXPECT_TRUE(other);
+    }
+}
+
 TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {
     EXPECT_EQ(WorkersForRows(0), 1);
     EXPECT_EQ(WorkersForRows(1), 1);
