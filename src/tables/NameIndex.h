@@ -40,6 +40,10 @@ public:
     /// The number of teams indexed.
     int Count() const { return static_cast<int>(next_.size()); }
 
+    /// The name of position `pos` (below Count), from the index's own copy: the names lie side by
+    /// side, so that a pass over all of them reads memory in order.
+    std::string_view Name(int pos) const { return NameAt(pos); }
+
 private:
     // One slot of the open-addressing table: the top half of the name's hash, the first position
     // bearing it, and where its bytes are in names_, so that a lookup that finds its name reads the

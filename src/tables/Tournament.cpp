@@ -57,8 +57,10 @@ std::vector<std::string> Tournament::TeamNames() const {
 std::vector<std::string_view> Tournament::TeamNameViews() const {
     std::vector<std::string_view> names;
     names.reserve(static_cast<std::size_t>(store_.TeamCount));
+    // The index's copy of the names lies in one block, the records' are scattered over the store.
+    const bool indexed = names_.Count() == store_.TeamCount;
     for (int i = 0; i < store_.TeamCount; ++i) {
-        names.emplace_back(store_.Teams[i].nazv);
+        names.emplace_back(indexed ? names_.Name(i) : std::string_view(store_.Teams[i].nazv));
     }
     return names;
 }

@@ -82,8 +82,8 @@ public:
     bool TeamListSaveNeedsName() const { return kind_ == FileKind::Table; }
     /// The names the team choices and the team list show: the teams in store order.
     std::vector<std::string> TeamNames() const;
-    /// The same names as views into the store, valid until the store changes: what the windows
-    /// show need not copy them first.
+    /// The same names as views, valid until the store's teams change: what the windows show need
+    /// not copy them first.
     std::vector<std::string_view> TeamNameViews() const;
 
     /// Table > New once its dialog gave `fileName`: both grids in the empty layout, the team

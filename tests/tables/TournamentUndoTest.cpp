@@ -227,6 +227,12 @@ TEST(TournamentUndo, UndoRedoAndNewCommandsInterleavedFollowOneLineOfStates) {
             SCOPED_TRACE("step " + std::to_string(step));
             ASSERT_EQ(StateOf(f.t), line[position]);
             ASSERT_EQ(f.t.CanRedo(), position + 1 < line.size());
+            // The names the windows are given are the store's, whichever command came last.
+            std::vector<std::string> stored;
+            for (int i = 0; i < f.t.Store().TeamCount; ++i) {
+                stored.push_back(f.t.Store().Teams[static_cast<std::size_t>(i)].nazv);
+            }
+            ASSERT_EQ(f.t.TeamNames(), stored);
         }
     }
 }
