@@ -107,10 +107,16 @@ void Floor_ReadTableFile(benchmark::State& state) {
 }
 
 /// Table > Open of the file into a tournament just started: read, rebuild, measure and fit SG.
-void Core_Open(benchmark::State& state) {
+/// `windowsFirst` makes and drops the windows first, outside the timing, as Window_Open does before
+/// each Open: the row builders' threads have gone idle by then, as they have before a user's Open,
+/// so that the two differ only by what the windows do.
+void TimeCoreOpen(benchmark::State& state, bool windowsFirst) {
     const auto& file = Fixture(state);
     for (auto _ : state) {
         state.PauseTiming();
+        if (windowsFirst) {
+            std::make_unique<Windows>().reset();
+        }
         auto tournament = CoreTournament();
         state.ResumeTiming();
         tournament->Open(file.tableFile);
@@ -120,21 +126,12 @@ void Core_Open(benchmark::State& state) {
     }
 }
 
-/// Core_Open after the same pause as Window_Open has before each Open, while its windows are made
-/// outside the timing: the row builders' threads have gone idle by then, as they have before a
-/// user's Open, and waking them costs the Open some milliseconds that are none of the windows'.
+void Core_Open(benchmark::State& state) {
+    TimeCoreOpen(state, false);
+}
+
 void Core_OpenAfterWindowsMade(benchmark::State& state) {
-    const auto& file = Fixture(state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::make_unique<Windows>().reset();
-        auto tournament = CoreTournament();
-        state.ResumeTiming();
-        tournament->Open(file.tableFile);
-        state.PauseTiming();
-        tournament.reset();
-        state.ResumeTiming();
-    }
+    TimeCoreOpen(state, true);
 }
 
 /// The same Open from the window, from the accepted dialog to the grid drawn.
