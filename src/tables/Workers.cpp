@@ -140,15 +140,12 @@ private:
         }
     }
 
-    // Looks out for the next run until the time to stay awake is over; true when one started.
-    bool LookOut(std::uint64_t seen) const {
-        while (Clock::now().time_since_epoch().count() < awakeUntil_.load(std::memory_order_relaxed)) {
-            if (generation_.load(std::memory_order_acquire) != seen) {
-                return true;
-            }
+    // Looks out for a run after `seen` until one starts or the time to stay awake is over.
+    void LookOut(std::uint64_t seen) const {
+        while (generation_.load(std::memory_order_acquire) == seen &&
+               Clock::now().time_since_epoch().count() < awakeUntil_.load(std::memory_order_relaxed)) {
             std::this_thread::yield();
         }
-        return false;
     }
 
     void Loop(int index) {
