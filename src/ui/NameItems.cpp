@@ -15,17 +15,6 @@ namespace korvalen {
 
 namespace {
 
-// How many names ahead a pass over the store's names asks for the next ones. Each name lies apart
-// from the others in its team's record, beside a long history, so a pass that reads them one by
-// one waits for memory at nearly every name; asking ahead lets those waits overlap.
-constexpr std::size_t NamesAhead = 16;
-
-void ReadAhead(const std::vector<std::string_view>& names, std::size_t i) {
-    if (i + NamesAhead < names.size()) {
-        __builtin_prefetch(names[i + NamesAhead].data());
-    }
-}
-
 std::string NameOf(const QString& shown, const QVariant& whole) {
     return whole.isValid() ? whole.toByteArray().toStdString() : ToCp1251(shown);
 }
@@ -56,7 +45,6 @@ struct NameBlock {
             return false;
         }
         for (std::size_t i = 0; i < names.size(); ++i) {
-            ReadAhead(names, i);
             const std::string_view name = names[i];
             if (Shown(i) != name.substr(0, ShownTextLimit) ||
                 (name.size() > ShownTextLimit) == whole[i].isNull() ||
@@ -100,7 +88,6 @@ std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& 
     block->ends.reserve(names.size());
     block->whole.reserve(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
-        ReadAhead(names, i);
         const std::string_view name = names[i];
         QByteArray wholeName;
         if (name.size() > ShownTextLimit) {
