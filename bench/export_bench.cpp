@@ -7,10 +7,10 @@
 #include <string>
 
 #include "common/CapacityTableFile.h"
-#include "model/FileIo.h"
-#include "model/TableFile.h"
-#include "tables/TableExport.h"
-#include "tables/Tournament.h"
+#include "document/Tournament.h"
+#include "export/TableExport.h"
+#include "files/FileIo.h"
+#include "files/TableFile.h"
 
 namespace korvalen::bench {
 namespace {

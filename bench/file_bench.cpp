@@ -12,9 +12,9 @@
 
 #include "common/CapacityTableFile.h"
 #include "common/Floors.h"
-#include "model/FileIo.h"
-#include "model/LineReader.h"
-#include "model/TableFile.h"
+#include "files/FileIo.h"
+#include "files/LineReader.h"
+#include "files/TableFile.h"
 
 namespace korvalen::bench {
 namespace {

@@ -24,18 +24,18 @@
 
 #include "common/CapacityTableFile.h"
 #include "common/Floors.h"
+#include "document/Tournament.h"
+#include "files/FileIo.h"
+#include "files/TableFile.h"
+#include "grid/StringGrid.h"
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
-#include "model/FileIo.h"
 #include "model/GameHistory.h"
-#include "model/TableFile.h"
 #include "tables/CrossTable.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
-#include "tables/StringGrid.h"
-#include "tables/Tournament.h"
-#include "tables/Workers.h"
 
 namespace korvalen::bench {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "export/PdfJoiner.h"
 #include "model/Errors.h"
-#include "ui/PdfJoiner.h"
 
 using namespace korvalen;
 using namespace korvalen::fuzz;

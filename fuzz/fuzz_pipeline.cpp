@@ -18,16 +18,16 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "files/TableFile.h"
+#include "grid/StringGrid.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/GameHistory.h"
-#include "model/TableFile.h"
 #include "tables/CrossTable.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
 #include "tables/Standings.h"
-#include "tables/StringGrid.h"
 
 using namespace korvalen;
 using namespace korvalen::fuzz;

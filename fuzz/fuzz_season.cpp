@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "document/Tournament.h"
+#include "files/FileIo.h"
+#include "files/TableFile.h"
 #include "model/Errors.h"
-#include "model/FileIo.h"
-#include "model/TableFile.h"
 #include "tables/RecordGame.h"
-#include "tables/Tournament.h"
 
 using namespace korvalen;
 using namespace korvalen::fuzz;

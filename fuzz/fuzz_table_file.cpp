@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "files/LineReader.h"
+#include "files/TableFile.h"
 #include "model/Errors.h"
-#include "model/LineReader.h"
-#include "model/TableFile.h"
 
 using namespace korvalen;
 using namespace korvalen::fuzz;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "files/TableFile.h"
+#include "files/TeamListFile.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
-#include "model/TableFile.h"
-#include "model/TeamListFile.h"
 
 using namespace korvalen;
 using namespace korvalen::fuzz;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "model/FileIo.h"
+#include "files/FileIo.h"
 
 namespace korvalen::bench {
 

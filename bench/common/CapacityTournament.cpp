@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/TableFile.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/GameHistory.h"
-#include "model/TableFile.h"
 
 namespace korvalen::bench {
 

@@ -13,14 +13,14 @@
 #include <string>
 
 #include "common/CapacityTournament.h"
-#include "model/FileIo.h"
-#include "tables/Tournament.h"
-#include "ui/ConnectWindows.h"
-#include "ui/GridView.h"
-#include "ui/KorvalenApplication.h"
-#include "ui/SaveQuestion.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "document/Tournament.h"
+#include "files/FileIo.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/widgets/GridView.h"
+#include "ui/windows/ConnectWindows.h"
+#include "ui/windows/SaveQuestion.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "common/CapacityTableFile.h"
-#include "model/FileIo.h"
-#include "tables/Tournament.h"
-#include "ui/ExportCommands.h"
-#include "ui/TablePrinter.h"
+#include "document/Tournament.h"
+#include "files/FileIo.h"
+#include "ui/export/ExportCommands.h"
+#include "ui/export/TablePrinter.h"
 
 namespace korvalen::bench {
 namespace {

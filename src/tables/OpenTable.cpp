@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "model/FileIo.h"
-#include "model/LineReader.h"
-#include "model/TableFile.h"
+#include "files/FileIo.h"
+#include "files/LineReader.h"
+#include "files/TableFile.h"
+#include "grid/Workers.h"
 #include "tables/CrossTable.h"
-#include "tables/Workers.h"
 
 namespace korvalen {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "grid/StringGrid.h"
 #include "model/Progress.h"
 #include "model/TeamStore.h"
 #include "tables/NameIndex.h"
-#include "tables/StringGrid.h"
 
 namespace korvalen {
 

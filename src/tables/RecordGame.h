@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "grid/StringGrid.h"
 #include "model/TeamStore.h"
 #include "tables/NameIndex.h"
-#include "tables/StringGrid.h"
 
 namespace korvalen {
 

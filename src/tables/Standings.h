@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "grid/StringGrid.h"
 #include "model/Progress.h"
 #include "model/TeamStore.h"
-#include "tables/StringGrid.h"
 
 namespace korvalen {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/GameHistory.h"
 #include "tables/LayoutTexts.h"
-#include "tables/Workers.h"
 
 namespace korvalen {
 

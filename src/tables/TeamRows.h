@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "grid/StringGrid.h"
 #include "model/Progress.h"
 #include "model/TeamStore.h"
 #include "tables/NameIndex.h"
-#include "tables/StringGrid.h"
 
 namespace korvalen {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "model/FileIo.h"
+#include "files/FileIo.h"
 
 namespace korvalen::testing {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "GridTestSupport.h"
+#include "grid/StringGrid.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
-#include "tables/StringGrid.h"
+#include "support/GridTestSupport.h"
 
 namespace korvalen {
 namespace {

@@ -11,16 +11,16 @@
 #include <utility>
 #include <vector>
 
-#include "GridTestSupport.h"
+#include "document/Tournament.h"
+#include "files/TableFile.h"
+#include "grid/StringGrid.h"
 #include "model/GameHistory.h"
 #include "model/Progress.h"
-#include "model/TableFile.h"
+#include "support/GridTestSupport.h"
 #include "support/TempDir.h"
 #include "tables/CrossTable.h"
 #include "tables/NameIndex.h"
 #include "tables/Standings.h"
-#include "tables/StringGrid.h"
-#include "tables/Tournament.h"
 
 namespace korvalen {
 namespace {

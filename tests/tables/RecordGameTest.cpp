@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "GridTestSupport.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "support/GridTestSupport.h"
 #include "tables/CrossTable.h"
 
 namespace korvalen {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "GridTestSupport.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "support/GridTestSupport.h"
 #include "tables/CrossTable.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"

@@ -9,12 +9,12 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "ui/ConnectWindows.h"
-#include "ui/KorvalenApplication.h"
-#include "ui/SaveQuestion.h"
-#include "ui/ScoreEdit.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/widgets/ScoreEdit.h"
+#include "ui/windows/ConnectWindows.h"
+#include "ui/windows/SaveQuestion.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
 
 using namespace korvalen;
 

@@ -7,13 +7,13 @@
 #include <QTest>
 
 #include "model/Cp1251.h"
-#include "ui/ConnectWindows.h"
-#include "ui/FileDialogs.h"
-#include "ui/PrintPreview.h"
-#include "ui/ProgressDialog.h"
-#include "ui/QuestionBox.h"
-#include "ui/ScoreEdit.h"
-#include "ui/Text.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/dialogs/QuestionBox.h"
+#include "ui/dialogs/Text.h"
+#include "ui/export/PrintPreview.h"
+#include "ui/widgets/ScoreEdit.h"
+#include "ui/windows/ConnectWindows.h"
 
 namespace korvalen::testing {
 

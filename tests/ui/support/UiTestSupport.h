@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/ErrorBox.h"
-#include "ui/KorvalenApplication.h"
-#include "ui/SaveQuestion.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/dialogs/ErrorBox.h"
+#include "ui/windows/SaveQuestion.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
 
 class QComboBox;
 class QWidget;

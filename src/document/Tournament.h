@@ -1,0 +1,173 @@
+#pragma once
+// The open tournament as one document: the store, the cross table SG, the final table SG2, the file
+// it belongs to and whether it changed since it was last opened or saved.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/CommandHistory.h"
+#include "files/FileIo.h"
+#include "grid/StringGrid.h"
+#include "model/Progress.h"
+#include "model/TeamStore.h"
+#include "tables/NameIndex.h"
+#include "tables/OpenTable.h"
+#include "tables/RecordGame.h"
+
+namespace korvalen {
+
+/// Which kind of file the current name is, so that a Save never writes one kind over the other.
+enum class FileKind { None, Table, TeamList };
+
+/// What a command changed, for the windows that show the tournament.
+enum class TournamentChange {
+    NewTable,        // Table > New: the team choices and the team list are emptied
+    TableOpened,     // Table > Open: the team choices and the team list show the table's names
+    TeamListApplied, // OK: the team choices gain the confirmed names
+    TeamListOpened,  // the team list's Open: the team list gains the names it read
+    GameRecorded,    // a game: cells of SG, perhaps Label6
+    Label6Changed,   // the caption of Label6
+    FileChanged,     // the current file name or its kind
+    ModifiedChanged, // IsModified() turned
+    EntryEnabled,    // the game entry panel became usable
+    Undone,          // an undo put back the store, SG and perhaps Label6 as they were before a command
+    Redone,          // a redo did a command again
+    TeamsRestored,   // an undo or redo of OK: the team choices show the store's names
+    HistoryChanged,  // what Undo and Redo offer changed
+};
+
+class TournamentCommand;
+
+/// The document behind both windows. Every command is all or nothing: when it throws, the store,
+/// the grids, the file and the modification state are as they were before it (except where a
+/// command's description says what it keeps, such as Save as keeping the chosen name).
+/// A game, OK and the list's Open can be undone and redone; Open and New start a new history.
+/// The long commands take a Progress, and when it stops them they throw Cancelled with nothing
+/// changed at all, the game entry included.
+class Tournament {
+public:
+    using Listener = std::function<void(TournamentChange)>;
+
+    /// Every save of the tournament puts its bytes into the file through `writer`.
+    explicit Tournament(const FileWriter& writer = SystemFileWriter());
+    Tournament(const Tournament&) = delete;
+    Tournament& operator=(const Tournament&) = delete;
+
+    const TeamStore& Store() const { return store_; }
+    /// The grids are handed out for their views, which set their measure and observe them.
+    StringGrid& SG() { return sg_; }
+    const StringGrid& SG() const { return sg_; }
+    StringGrid& SG2() { return sg2_; }
+    const StringGrid& SG2() const { return sg2_; }
+    /// The caption of Label6: the winner's history after the last game on a neutral field.
+    const std::string& Label6() const { return label6_; }
+
+    /// The current file, spelled as the file system stores it; empty before any was chosen.
+    const std::string& FileName() const { return fileName_; }
+    FileKind Kind() const { return kind_; }
+    /// The tournament differs from what the last successful Open, Save or Save as (or New) left:
+    /// undoing back to that point makes it unmodified again.
+    bool IsModified() const { return modified_; }
+    /// Whether the game entry panel may be used: from the first New, Open, OK or list Open on.
+    bool GameEntryEnabled() const { return entryEnabled_; }
+
+    /// Table > Save must ask for a name first: the current name is a team list, which a table
+    /// written there would destroy.
+    bool SaveNeedsName() const { return kind_ == FileKind::TeamList; }
+    /// There is a table file to save to without asking (a closing question saves there).
+    bool HasTableFile() const { return kind_ == FileKind::Table && !fileName_.empty(); }
+    /// The team list's Save must ask for a name first: the current name is a table file.
+    bool TeamListSaveNeedsName() const { return kind_ == FileKind::Table; }
+    /// The names the team choices and the team list show: the teams in store order.
+    std::vector<std::string> TeamNames() const;
+    /// The same names as views, valid until the store's teams change: what the windows show need
+    /// not copy them first.
+    std::vector<std::string_view> TeamNameViews() const;
+
+    /// Table > New once its dialog gave `fileName`: both grids in the empty layout, the team
+    /// choices and the team list emptied; the store keeps its teams. Starts unmodified.
+    void New(const std::string& fileName);
+    /// Table > Open once its dialog gave `fileName`. The game entry is enabled first, even when
+    /// reading then fails; the rest happens only for a file read whole: the store replaced, SG
+    /// rebuilt and fitted, the file name set, unmodified.
+    void Open(const std::string& fileName, Progress* progress = nullptr);
+    /// A recovery copy accepted at start: its table (the bytes of a table file) replaces the teams
+    /// as Open does, `fileName` of `kind` becomes the current file, and the tournament counts as
+    /// modified, since nothing of it is saved there. All or nothing, as Open.
+    void Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind);
+    /// Table > Save to the current name (IoError 105 when there is none). Must not be called
+    /// while SaveNeedsName(). Unmodified on success.
+    void Save();
+    /// Save as with the name already chosen: the name becomes the current table file even when
+    /// the write then fails; unmodified on success.
+    void SaveAs(const std::string& fileName);
+
+    /// OK in the team list window: new team records from `names`, SG sized and written, the game
+    /// entry enabled. Refuses names that would corrupt a table, and more than MaxTeams.
+    void ApplyTeamList(const std::vector<std::string>& names, Progress* progress = nullptr);
+    /// The team list's Open once its dialog gave `fileName`: the game entry is enabled first; a
+    /// file read whole replaces the teams (numbered from 0) and becomes the current team list file.
+    /// Returns the names read.
+    std::vector<std::string> OpenTeamList(const std::string& fileName, Progress* progress = nullptr);
+    /// The team list's Save of `names` to the current name (IoError 105 when there is none). Must
+    /// not be called while TeamListSaveNeedsName().
+    void SaveTeamList(const std::vector<std::string>& names);
+    /// The team list's Save with a name chosen: it becomes the current team list file even when the
+    /// write then fails.
+    void SaveTeamListAs(const std::string& fileName, const std::vector<std::string>& names);
+
+    /// Records a game from the game entry panel's texts.
+    GameOutcome RecordGame(const GameInput& input);
+    /// The standings into SG2; changes neither the store nor the modification state.
+    void ShowStandings(Progress* progress = nullptr);
+
+    bool CanUndo() const { return history_.CanUndo(); }
+    bool CanRedo() const { return history_.CanRedo(); }
+    /// What Undo would take back and Redo would do again, such as "игра A — B 3:1" (Windows-1251);
+    /// empty when there is nothing.
+    const std::string& UndoText() const;
+    const std::string& RedoText() const;
+    /// Take back the last command done, or do again the last one undone: the store, TeamCount, every
+    /// cell and column width of SG and Label6 become exactly what they were. Nothing happens when
+    /// there is nothing to undo or redo; a failure is thrown with nothing changed.
+    void Undo();
+    void Redo();
+
+    /// `listener` hears every change until Unsubscribe(token); returns the token.
+    int Subscribe(Listener listener);
+    void Unsubscribe(int token);
+
+private:
+    void Notify(TournamentChange change);
+    void SetFile(const std::string& fileName, FileKind kind);
+    void SetModified(bool modified);
+    void EnableGameEntry();
+    /// After every change of the store's teams or their names: the index recording a game uses.
+    void IndexTeams();
+    /// IsModified() follows the history's clean point.
+    void FollowHistory();
+    /// Replaces the teams with `names` as OK (SG rewritten) or the list's Open (SG left) does, as
+    /// one command of the history.
+    void ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text,
+                      const ProgressStage& stage);
+    /// The views hear what undoing or redoing `command` changed.
+    void NotifyStep(const TournamentCommand& command, TournamentChange step);
+
+    const FileWriter& writer_;
+    TeamStore store_;
+    NameIndex names_;
+    StringGrid sg_;
+    StringGrid sg2_;
+    std::string label6_;
+    std::string fileName_;
+    FileKind kind_ = FileKind::None;
+    bool modified_ = false;
+    bool entryEnabled_ = false;
+    CommandHistory history_;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextToken_ = 0;
+};
+
+} // namespace korvalen

@@ -1,0 +1,86 @@
+#pragma once
+// The changes of a tournament that its history can take back and do again: a recorded game, and
+// new teams from the team list window (its OK, or its Open).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/CommandHistory.h"
+#include "grid/StringGrid.h"
+#include "model/TeamStore.h"
+#include "tables/NameIndex.h"
+#include "tables/RecordGame.h"
+
+namespace korvalen {
+
+/// What undoing or redoing a command changes beside the store and SG, which the views must show.
+struct CommandShows {
+    bool label6 = false;
+    /// The store holds other teams for the team choices.
+    bool teamNames = false;
+};
+
+/// A command of a tournament's history. Undo and Redo exchange what the tournament shows with what
+/// the command holds of the other side, so each keeps one copy of what it changed.
+class TournamentCommand : public Command {
+public:
+    virtual CommandShows Shows() const = 0;
+};
+
+/// A recorded game: the two records, the cells the game wrote, the widths its fit changed, and
+/// Label6's caption when it was a game on a neutral field.
+class GameCommand : public TournamentCommand {
+public:
+    GameCommand(TeamStore& store, StringGrid& SG, std::string& label6, std::string text);
+    /// Takes what the game replaced; `formerLabel6` when the game set Label6.
+    void Done(ReplacedByGame replaced, std::optional<std::string> formerLabel6) noexcept;
+
+    void Undo() override { Exchange(); }
+    void Redo() override { Exchange(); }
+    const std::string& Text() const override { return text_; }
+    CommandShows Shows() const override { return {label6Other_.has_value(), false}; }
+
+private:
+    void Exchange();
+
+    TeamStore& store_;
+    StringGrid& SG_;
+    std::string& label6_;
+    std::string text_;
+    ReplacedByGame other_;
+    std::optional<std::string> label6Other_;
+};
+
+/// New teams: the records of the slots they took, TeamCount, the index of their names, and for OK
+/// everything SG showed.
+class TeamsCommand : public TournamentCommand {
+public:
+    /// `SG` is the grid the teams rewrite, nullptr for the list's Open (which leaves SG as it is).
+    TeamsCommand(TeamStore& store, NameIndex& names, StringGrid* SG, std::string text);
+    /// Moves the records of the first `count` slots, TeamCount, the name index and SG's contents out
+    /// of the tournament, which then fills them anew; when it throws, nothing has moved.
+    void SetAside(std::size_t count);
+    /// Puts back what SetAside moved out, after filling them anew failed.
+    void PutBack() { Exchange(); }
+
+    void Undo() override { Exchange(); }
+    void Redo() override { Exchange(); }
+    const std::string& Text() const override { return text_; }
+    CommandShows Shows() const override { return {false, SG_ != nullptr}; }
+
+private:
+    void Exchange();
+
+    TeamStore& store_;
+    NameIndex& names_;
+    StringGrid* SG_;
+    std::string text_;
+    std::vector<kom> records_;
+    int teamCount_ = 0;
+    NameIndex index_;
+    StringGrid::Contents contents_;
+};
+
+} // namespace korvalen

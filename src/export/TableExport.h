@@ -1,0 +1,47 @@
+#pragma once
+// The cross table and the final table as files for other programs: CSV for spreadsheets and one
+// self-contained HTML page. Both write the grids exactly as they are shown, header row included.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grid/StringGrid.h"
+
+namespace korvalen {
+
+/// Which of the two tables an export holds.
+enum class ExportTables { Cross, Final, Both };
+
+/// The file formats of an export.
+enum class ExportFormat { Csv, Html, Pdf };
+
+/// The tables of one export and what a page says about them. Texts here are UTF-8; the cells of
+/// the grids are Windows-1251, as everywhere in the core.
+struct ExportDocument {
+    const StringGrid* crossTable = nullptr; // SG, or nullptr to leave it out
+    const StringGrid* finalTable = nullptr; // SG2, or nullptr to leave it out
+    std::string fileName;                   // the tournament's file as the user knows it; empty for none
+    std::string date;                       // the day of the export, e.g. "23.12.2026"
+};
+
+/// The titles of the two tables in the main window, UTF-8.
+std::string_view CrossTableTitle();
+std::string_view FinalTableTitle();
+
+/// The format a file name asks for by its extension (.csv, .html or .htm, .pdf, in any case).
+std::optional<ExportFormat> FormatOfFileName(std::string_view fileName);
+
+/// `grid` as CSV: the UTF-8 byte order mark, then every shown row with every shown column,
+/// comma-separated; a field holding a comma, a quote, CR or LF is quoted with its quotes doubled
+/// (RFC 4180); every row ends with CR LF. Costs the rows plus the cells that hold text.
+std::string FormatCsv(const StringGrid& grid);
+
+/// `text` (UTF-8) safe as HTML element content and as a quoted attribute value.
+std::string EscapeHtml(std::string_view text);
+
+/// One UTF-8 HTML page: the file's name and the date, then each table of `document` under its
+/// title. Inline style only, no script; every text is escaped.
+std::string FormatHtml(const ExportDocument& document);
+
+} // namespace korvalen

@@ -1,0 +1,65 @@
+#include "ui/dialogs/FileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace korvalen {
+
+FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
+    : objectName_(std::move(objectName)), mode_(mode), filter_(std::move(filter)),
+      lastName_(std::move(initialName)), selectedFilter_(filter_.section(QStringLiteral(";;"), 0, 0)) {}
+
+std::optional<QString> FileDialog::Execute(QWidget* parent) {
+    std::optional<QString> chosen;
+    QString filter = selectedFilter_;
+    Choice answer;
+    if (TheSeam().Take(Record{objectName_, lastName_}, Choice{}, answer)) {
+        chosen = std::move(answer.path);
+        if (!answer.filter.isEmpty()) {
+            filter = answer.filter;
+        }
+    } else {
+        QFileDialog dialog(parent);
+        dialog.setObjectName(objectName_);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        dialog.setAcceptMode(mode_ == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        // A typed name of a missing file is accepted; reading it then fails with its own message.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (!filter_.isEmpty()) {
+            dialog.setNameFilter(filter_);
+            dialog.selectNameFilter(selectedFilter_);
+        }
+        if (!lastName_.isEmpty()) {
+            const QFileInfo info(lastName_);
+            if (info.isAbsolute()) {
+                dialog.setDirectory(info.absolutePath());
+            }
+            dialog.selectFile(info.fileName());
+        }
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().constFirst();
+            filter = dialog.selectedNameFilter();
+        }
+    }
+    if (chosen) {
+        lastName_ = *chosen;
+        selectedFilter_ = filter;
+    }
+    return chosen;
+}
+
+FileDialog::Seam& FileDialog::TheSeam() {
+    static Seam seam;
+    return seam;
+}
+
+std::string FileSystemName(const QString& path) {
+    return path.toStdString();
+}
+
+QString FromFileSystemName(const std::string& name) {
+    return QString::fromStdString(name);
+}
+
+} // namespace korvalen

@@ -1,0 +1,125 @@
+#include "ui/export/ExportCommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+#include "ui/application/KorvalenApplication.h"
+#include "ui/desktop/CommandLine.h"
+#include "ui/dialogs/BusyCursor.h"
+#include "ui/dialogs/ErrorBox.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/export/PrintPreview.h"
+#include "ui/export/TablePrinter.h"
+
+namespace korvalen {
+
+namespace {
+
+// One filter per format, in the order of ExportFormat; each names the one extension it adds.
+struct FilterEntry {
+    ExportFormat format;
+    const char* filter;
+    const char* extension;
+};
+constexpr FilterEntry Filters[] = {
+    {ExportFormat::Csv, "Итоговая таблица CSV (*.csv)", ".csv"},
+    {ExportFormat::Html, "Веб-страница HTML (*.html)", ".html"},
+    {ExportFormat::Pdf, "Документ PDF (*.pdf)", ".pdf"},
+};
+
+const FilterEntry& EntryOfFilter(const QString& filter) {
+    for (const FilterEntry& entry : Filters) {
+        if (filter == QString::fromUtf8(entry.filter)) {
+            return entry;
+        }
+    }
+    return Filters[0];
+}
+
+} // namespace
+
+ExportDocument DocumentOf(const Tournament& tournament, ExportTables which, QDate date) {
+    ExportDocument document;
+    if (which != ExportTables::Final) {
+        document.crossTable = &tournament.SG();
+    }
+    if (which != ExportTables::Cross) {
+        document.finalTable = &tournament.SG2();
+    }
+    if (!tournament.FileName().empty()) {
+        document.fileName =
+            QFileInfo(QFile::decodeName(tournament.FileName().c_str())).fileName().toStdString();
+    }
+    document.date = date.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
+    return document;
+}
+
+void WriteExport(const std::string& path, ExportFormat format, const ExportDocument& document,
+                 const FileWriter& writer) {
+    std::string bytes;
+    switch (format) {
+    case ExportFormat::Csv:
+        bytes = FormatCsv(document.finalTable ? *document.finalTable : *document.crossTable);
+        break;
+    case ExportFormat::Html:
+        bytes = FormatHtml(document);
+        break;
+    case ExportFormat::Pdf:
+        bytes = FormatPdf(document);
+        break;
+    }
+    WriteFileAtomically(path, bytes, writer);
+}
+
+QString ExportFilters() {
+    QStringList filters;
+    for (const FilterEntry& entry : Filters) {
+        filters << QString::fromUtf8(entry.filter);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+FileDialog& ExportDialog() {
+    static FileDialog dialog(QStringLiteral("ExportDialog"), FileDialog::Mode::Save, ExportFilters());
+    return dialog;
+}
+
+void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
+    FileDialog& dialog = ExportDialog();
+    const std::optional<QString> chosen = dialog.Execute(parent);
+    if (!chosen) {
+        return;
+    }
+    const FilterEntry& entry = EntryOfFilter(dialog.SelectedFilter());
+    QString path = *chosen;
+    if (!path.endsWith(QString::fromLatin1(entry.extension), Qt::CaseInsensitive)) {
+        path += QString::fromLatin1(entry.extension);
+    }
+    const ExportTables which = entry.format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
+    BusyCursor busy;
+    WriteExport(FileSystemName(path), entry.format, DocumentOf(tournament, which));
+}
+
+int ExportFromCommandLine(const CommandLine& line) {
+    try {
+        Tournament tournament;
+        tournament.Open(FileSystemName(line.tableFile));
+        tournament.ShowStandings();
+        WriteExport(FileSystemName(line.exportFile), line.exportFormat,
+                    DocumentOf(tournament, line.exportTables));
+        return 0;
+    } catch (...) {
+        const QString text = ErrorBox::BoxText(KorvalenApplication::MessageOf(std::current_exception()));
+        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+}
+
+void PrintFromWindow(QWidget* parent, const Tournament& tournament) {
+    PrintPreview::Execute(parent, DocumentOf(tournament, ExportTables::Both));
+}
+
+} // namespace korvalen

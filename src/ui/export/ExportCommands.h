@@ -1,0 +1,52 @@
+#pragma once
+// Exporting and printing the open tournament's tables, from the menu and from the command line.
+// Both only read the tournament: its store, grids, file and modification state stay as they were.
+
+#include <QDate>
+#include <QString>
+
+#include <string>
+
+#include "document/Tournament.h"
+#include "export/TableExport.h"
+#include "files/FileIo.h"
+
+class QWidget;
+
+namespace korvalen {
+
+class FileDialog;
+struct CommandLine;
+
+/// The tables `which` of `tournament` with the current file's name and `date`, for an export or
+/// a print. The document points into the tournament, which must outlive it.
+ExportDocument DocumentOf(const Tournament& tournament, ExportTables which,
+                          QDate date = QDate::currentDate());
+
+/// Writes `document` to `path` in `format` through the atomic save, so that on failure the old file
+/// is intact and IoError says why. CSV holds one table: the final one when the document has it.
+/// `writer` puts the bytes into the file (tests pass one that fails part way).
+void WriteExport(const std::string& path, ExportFormat format, const ExportDocument& document,
+                 const FileWriter& writer = SystemFileWriter());
+
+/// The filters of the export dialog, one per format, in the order of ExportFormat.
+QString ExportFilters();
+
+/// The export dialog, starting with the name and filter last chosen in it.
+FileDialog& ExportDialog();
+
+/// Table > "Экспорт…": asks for a file with the export dialog, whose chosen filter gives the format
+/// (CSV of the final table, HTML or PDF of both tables) and whose extension is added when the name
+/// lacks it, then writes the export. A cancelled dialog does nothing.
+void ExportFromWindow(QWidget* parent, const Tournament& tournament);
+
+/// Table > "Печать…": both tables in the print preview, which prints through the print dialog.
+void PrintFromWindow(QWidget* parent, const Tournament& tournament);
+
+/// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings
+/// as their button does and writes the export. Returns 0; on failure prints the error box's text to
+/// standard error, writes nothing and returns 1. Needs a QGuiApplication (fonts for PDF) but no
+/// display.
+int ExportFromCommandLine(const CommandLine& line);
+
+} // namespace korvalen

@@ -1,0 +1,90 @@
+#include "ui/windows/SaveQuestion.h"
+
+#include "document/Tournament.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/dialogs/BusyCursor.h"
+#include "ui/dialogs/QuestionBox.h"
+
+namespace korvalen {
+
+SaveQuestion::SaveQuestion(Tournament& tournament)
+    : tournament_(tournament), sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()) {}
+
+bool SaveQuestion::Save(QWidget* parent) {
+    if (tournament_.SaveNeedsName()) {
+        return SaveAs(parent);
+    }
+    BusyCursor busy;
+    tournament_.Save();
+    emit TableSaved(FromFileSystemName(tournament_.FileName()));
+    return true;
+}
+
+bool SaveQuestion::SaveAs(QWidget* parent) {
+    const std::optional<QString> chosen = sd_.Execute(parent);
+    if (!chosen) {
+        return false;
+    }
+    BusyCursor busy;
+    tournament_.SaveAs(FileSystemName(*chosen));
+    emit TableSaved(*chosen);
+    return true;
+}
+
+bool SaveQuestion::HoldsGames() const {
+    const TeamStore& store = tournament_.Store();
+    for (int i = 0; i < store.TeamCount; ++i) {
+        if (!store.Teams[i].igry.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SaveQuestion::SaveForQuestion(QWidget* parent) {
+    return tournament_.HasTableFile() ? Save(parent) : SaveAs(parent);
+}
+
+bool SaveQuestion::MayDropGames(QWidget* parent) {
+    if (!tournament_.IsModified() || !HoldsGames()) {
+        return true;
+    }
+    switch (QuestionBox::Ask(parent, KorvalenApplication::Title(), QStringLiteral("Сохранить изменения?"))) {
+    case QuestionBox::Answer::Yes:
+        return SaveForQuestion(parent);
+    case QuestionBox::Answer::No:
+        return true;
+    case QuestionBox::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool SaveQuestion::MayClearResults(QWidget* parent) {
+    if (!HoldsGames()) {
+        return true;
+    }
+    if (tournament_.IsModified()) {
+        return MayDropGames(parent);
+    }
+    return QuestionBox::Ask(parent, KorvalenApplication::Title(),
+                            QStringLiteral("Все результаты игр будут удалены из таблицы. Продолжить?"),
+                            QuestionBox::Buttons::YesNo) == QuestionBox::Answer::Yes;
+}
+
+bool SaveQuestion::MayClose(QWidget* parent) {
+    if (!tournament_.IsModified()) {
+        return true;
+    }
+    const QuestionBox::Answer answer =
+        QuestionBox::Ask(parent, KorvalenApplication::Title(),
+                         QStringLiteral("Таблица изменена и не сохранена. Сохранить её перед выходом?"));
+    if (answer != QuestionBox::Answer::Yes) {
+        return answer == QuestionBox::Answer::No;
+    }
+    bool saved = false;
+    KorvalenApplication::RunGuarded([&] { saved = SaveForQuestion(parent); });
+    return saved;
+}
+
+} // namespace korvalen

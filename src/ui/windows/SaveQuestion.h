@@ -1,0 +1,57 @@
+#pragma once
+// The questions asked before unsaved games are dropped, and the saves they lead to: one piece that
+// both windows are given, so that neither reaches into the other to ask or to save.
+
+#include <QObject>
+#include <QString>
+
+#include "ui/dialogs/FileDialogs.h"
+
+class QWidget;
+
+namespace korvalen {
+
+class Tournament;
+
+/// Holds SD, the save dialog of New and Save as, since a question's Да may need it from either
+/// window.
+class SaveQuestion : public QObject {
+    Q_OBJECT
+public:
+    explicit SaveQuestion(Tournament& tournament);
+
+    FileDialog& SD() { return sd_; }
+
+    /// Table > "Сохранить": writes the current table, or asks for a name with SD while the current
+    /// name is a team list. False when the dialog was cancelled; a failed write throws.
+    bool Save(QWidget* parent);
+    /// Table > "Сохранить как": a name from SD becomes the table name and the table is written
+    /// there. False when cancelled; a failed write throws.
+    bool SaveAs(QWidget* parent);
+
+    /// Before Open, New and the team list's Open. When games that are not saved would be dropped,
+    /// asks "Сохранить изменения?": Да saves (with SD when there is no table name), Нет goes on,
+    /// Отмена stops. True when the command may go on; a failed save throws and so stops it too.
+    bool MayDropGames(QWidget* parent);
+    /// Before the team list's OK, which starts every team again from empty: games not saved are
+    /// asked about as MayDropGames() does; saved games ask whether all results may go (Да / Нет).
+    bool MayClearResults(QWidget* parent);
+    /// Before closing: whenever anything is unsaved, with the close question's own text. A failed
+    /// save is reported here and keeps the window open. True when the window may close.
+    bool MayClose(QWidget* parent);
+
+signals:
+    /// A table file was written under `path`.
+    void TableSaved(const QString& path);
+
+private:
+    /// Whether any team of the store has a game in its history.
+    bool HoldsGames() const;
+    /// Da's save: to the table file, or through SD when there is none.
+    bool SaveForQuestion(QWidget* parent);
+
+    Tournament& tournament_;
+    FileDialog sd_;
+};
+
+} // namespace korvalen

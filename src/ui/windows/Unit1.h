@@ -1,0 +1,134 @@
+#pragma once
+// TForm1, the main window Form1: game entry panel, cross table SG, final table SG2, menu, buttons.
+
+#include <QMainWindow>
+
+#include <memory>
+
+#include "document/Tournament.h"
+#include "ui/dialogs/FileDialogs.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace korvalen {
+
+class EditMenu;
+class GridView;
+class HistoryLabel;
+class RecentTables;
+class SaveQuestion;
+class ScoreEdit;
+
+/// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
+/// what they changed. The tournament outlives the window.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    /// `question` asks before games are dropped and saves for both windows; it outlives the window.
+    TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The handlers. Each may throw; the connections report what they throw.
+    void FormCreate();
+    void N10Click();
+    void N5Click();
+    void N6Click();
+    void N7Click();
+    void N13Click(); // Table > "Экспорт…"
+    void N14Click(); // Table > "Печать…"
+    void N8Click();
+    void N9Click();
+    void N12Click();
+    void BitBtn1Click();
+
+    /// Table > "Открыть" once a file was chosen any other way than the dialog (a drop, a recent
+    /// table, the command line): asks first when unsaved games would be dropped.
+    void OpenTableFile(const QString& path);
+    /// Once the event loop runs, opens `path` as OpenTableFile does; a failure is reported in the
+    /// error box and the window stays (the file named on the command line).
+    void OpenAtStartUp(const QString& path);
+
+    Tournament& Doc() { return tournament_; }
+    const TeamStore& Store() const { return tournament_.Store(); }
+    const StringGrid& SGGrid() const { return tournament_.SG(); }
+    const StringGrid& SG2Grid() const { return tournament_.SG2(); }
+
+    QFrame* Panel1() const { return panel1_; }
+    QComboBox* CB1() const { return cb1_; }
+    QComboBox* CB2() const { return cb2_; }
+    QComboBox* CB3() const { return cb3_; }
+    ScoreEdit* ME1() const { return me1_; }
+    QPushButton* BitBtn1() const { return bitBtn1_; }
+    QPushButton* Button1() const { return button1_; }
+    QPushButton* Button2() const { return button2_; }
+    GridView* SG() const { return sg_; }
+    GridView* SG2() const { return sg2_; }
+    HistoryLabel* Label6() const { return label6_; }
+    QLabel* Label10() const { return label10_; }
+    QAction* MenuAction(const char* objectName) const;
+    /// The submenu "Последние" of "Таблица".
+    RecentTables& Recent() const { return *recent_; }
+    /// The menu "Правка": undo and redo.
+    EditMenu& Edit() const { return *editMenu_; }
+    FileDialog& SD();
+    FileDialog& OD1() { return od1_; }
+
+    /// A notice at the foot of the window, such as a recovery copy that could not be written; an
+    /// empty text takes it away.
+    void ShowNotice(const QString& text);
+    QString Notice() const;
+
+    /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
+    bool HasUnsavedChanges() const { return tournament_.IsModified(); }
+
+signals:
+    /// Team > "Добавить" or "Удалить", or Button2: the team list window is to be shown.
+    void TeamListRequested();
+    /// The window has accepted its close: the team list window goes with it.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenu();
+    /// Shows what a command of the tournament changed.
+    void Show(TournamentChange change);
+    /// CB1 and CB2 gain the tournament's team names, keeping their edit texts.
+    void AppendTeamNames();
+    /// Opens the chosen table file, once any question was answered.
+    void LoadTableFile(const QString& path);
+    /// A drag of addresses over any control of the window: taken, and on the drop the one local
+    /// file is opened as Table > "Открыть" does, or the drop refused with a message. True when the
+    /// event was such a drag.
+    bool TakeFileDrag(QObject* watched, QEvent* event);
+
+    Tournament& tournament_;
+    int subscription_ = -1;
+
+    SaveQuestion& question_;
+    FileDialog od1_;
+
+    QFrame* panel1_ = nullptr;
+    QComboBox* cb1_ = nullptr;
+    QComboBox* cb2_ = nullptr;
+    QComboBox* cb3_ = nullptr;
+    ScoreEdit* me1_ = nullptr;
+    QPushButton* bitBtn1_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QPushButton* button2_ = nullptr;
+    GridView* sg_ = nullptr;
+    GridView* sg2_ = nullptr;
+    HistoryLabel* label6_ = nullptr;
+    QLabel* label10_ = nullptr;
+    RecentTables* recent_ = nullptr;
+    EditMenu* editMenu_ = nullptr;
+};
+
+} // namespace korvalen

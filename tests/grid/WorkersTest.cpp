@@ -1,0 +1,222 @@
+#include "grid/Workers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvalen {
+namespace {
+
+struct Split {
+    int count;
+    int workers;
+    int grain;
+};
+
+TEST(ParallelFor, RunsEveryItemOnceAndTellsTheCallerTheEnd) {
+    const Split splits[] = {{1, 1, 1},     {10, 1, 3},   {10, 4, 1}, {10, 16, 3},
+                            {1000, 3, 16}, {1000, 8, 7}, {5, 8, 100}};
+    for (const Split& s : splits) {
+        SCOPED_TRACE("count " + std::to_string(s.count) + ", workers " + std::to_string(s.workers) +
+                     ", grain " + std::to_string(s.grain));
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(s.count));
+        std::atomic<bool> workerOutOfRange{false};
+        std::atomic<bool> pieceTooBig{false};
+        std::vector<int> reported;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool reportedElsewhere = false;
+        ParallelFor(
+            s.count, s.workers, s.grain,
+            [&](int worker, int begin, int end) {
+                workerOutOfRange = workerOutOfRange || worker < 0 || worker >= s.workers;
+                pieceTooBig = pieceTooBig || end - begin > s.grain || end <= begin;
+                for (int i = begin; i < end; ++i) {
+                    ++runs[static_cast<std::size_t>(i)];
+                }
+            },
+            [&](int done) {
+                reportedElsewhere = reportedElsewhere || std::this_thread::get_id() != caller;
+                reported.push_back(done);
+            });
+        for (int i = 0; i < s.count; ++i) {
+            ASSERT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "item " << i;
+        }
+        EXPECT_FALSE(workerOutOfRange);
+        EXPECT_FALSE(pieceTooBig);
+        EXPECT_FALSE(reportedElsewhere);
+        ASSERT_FALSE(reported.empty());
+        EXPECT_EQ(reported.back(), s.count);
+        EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    }
+}
+
+TEST(ParallelFor, OneWorkerRunsThePiecesInOrderAndReportsAfterEach) {
+    std::vector<int> events;
+    ParallelFor(
+        7, 1, 3,
+        [&](int worker, int begin, int end) {
+            events.insert(events.end(), {worker, begin, end});
+        },
+        [&](int done) { events.push_back(-done); });
+    EXPECT_EQ(events, (std::vector<int>{0, 0, 3, -3, 0, 3, 6, -6, 0, 6, 7, -7}));
+}
+
+TEST(ParallelFor, NothingToDoCallsNothing) {
+    bool called = false;
+    ParallelFor(
+        0, 4, 1, [&](int, int, int) { called = true; }, [&](int) { called = true; });
+    EXPECT_FALSE(called);
+}
+
+TEST(ParallelFor, TheLowestFailingPieceIsRethrownOnceEveryThreadStopped) {
+    for (const int workers : {1, 2, 8}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int> running{0};
+        std::atomic<int> started{0};
+        try {
+            ParallelFor(400, workers, 1, [&](int, int begin, int) {
+                ++running;
+                ++started;
+                if (begin == 150 || begin == 300) {
+                    --running;
+                    throw std::runtime_error("piece " + std::to_string(begin));
+                }
+                --running;
+            });
+            FAIL() << "nothing thrown";
+        } catch (const std::runtime_error& e) {
+            // Pieces are handed out in order, so piece 150 ran whenever piece 300 did, and wins.
+            EXPECT_EQ(std::string(e.what()), "piece 150");
+        }
+        EXPECT_EQ(running.load(), 0);
+        if (workers == 1) {
+            EXPECT_EQ(started.load(), 151);
+        }
+    }
+}
+
+TEST(ParallelFor, AThrowingCheckpointStopsTheWorkAndIsRethrown) {
+    struct Stop {};
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int> running{0};
+        std::atomic<int> ran{0};
+        EXPECT_THROW(ParallelFor(
+                         100000, workers, 1,
+                         [&](int, int, int) {
+                             ++running;
+                             ++ran;
+                             // Long enough that the others cannot finish every piece before the
+                             // caller's first checkpoint, even on a busy machine.
+                             const auto until =
+                                 std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+                             while (std::chrono::steady_clock::now() < until) {
+                             }
+                             --running;
+                         },
+                         [&](int done) {
+                             if (done >= 10) {
+                                 throw Stop{};
+                             }
+                         }),
+                     Stop);
+        EXPECT_EQ(running.load(), 0);
+        EXPECT_LT(ran.load(), 100000);
+    }
+}
+
+// The threads are kept between runs; a run from inside a run, or from two threads at once, must
+// neither wait for itself nor mix the runs' items.
+TEST(ParallelFor, RunsInsideARunAndRunsFromTwoThreadsAtOnceComplete) {
+    std::atomic<long long> sum{0};
+    ParallelFor(64, 8, 1, [&](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            ParallelFor(100, 4, 7, [&](int, int b, int e) {
+                for (int k = b; k < e; ++k) {
+                    sum += k;
+                }
+            });
+        }
+    });
+    EXPECT_EQ(sum.load(), 64LL * 4950);
+
+    std::vector<long long> sums(2, 0);
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 2; ++t) {
+        callers.emplace_back([&sums, t] {
+            for (int round = 0; round < 50; ++round) {
+                std::atomic<long long> part{0};
+                ParallelFor(1000, 6, 10, [&](int, int b, int e) {
+                    for (int k = b; k < e; ++k) {
+                        part += k;
+                    }
+                });
+                sums[static_cast<std::size_t>(t)] += part;
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    EXPECT_EQ(sums, (std::vector<long long>{50LL * 499500, 50LL * 499500}));
+}
+
+// Threads roused for work that comes, comes late or never comes, or that finish a run and look out
+// for the next, take every run that follows whole, from one caller or two at once.
+TEST(ParallelFor, RunsWholeWhetherTheThreadsWereRousedOrLookingOutOrAsleep) {
+    const auto runAll = [](int count) {
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
+        ParallelFor(count, 8, 3, [&](int, int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                ++runs[static_cast<std::size_t>(i)];
+            }
+        });
+        return std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; });
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        switch (round % 4) {
+        case 0: // roused and the run follows at once
+            RouseWorkers(std::chrono::milliseconds(20));
+            break;
+        case 1: // roused for a run that comes after they gave up looking
+            RouseWorkers(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            break;
+        case 2: // straight after a run, while they look out for the next
+            ASSERT_TRUE(runAll(50));
+            break;
+        default: // asleep
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            break;
+        }
+        ASSERT_TRUE(runAll(100 + round));
+        bool other = false;
+        std::thread beside([&] { other = runAll(77); });
+        const bool mine = runAll(64);
+        beside.join();
+        EXPECT_TRUE(mine);
+        EXPECT_TRUE(other);
+    }
+}
+
+TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {
+    EXPECT_EQ(WorkersForRows(0), 1);
+    EXPECT_EQ(WorkersForRows(1), 1);
+    EXPECT_EQ(WorkersForRows(100), 1);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    EXPECT_GE(WorkersForRows(6001), 1);
+    EXPECT_LE(WorkersForRows(6001), std::min(16, std::max(1, cores)));
+    if (cores >= 4) {
+        EXPECT_GE(WorkersForRows(6001), 4);
+    }
+}
+
+} // namespace
+} // namespace korvalen

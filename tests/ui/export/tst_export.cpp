@@ -1,0 +1,453 @@
+// Table > "Экспорт…" and "Печать…" with answered dialogs, and the PDF of a big table read back.
+
+#include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cerrno>
+
+#include "export/TableExport.h"
+#include "model/Errors.h"
+#include "support/FailingWriter.h"
+#include "support/TempDir.h"
+#include "support/UiTestSupport.h"
+#include "ui/desktop/CommandLine.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/Text.h"
+#include "ui/export/ExportCommands.h"
+#include "ui/export/PrintPreview.h"
+#include "ui/export/TablePrinter.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+namespace {
+
+const QString CsvFilter = QStringLiteral("Итоговая таблица CSV (*.csv)");
+const QString HtmlFilter = QStringLiteral("Веб-страница HTML (*.html)");
+const QString PdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+
+// The text pdftotext finds on `page` of `pdf`, or nullopt when the tool is missing.
+std::optional<QString> PdfPageText(const QString& pdf, int page) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    const QString number = QString::number(page);
+    process.start(tool,
+                  {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Two teams, one home game of North against South, as the table file holds it.
+const char* const TwoTeamTable = "1|North|\\South! 2:1 \\|2|1|3|\r\n"
+                                 "2|South||1|2|0|\r\n";
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString standardError;
+};
+
+// Runs the program in `folder` with no display of any kind.
+ProgramRun RunProgram(const QString& folder, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(KORVALEN_PROGRAM), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        return {};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Names of 40 teams long enough that the cross table needs more than one page across.
+std::vector<std::string> FortyNames() {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 40; ++i) {
+        names.push_back(Cp("Команда ") + std::to_string(i));
+    }
+    return names;
+}
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dirHolder_ = std::make_unique<TempDir>();
+        windows_ = std::make_unique<Windows>();
+    }
+    void cleanup() {
+        windows_.reset();
+        dirHolder_.reset();
+    }
+
+    void ItemsFollowTheFourTableItems();
+    void FilterChoosesTheFormatAndAddsTheExtension_data();
+    void FilterChoosesTheFormatAndAddsTheExtension();
+    void ExportChangesNeitherTournamentNorItsModifiedState();
+    void CancelledExportWritesNothing();
+    void FolderChosenIsAccessDeniedAndNothingIsWritten();
+    void FailedWriteKeepsTheOldExport();
+    void PrintPreviewShowsBothTablesAndPrints();
+    void CancelledPreviewPrintsNothing();
+    void FortyTeamPdfHasTheNamesOnPageTwo();
+    void TallWideTableRepeatsHeaderRowAndNamesOnEveryPage();
+    void ParseExport_data();
+    void ParseExport();
+    void ProgramExportsWithoutDisplay_data();
+    void ProgramExportsWithoutDisplay();
+    void ProgramFailureWritesNothing_data();
+    void ProgramFailureWritesNothing();
+
+private:
+    TForm1& f1() { return windows_->f1(); }
+    // Two teams, one game, the standings shown; unsaved.
+    void PlayOneGame() {
+        Click(f1().Button2());
+        ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+        RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
+        Click(f1().Button1());
+        QCOMPARE(TakeErrors(), QStringList());
+    }
+    QString File(const char* name) { return QString::fromStdString(dirHolder_->File(name)); }
+    std::unique_ptr<TempDir> dirHolder_;
+    std::unique_ptr<Windows> windows_;
+};
+
+void ExportTest::ItemsFollowTheFourTableItems() {
+    auto* menu = f1().findChild<QMenu*>(QStringLiteral("N1"));
+    QVERIFY(menu);
+    QStringList names;
+    QStringList captions;
+    for (QAction* action : menu->actions()) {
+        names << action->objectName();
+        captions << action->text();
+    }
+    // Whatever other items follow, these come first and in this order.
+    QVERIFY(names.size() >= 6);
+    QCOMPARE(names.mid(0, 6), QStringList({"N10", "N5", "N6", "N7", "N13", "N14"}));
+    QCOMPARE(captions.mid(0, 6),
+             QStringList({"Новая", "Открыть", "Сохранить", "Сохранить как", "Экспорт…", "Печать…"}));
+}
+
+void ExportTest::FilterChoosesTheFormatAndAddsTheExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("csv added") << "standings" << CsvFilter << "standings.csv";
+    QTest::newRow("csv kept in any case") << "standings.CSV" << CsvFilter << "standings.CSV";
+    QTest::newRow("html added") << "cup" << HtmlFilter << "cup.html";
+    QTest::newRow("pdf added") << "cup" << PdfFilter << "cup.pdf";
+    QTest::newRow("other extension kept, format's added") << "cup.html" << PdfFilter << "cup.html.pdf";
+}
+
+void ExportTest::FilterChoosesTheFormatAndAddsTheExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    PlayOneGame();
+    FileDialog::TheSeam().QueueAnswer(File(typed.toUtf8().constData()), filter);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("ExportDialog"));
+    QVERIFY2(QFile::exists(File(written.toUtf8().constData())), qPrintable(written));
+    const std::string bytes = ReadBytes(dirHolder_->File(written.toUtf8().constData()));
+    if (filter == CsvFilter) {
+        QCOMPARE(QByteArray::fromStdString(bytes), QByteArray::fromStdString(FormatCsv(f1().SG2Grid())));
+    } else if (filter == HtmlFilter) {
+        QVERIFY(bytes.find(">Начальная таблица</h2>") != std::string::npos);
+        QVERIFY(bytes.find(">Итоговая турнирная таблица</h2>") != std::string::npos);
+        QVERIFY(bytes.find("<td>Урал</td>") != std::string::npos);
+    } else {
+        QCOMPARE(QByteArray::fromStdString(bytes.substr(0, 5)), QByteArray("%PDF-"));
+    }
+    // The next export starts with the name and the filter chosen now.
+    QCOMPARE(ExportDialog().SelectedFilter(), filter);
+}
+
+void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
+    PlayOneGame();
+    QVERIFY(f1().Doc().IsModified());
+    const auto sg = RowTexts(f1().SGGrid(), 1);
+    const auto sg2 = RowTexts(f1().SG2Grid(), 1);
+    const std::string history = f1().Store().Teams[0].igry;
+    for (const QString& filter : {CsvFilter, HtmlFilter, PdfFilter}) {
+        FileDialog::TheSeam().QueueAnswer(File("out"), filter);
+        ClickMenu(f1(), "N13");
+    }
+    PrintPreview::QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(f1().Doc().IsModified());
+    QVERIFY(f1().Doc().FileName().empty());
+    QCOMPARE(RowTexts(f1().SGGrid(), 1), sg);
+    QCOMPARE(RowTexts(f1().SG2Grid(), 1), sg2);
+    QCOMPARE(f1().Store().Teams[0].igry, history);
+
+    // A saved table stays saved.
+    FileDialog::TheSeam().QueueAnswer(File("cup.txt"));
+    ClickMenu(f1(), "N7");
+    QVERIFY(!f1().Doc().IsModified());
+    FileDialog::TheSeam().QueueAnswer(File("out"), CsvFilter);
+    ClickMenu(f1(), "N13");
+    QVERIFY(!f1().Doc().IsModified());
+    QCOMPARE(QString::fromStdString(f1().Doc().FileName()), File("cup.txt"));
+}
+
+void ExportTest::CancelledExportWritesNothing() {
+    PlayOneGame();
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(QDir(QString::fromStdString(dirHolder_->Path().string())).isEmpty());
+}
+
+void ExportTest::FolderChosenIsAccessDeniedAndNothingIsWritten() {
+    PlayOneGame();
+    QVERIFY(QDir().mkdir(File("box.csv")));
+    FileDialog::TheSeam().QueueAnswer(File("box.csv"), CsvFilter);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(), QStringList({"File access denied."}));
+    QVERIFY(QDir(File("box.csv")).isEmpty());
+}
+
+void ExportTest::FailedWriteKeepsTheOldExport() {
+    PlayOneGame();
+    const std::string path = dirHolder_->File("standings.html");
+    WriteBytes(path, "old export");
+    const FailingWriter full(10, ENOSPC);
+    try {
+        WriteExport(path, ExportFormat::Html, DocumentOf(f1().Doc(), ExportTables::Both), full);
+        QFAIL("a full disk must fail the export");
+    } catch (const IoError& error) {
+        QCOMPARE(error.Code(), 101);
+        QCOMPARE(QString::fromLatin1(error.what()), QStringLiteral("Disk full"));
+    }
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(path)), QByteArray("old export"));
+    QCOMPARE(QDir(QString::fromStdString(dirHolder_->Path().string())).entryList(QDir::Files | QDir::Hidden),
+             QStringList({"standings.html"}));
+}
+
+void ExportTest::PrintPreviewShowsBothTablesAndPrints() {
+    PlayOneGame();
+    const QString printed = File("printed.pdf");
+    PrintPreview::QueueAnswer(printed);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(PrintPreview::LastPageCount(), 2);
+    QVERIFY(QFile::exists(printed));
+    const std::optional<QString> page1 = PdfPageText(printed, 1);
+    if (!page1) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    QVERIFY2(page1->contains(QStringLiteral("Начальная таблица")), qPrintable(*page1));
+    QVERIFY(page1->contains(QStringLiteral("Урал")));
+    QVERIFY(PdfPageText(printed, 2)->contains(QStringLiteral("Итоговая турнирная таблица")));
+}
+
+void ExportTest::CancelledPreviewPrintsNothing() {
+    PlayOneGame();
+    PrintPreview::QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(PrintPreview::LastPageCount(), 2);
+    QCOMPARE(PrintPreview::UnansweredCount(), 0);
+    QVERIFY(QDir(QString::fromStdString(dirHolder_->Path().string())).isEmpty());
+}
+
+void ExportTest::FortyTeamPdfHasTheNamesOnPageTwo() {
+    Tournament t;
+    const std::vector<std::string> names = FortyNames();
+    t.ApplyTeamList(names);
+    for (int i = 0; i < 40; ++i) {
+        t.RecordGame({names[i], names[(i + 1) % 40], FieldHomeText(), "12:10"});
+    }
+    t.ShowStandings();
+    int pages = 0;
+    const std::string pdf = FormatPdf(DocumentOf(t, ExportTables::Cross), &pages);
+    QCOMPARE(QByteArray::fromStdString(pdf.substr(0, 5)), QByteArray("%PDF-"));
+    QVERIFY2(pages > 1, qPrintable(QString::number(pages)));
+    const std::string path = dirHolder_->File("cross.pdf");
+    WriteBytes(path, pdf);
+    const std::optional<QString> page2 = PdfPageText(QString::fromStdString(path), 2);
+    if (!page2) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    // The second page continues the table to the right: the header row and the names again.
+    QVERIFY2(page2->contains(QStringLiteral("Команда 40")), qPrintable(*page2));
+    QVERIFY(page2->contains(QStringLiteral("Команда 21")));
+    QVERIFY(page2->contains(QStringLiteral("Начальная таблица")));
+    QVERIFY(page2->contains(QStringLiteral("Страница 2 из %1").arg(pages)));
+    QVERIFY(page2->contains(QStringLiteral("12:10")));
+}
+
+void ExportTest::TallWideTableRepeatsHeaderRowAndNamesOnEveryPage() {
+    // 90 teams: more rows than a page holds and more columns than a page is wide.
+    std::vector<std::string> names;
+    for (int i = 1; i <= 90; ++i) {
+        names.push_back(QStringLiteral("Т%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+        names.back() = ToCp1251(QString::fromStdString(names.back()));
+    }
+    Tournament t;
+    t.ApplyTeamList(names);
+    int pages = 0;
+    const std::string path = dirHolder_->File("tall.pdf");
+    WriteBytes(path, FormatPdf(DocumentOf(t, ExportTables::Cross), &pages));
+    if (!PdfPageText(QString::fromStdString(path), 1)) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    std::vector<int> pagesOfTeam(90, 0);
+    bool sawLaterBand = false;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = *PdfPageText(QString::fromStdString(path), page);
+        QVERIFY2(text.contains(QStringLiteral("№")) && text.contains(QStringLiteral("Команда")),
+                 qPrintable(QStringLiteral("page %1 lacks the header row").arg(page)));
+        for (int i = 0; i < 90; ++i) {
+            if (text.contains(QStringLiteral("Т%1").arg(i + 1, 2, 10, QLatin1Char('0')))) {
+                ++pagesOfTeam[i];
+            }
+        }
+        sawLaterBand =
+            sawLaterBand || (text.contains(QStringLiteral("Т90")) && !text.contains(QStringLiteral("Т01")));
+    }
+    QVERIFY(sawLaterBand);
+    // Every name is on every page across of its band, and the bands split the pages evenly.
+    QVERIFY(pagesOfTeam[0] >= 2);
+    for (int i = 0; i < 90; ++i) {
+        QCOMPARE(pagesOfTeam[i], pagesOfTeam[0]);
+    }
+    QVERIFY(pages > pagesOfTeam[0]);
+    QCOMPARE(pages % pagesOfTeam[0], 0);
+}
+
+void ExportTest::ParseExport_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("tables");
+    const int csv = int(ExportFormat::Csv);
+    const int html = int(ExportFormat::Html);
+    const int pdf = int(ExportFormat::Pdf);
+    const int cross = int(ExportTables::Cross);
+    const int final = int(ExportTables::Final);
+    const int both = int(ExportTables::Both);
+    QTest::newRow("csv: final by default")
+        << QStringList{"korvalen", "--export", "s.csv", "t.txt"} << csv << final;
+    QTest::newRow("csv: cross") << QStringList{"korvalen", "--table", "cross", "--export", "s.csv", "t.txt"}
+                                << csv << cross;
+    QTest::newRow("html: both by default")
+        << QStringList{"korvalen", "t.txt", "--export=s.HTM"} << html << both;
+    QTest::newRow("pdf: final") << QStringList{"korvalen", "--export", "s.pdf", "--table=final", "t.txt"}
+                                << pdf << final;
+}
+
+void ExportTest::ParseExport() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, format);
+    QFETCH(int, tables);
+    const CommandLine line = ParseCommandLine(arguments);
+    QCOMPARE(line.action, CommandLine::Action::Export);
+    QCOMPARE(int(line.exportFormat), format);
+    QCOMPARE(int(line.exportTables), tables);
+    QCOMPARE(line.tableFile, QDir::current().absoluteFilePath("t.txt"));
+    QVERIFY(QFileInfo(line.exportFile).isAbsolute());
+}
+
+void ExportTest::ProgramExportsWithoutDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("expected"); // the whole file, or its first bytes for PDF
+    // The cross table in store order; the standings, computed as the button does, put B first.
+    QTest::newRow("csv: final") << QStringList{"--export", "standings.csv", "cup.txt"} << "standings.csv"
+                                << QByteArray("\xEF\xBB\xBF№,Команда,1,2,М,О\r\n1,B,,2:1,2:1,3\r\n"
+                                              "2,A,,,1:2,0\r\n");
+    QTest::newRow("csv: cross") << QStringList{"--export", "cross.csv", "--table", "cross", "cup.txt"}
+                                << "cross.csv"
+                                << QByteArray("\xEF\xBB\xBF№,Команда,1,2,М,О\r\n1,A,,,1:2,0\r\n"
+                                              "2,B,2:1,,2:1,3\r\n");
+    QTest::newRow("pdf") << QStringList{"--export", "cup.pdf", "cup.txt"} << "cup.pdf" << QByteArray("%PDF-");
+}
+
+void ExportTest::ProgramExportsWithoutDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, expected);
+    WriteBytes(dirHolder_->File("cup.txt"), "1|A||1|2|0|\r\n2|B|\\A! 2:1 \\|2|1|3|\r\n");
+    const ProgramRun run = RunProgram(QString::fromStdString(dirHolder_->Path().string()), arguments);
+    QCOMPARE(run.standardError, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QByteArray bytes =
+        QByteArray::fromStdString(ReadBytes(dirHolder_->File(file.toUtf8().constData())));
+    QCOMPARE(bytes.left(expected.size()), expected);
+    if (file.endsWith(".csv")) {
+        QCOMPARE(bytes.size(), expected.size());
+    }
+}
+
+void ExportTest::ProgramFailureWritesNothing_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing table") << QByteArray() << QStringList{"--export", "out.csv", "missing.txt"} << 1
+                                   << "File not found.\n";
+    QTest::newRow("points not a number")
+        << QByteArray("1|A||1|0|x|\r\n2|B||0|1|0|\r\n") << QStringList{"--export", "out.html", "cup.txt"} << 1
+        << "'x' is not a valid integer value.\n";
+    QTest::newRow("folder as the file")
+        << QByteArray(TwoTeamTable) << QStringList{"--export", "out.pdf", "cup.txt"} << 1
+        << "File access denied.\n";
+    QTest::newRow("unknown format")
+        << QByteArray(TwoTeamTable) << QStringList{"--export", "out.txt", "cup.txt"} << 2
+        << "korvalen: формат экспорта узнаётся по расширению: .csv, .html или .pdf, а "
+           "указано «out.txt».\nСправка: korvalen --help\n";
+    QTest::newRow("csv of both")
+        << QByteArray(TwoTeamTable) << QStringList{"--export", "out.csv", "--table", "both", "cup.txt"} << 2
+        << "korvalen: в файл CSV входит одна таблица: укажите --table cross или --table "
+           "final.\nСправка: korvalen --help\n";
+    QTest::newRow("no table file")
+        << QByteArray() << QStringList{"--export", "out.csv"} << 2
+        << "korvalen: для экспорта нужен файл таблицы.\nСправка: korvalen --help\n";
+    QTest::newRow("bad --table") << QByteArray(TwoTeamTable)
+                                 << QStringList{"--export", "out.csv", "--table", "all", "cup.txt"} << 2
+                                 << "korvalen: --table принимает cross, final или both, а указано «all».\n"
+                                    "Справка: korvalen --help\n";
+    QTest::newRow("--table alone") << QByteArray(TwoTeamTable) << QStringList{"--table", "cross", "cup.txt"}
+                                   << 2
+                                   << "korvalen: --table действует только вместе с --export.\n"
+                                      "Справка: korvalen --help\n";
+}
+
+void ExportTest::ProgramFailureWritesNothing() {
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    if (!table.isEmpty()) {
+        WriteBytes(dirHolder_->File("cup.txt"), table.toStdString());
+    }
+    // A folder where the export would go: the failed write must neither replace nor fill it.
+    QVERIFY(QDir().mkdir(File("out.pdf")));
+    const QDir folder(QString::fromStdString(dirHolder_->Path().string()));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const ProgramRun run = RunProgram(folder.path(), arguments);
+    QCOMPARE(run.standardError, message);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QVERIFY(QDir(File("out.pdf")).isEmpty());
+}
+
+KORVALEN_UI_TEST_MAIN(ExportTest)
+#include "tst_export.moc"
