@@ -31,4 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Qt's own texts in Russian; without them the program runs with Qt's English texts.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
+# The package holds the program alone: cpack builds only what is installed, not every test and
+# benchmark (the install step no longer builds the whole tree first).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+include(GNUInstallDirs)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/korvalen)
+
 include(CPack)
