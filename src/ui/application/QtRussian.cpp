@@ -1,8 +1,9 @@
 #include "ui/application/QtRussian.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
+
+#include "ui/application/System.h"
 
 namespace korvalen {
 
@@ -10,7 +11,7 @@ bool InstallQtRussian(QCoreApplication& app, const QString& folder) {
     // Russian whatever the system's language: every other text of the program is Russian too.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_ru"),
-                          folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder)) {
+                          folder.isEmpty() ? QtTranslationsFolder() : folder)) {
         delete translator;
         return false;
     }

@@ -7,7 +7,7 @@ class QCoreApplication;
 
 namespace korvalen {
 
-/// Loads Qt's Russian translation from `folder` (Qt's own translations when empty) into `app`.
+/// Loads Qt's Russian translation from `folder` (Qt's own translations, QtTranslationsFolder(), when empty) into `app`.
 /// False when it is not there: Qt's texts stay English and the program runs all the same.
 bool InstallQtRussian(QCoreApplication& app, const QString& folder = QString());
 

@@ -2,13 +2,13 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
+
+#include "ui/application/System.h"
 
 
 namespace korvalen {
@@ -188,25 +188,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                        parser.isSet(table) ? parser.value(table) : QString());
 }
 
-QStringList ArgumentList(int argc, char** argv) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QFile::decodeName(argv[i]);
-    }
-    return arguments;
-}
-
 int PrintCommandLineOutput(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Start:
     case CommandLine::Action::Export:
         return 0;
     case CommandLine::Action::PrintAndExit:
-        std::fputs(line.output.toLocal8Bit().constData(), stdout);
-        std::fflush(stdout);
+        WriteToConsole(ConsoleStream::Output, line.output);
         return 0;
     case CommandLine::Action::Fail:
-        std::fputs(line.output.toLocal8Bit().constData(), stderr);
+        WriteToConsole(ConsoleStream::Error, line.output);
         return 2;
     }
     return 2;
@@ -215,7 +206,7 @@ int PrintCommandLineOutput(const CommandLine& line) {
 void DropQtWarnings() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
         if (type == QtCriticalMsg || type == QtFatalMsg) {
-            std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+            WriteToConsole(ConsoleStream::Error, message + QLatin1Char('\n'));
         }
     });
 }

@@ -35,10 +35,7 @@ struct CommandLine {
 /// folder.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-/// The arguments of main(), decoded as the file system spells names.
-QStringList ArgumentList(int argc, char** argv);
-
-/// Prints what `line` says for the terminal and returns the exit status; nothing for Start and
+/// Prints what `line` says for the terminal (the console that started the program) and returns the exit status; nothing for Start and
 /// Export.
 int PrintCommandLineOutput(const CommandLine& line);
 

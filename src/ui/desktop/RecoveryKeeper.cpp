@@ -12,6 +12,7 @@
 #include "model/Errors.h"
 #include "ui/dialogs/ApplicationTitle.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/application/System.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 
@@ -41,11 +42,7 @@ RecoveryKeeper::~RecoveryKeeper() {
 }
 
 QString RecoveryKeeper::DefaultPath() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state)) {
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return state + QStringLiteral("/korvalen/recovery");
+    return StateFolder() + QStringLiteral("/recovery");
 }
 
 void RecoveryKeeper::Changed() {

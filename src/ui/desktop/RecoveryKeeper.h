@@ -24,8 +24,8 @@ public:
     /// A normal exit: the copy is brought up to date while changes are unsaved, else removed.
     ~RecoveryKeeper() override;
 
-    /// The copy's file in the user's state folder: $XDG_STATE_HOME/korvalen (~/.local/state when
-    /// that is not set).
+    /// The copy's file "recovery" in the user's state folder (StateFolder()): $XDG_STATE_HOME/korvalen
+    /// (~/.local/state when that is not set), on Windows %LOCALAPPDATA%\Korvalen.
     static QString DefaultPath();
 
     /// At start: when a copy is there, asks whether to restore it. Да makes it the tournament (with

@@ -1,5 +1,6 @@
 #include "ui/dialogs/FileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -55,11 +56,11 @@ FileDialog::Seam& FileDialog::TheSeam() {
 }
 
 std::string FileSystemName(const QString& path) {
-    return path.toStdString();
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 QString FromFileSystemName(const std::string& name) {
-    return QString::fromStdString(name);
+    return QDir::fromNativeSeparators(QString::fromStdString(name));
 }
 
 } // namespace korvalen

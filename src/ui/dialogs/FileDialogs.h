@@ -57,7 +57,8 @@ private:
 };
 
 /// A path chosen in a dialog, spelled as the core takes file names: UTF-8 on every system (the
-/// local 8-bit encoding would be the ANSI code page on Windows).
+/// local 8-bit encoding would be the ANSI code page on Windows), with the system's separators, as
+/// the core's messages show the name.
 std::string FileSystemName(const QString& path);
 
 /// The path that FileSystemName spelled as `name`.

@@ -1,12 +1,10 @@
 #include "ui/export/ExportCommands.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cstdio>
-
 #include "ui/application/KorvalenApplication.h"
+#include "ui/application/System.h"
 #include "ui/desktop/CommandLine.h"
 #include "ui/dialogs/BusyCursor.h"
 #include "ui/dialogs/ErrorBox.h"
@@ -51,7 +49,7 @@ ExportDocument DocumentOf(const Tournament& tournament, ExportTables which, QDat
     }
     if (!tournament.FileName().empty()) {
         document.fileName =
-            QFileInfo(QFile::decodeName(tournament.FileName().c_str())).fileName().toStdString();
+            QFileInfo(FromFileSystemName(tournament.FileName())).fileName().toStdString();
     }
     document.date = date.toString(QStringLiteral("dd.MM.yyyy")).toStdString();
     return document;
@@ -113,7 +111,7 @@ int ExportFromCommandLine(const CommandLine& line) {
         return 0;
     } catch (...) {
         const QString text = ErrorBox::BoxText(KorvalenApplication::MessageOf(std::current_exception()));
-        std::fputs((text + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        WriteToConsole(ConsoleStream::Error, text + QLatin1Char('\n'));
         return 1;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 
+#include "ui/application/System.h"
+
 #include "document/Tournament.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/desktop/CommandLine.h"
@@ -15,10 +17,10 @@
 int main(int argc, char** argv) {
     // --help, --version and wrong arguments answer before there is an application object, which
     // needs a display; only options the application object takes for itself must wait for it.
-    const korvalen::CommandLine early = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    const korvalen::CommandLine early = korvalen::ParseCommandLine(korvalen::SystemArguments(argc, argv));
     if (early.action == korvalen::CommandLine::Action::Export) {
         // An export draws no window: it must run where there is no display at all.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", korvalen::HeadlessPlatform());
         korvalen::DropQtWarnings();
         QGuiApplication app(argc, argv);
         return korvalen::ExportFromCommandLine(early);
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
     }
     korvalen::KorvalenApplication app(argc, argv);
     // Read again: the application object has taken its own options (-platform, -style...) out of argv.
-    const korvalen::CommandLine line = korvalen::ParseCommandLine(korvalen::ArgumentList(argc, argv));
+    const korvalen::CommandLine line = korvalen::ParseCommandLine(QCoreApplication::arguments());
     if (line.action == korvalen::CommandLine::Action::Export) {
         return korvalen::ExportFromCommandLine(line);
     }
