@@ -74,6 +74,7 @@ void Tournament::New(const std::string& fileName) {
     FollowHistory();
     Notify(TournamentChange::NewTable);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
 }
 
 void Tournament::Open(const std::string& fileName, Progress* progress) {
@@ -84,6 +85,7 @@ void Tournament::Open(const std::string& fileName, Progress* progress) {
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
 }
 
 void Tournament::Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind) {
@@ -103,6 +105,7 @@ void Tournament::Restore(std::string_view tableBytes, const std::string& fileNam
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
 }
 
 void Tournament::Save() {
@@ -150,6 +153,7 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* 
     FollowHistory();
     Notify(TournamentChange::TeamListApplied);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
 }
 
 std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, Progress* progress) {
@@ -161,6 +165,7 @@ std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, P
     FollowHistory();
     Notify(TournamentChange::TeamListOpened);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
     return names;
 }
 
@@ -193,6 +198,7 @@ GameOutcome Tournament::RecordGame(const GameInput& input) {
     FollowHistory();
     Notify(TournamentChange::GameRecorded);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
     return outcome;
 }
 
@@ -235,10 +241,30 @@ void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange s
     FollowHistory();
     Notify(step);
     Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
 }
 
 void Tournament::ShowStandings(Progress* progress) {
     ::korvalen::ShowStandings(store_, sg2_, ProgressStage(progress, 0, Progress::Scale));
+}
+
+const TournamentGames& Tournament::Games() const {
+    if (!games_) {
+        TournamentGames games;
+        TableReading reading = ReadTableGames(store_.Teams.data(), store_.TeamCount);
+        games.games.reserve(reading.season.Games().size());
+        for (const auto& entry : reading.season.Games()) {
+            games.games.push_back(reading.season.ToGame(entry.second));
+        }
+        games.ambiguities = std::move(reading.ambiguities);
+        games_ = std::move(games);
+    }
+    return *games_;
+}
+
+void Tournament::GamesChanged() {
+    games_.reset();
+    Notify(TournamentChange::GamesChanged);
 }
 
 int Tournament::Subscribe(Listener listener) {

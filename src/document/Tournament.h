@@ -3,12 +3,15 @@
 // it belongs to and whether it changed since it was last opened or saved.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "document/CommandHistory.h"
 #include "files/FileIo.h"
+#include "gamefile/TableReading.h"
+#include "model/Game.h"
 #include "grid/StringGrid.h"
 #include "model/Progress.h"
 #include "model/TeamStore.h"
@@ -36,6 +39,17 @@ enum class TournamentChange {
     Redone,          // a redo did a command again
     TeamsRestored,   // an undo or redo of OK: the team choices show the store's names
     HistoryChanged,  // what Undo and Redo offer changed
+    GamesChanged,    // Games() may give other games (after any change of the teams or their results)
+};
+
+/// The games of the open tournament in entry order, the teams as table positions.
+struct TournamentGames {
+    std::vector<Game> games;
+    /// True when the games are held as they were entered (the own file); false when they are read
+    /// from a table file's histories by the rule of TableReading.h.
+    bool exact = false;
+    /// Where the histories and points admit another reading than `games` (empty when exact).
+    std::vector<ReadingAmbiguity> ambiguities;
 };
 
 class TournamentCommand;
@@ -118,6 +132,10 @@ public:
     /// write then fails.
     void SaveTeamListAs(const std::string& fileName, const std::vector<std::string>& names);
 
+    /// The games, as exact as the file allows; computed once per change (GamesChanged) and valid
+    /// until the next.
+    const TournamentGames& Games() const;
+
     /// Records a game from the game entry panel's texts.
     GameOutcome RecordGame(const GameInput& input);
     /// The standings into SG2; changes neither the store nor the modification state.
@@ -155,7 +173,11 @@ private:
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
 
+    /// After every change of the teams or their results.
+    void GamesChanged();
+
     const FileWriter& writer_;
+    mutable std::optional<TournamentGames> games_;
     TeamStore store_;
     NameIndex names_;
     StringGrid sg_;

@@ -302,6 +302,7 @@ void TForm1::Show(TournamentChange change) {
     case TournamentChange::Undone:
     case TournamentChange::Redone:
     case TournamentChange::HistoryChanged:
+    case TournamentChange::GamesChanged:
         break;
     }
 }

@@ -1,0 +1,196 @@
+#include "gamefile/Season.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "model/Cp1251.h"
+
+namespace korvalen {
+
+SeasonEdit SeasonEdit::Inverse() const {
+    SeasonEdit inverse;
+    inverse.removeGames = addGames;
+    inverse.addGames = removeGames;
+    inverse.removeTeams = addTeams;
+    inverse.addTeams = removeTeams;
+    for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
+        inverse.renames.push_back({it->team, it->after, it->before});
+    }
+    return inverse;
+}
+
+int Season::PositionOf(std::int64_t id) const {
+    const auto it = std::lower_bound(teams_.begin(), teams_.end(), id,
+                                     [](const SeasonTeam& team, std::int64_t key) { return team.id < key; });
+    return it != teams_.end() && it->id == id ? static_cast<int>(it - teams_.begin()) : -1;
+}
+
+const SeasonGame* Season::FindGame(std::int64_t id) const {
+    const auto it = games_.find(id);
+    return it == games_.end() ? nullptr : &it->second;
+}
+
+void Season::AppendTeam(SeasonTeam team) {
+    if (!teams_.empty() && team.id <= teams_.back().id) {
+        throw std::invalid_argument("team ids must grow in table order");
+    }
+    teams_.push_back(std::move(team));
+    gamesOf_.emplace_back();
+}
+
+void Season::AddGame(SeasonGame game) {
+    const int w = PositionOf(game.winner);
+    const int l = PositionOf(game.loser);
+    if (w < 0 || l < 0) {
+        throw std::invalid_argument("a game names a team that is not in the season");
+    }
+    if (games_.count(game.id) != 0) {
+        throw std::invalid_argument("a game's entry number is taken");
+    }
+    const std::int64_t id = game.id;
+    games_.emplace(id, std::move(game));
+    // Entry numbers usually come last; one put back in the middle goes to its place.
+    for (int position : {w, l}) {
+        auto& list = gamesOf_[position];
+        if (list.empty() || list.back() < id) {
+            list.push_back(id);
+        } else if (!std::binary_search(list.begin(), list.end(), id)) {
+            list.insert(std::lower_bound(list.begin(), list.end(), id), id);
+        }
+        if (w == l) {
+            break;
+        }
+    }
+}
+
+void Season::Check(const SeasonEdit& edit) const {
+    std::set<std::int64_t> goneTeams;
+    for (const SeasonTeam& team : edit.removeTeams) {
+        const int at = PositionOf(team.id);
+        if (at < 0 || !(teams_[at] == team)) {
+            throw std::invalid_argument("a team to take away is not in the season");
+        }
+        goneTeams.insert(team.id);
+    }
+    std::set<std::int64_t> goneGames;
+    for (const SeasonGame& game : edit.removeGames) {
+        const SeasonGame* held = FindGame(game.id);
+        if (!held || !(*held == game)) {
+            throw std::invalid_argument("a game to take away is not in the season");
+        }
+        goneGames.insert(game.id);
+    }
+    // A team taken away must take its games with it.
+    for (std::int64_t id : goneTeams) {
+        for (std::int64_t game : gamesOf_[PositionOf(id)]) {
+            if (goneGames.count(game) == 0) {
+                throw std::invalid_argument("a team is taken away with games left");
+            }
+        }
+    }
+    std::set<std::int64_t> teams;
+    for (const SeasonTeam& team : teams_) {
+        if (goneTeams.count(team.id) == 0) {
+            teams.insert(team.id);
+        }
+    }
+    for (const SeasonTeam& team : edit.addTeams) {
+        if (!teams.insert(team.id).second) {
+            throw std::invalid_argument("a team's id is taken");
+        }
+    }
+    for (const SeasonEdit::Rename& rename : edit.renames) {
+        if (teams.count(rename.team) == 0) {
+            throw std::invalid_argument("a renamed team is not in the season");
+        }
+    }
+    std::set<std::int64_t> added;
+    for (const SeasonGame& game : edit.addGames) {
+        if (teams.count(game.winner) == 0 || teams.count(game.loser) == 0) {
+            throw std::invalid_argument("a game names a team that is not in the season");
+        }
+        if ((games_.count(game.id) != 0 && goneGames.count(game.id) == 0) || !added.insert(game.id).second) {
+            throw std::invalid_argument("a game's entry number is taken");
+        }
+    }
+}
+
+void Season::Apply(const SeasonEdit& edit) {
+    Check(edit);
+    for (const SeasonGame& game : edit.removeGames) {
+        const int w = PositionOf(game.winner);
+        const int l = PositionOf(game.loser);
+        for (int position : {w, l}) {
+            auto& list = gamesOf_[position];
+            const auto it = std::lower_bound(list.begin(), list.end(), game.id);
+            if (it != list.end() && *it == game.id) {
+                list.erase(it);
+            }
+        }
+        games_.erase(game.id);
+    }
+    for (const SeasonTeam& team : edit.removeTeams) {
+        const int at = PositionOf(team.id);
+        teams_.erase(teams_.begin() + at);
+        gamesOf_.erase(gamesOf_.begin() + at);
+    }
+    for (const SeasonTeam& team : edit.addTeams) {
+        if (teams_.empty() || teams_.back().id < team.id) {
+            teams_.push_back(team);
+            gamesOf_.emplace_back();
+        } else {
+            const int at = static_cast<int>(
+                std::lower_bound(teams_.begin(), teams_.end(), team.id,
+                                 [](const SeasonTeam& t, std::int64_t key) { return t.id < key; }) -
+                teams_.begin());
+            teams_.insert(teams_.begin() + at, team);
+            gamesOf_.insert(gamesOf_.begin() + at, std::vector<std::int64_t>());
+        }
+    }
+    for (const SeasonEdit::Rename& rename : edit.renames) {
+        teams_[PositionOf(rename.team)].name = rename.after;
+    }
+    for (const SeasonGame& game : edit.addGames) {
+        AddGame(game);
+    }
+}
+
+Game Season::ToGame(const SeasonGame& game) const {
+    Game result;
+    result.winner = PositionOf(game.winner);
+    result.loser = PositionOf(game.loser);
+    result.score = game.score;
+    result.field = game.field;
+    result.id = game.id;
+    result.enteredAt = game.enteredAt;
+    return result;
+}
+
+Field FieldOfText(std::string_view text) {
+    if (text == TextOfField(Field::Home)) {
+        return Field::Home;
+    }
+    if (text == TextOfField(Field::Neutral)) {
+        return Field::Neutral;
+    }
+    return Field::Away;
+}
+
+const std::string& TextOfField(Field field) {
+    static const std::string home = Win1251("на своём");
+    static const std::string away = Win1251("на чужом");
+    static const std::string neutral = Win1251("на нейтральном");
+    switch (field) {
+    case Field::Home:
+        return home;
+    case Field::Neutral:
+        return neutral;
+    case Field::Away:
+        break;
+    }
+    return away;
+}
+
+} // namespace korvalen

@@ -1,0 +1,228 @@
+#include "gamefile/Sqlite.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <utility>
+
+namespace korvalen {
+
+namespace {
+
+// No text or row of a tournament comes near this; a hostile file cannot make SQLite build more.
+constexpr int LongestValue = 64 << 20;
+
+std::string Message(sqlite3* db, int code) {
+    const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    return text ? text : sqlite3_errstr(code);
+}
+
+} // namespace
+
+SqliteDb::SqliteDb(const std::string& path, Mode mode) {
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case Mode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::Create:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    }
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
+        std::string what = Message(db_, rc);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw SqliteError(code, what);
+    }
+    Harden();
+}
+
+SqliteDb SqliteDb::FromBytes(std::string_view bytes) {
+    SqliteDb db;
+    int rc = sqlite3_open_v2(":memory:", &db.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        db.Fail(rc);
+    }
+    db.Harden();
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size() ? bytes.size() : 1));
+    if (!copy) {
+        db.Fail(SQLITE_NOMEM);
+    }
+    if (!bytes.empty()) {
+        std::memcpy(copy, bytes.data(), bytes.size());
+    }
+    rc = sqlite3_deserialize(db.db_, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
+                             static_cast<sqlite3_int64>(bytes.size()),
+                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        db.Fail(rc);
+    }
+    return db;
+}
+
+void SqliteDb::Harden() {
+    int done = 0;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, &done);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, &done);
+    sqlite3_limit(db_, SQLITE_LIMIT_LENGTH, LongestValue);
+    sqlite3_limit(db_, SQLITE_LIMIT_SQL_LENGTH, 1 << 20);
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 0);
+    // Damage in a page is found while it is read, not by a crash later.
+    Exec("PRAGMA cell_size_check = ON");
+}
+
+SqliteDb::~SqliteDb() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+    }
+}
+
+SqliteDb::SqliteDb(SqliteDb&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+
+SqliteDb& SqliteDb::operator=(SqliteDb&& other) noexcept {
+    if (this != &other) {
+        if (db_) {
+            sqlite3_close_v2(db_);
+        }
+        db_ = std::exchange(other.db_, nullptr);
+    }
+    return *this;
+}
+
+void SqliteDb::Fail(int code) const {
+    const int extended = db_ ? sqlite3_extended_errcode(db_) : code;
+    throw SqliteError(extended ? extended : code, Message(db_, code));
+}
+
+void SqliteDb::Exec(const char* sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string what = error ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw SqliteError(sqlite3_extended_errcode(db_), what);
+    }
+}
+
+SqliteStatement SqliteDb::Prepare(std::string_view sql) {
+    return SqliteStatement(*this, sql);
+}
+
+std::int64_t SqliteDb::QueryInt(const char* sql) {
+    SqliteStatement statement(*this, sql);
+    return statement.Step() ? statement.Int(0) : 0;
+}
+
+std::string SqliteDb::QueryText(const char* sql) {
+    SqliteStatement statement(*this, sql);
+    return statement.Step() ? std::string(statement.Text(0)) : std::string();
+}
+
+void SqliteDb::LimitSteps(int steps, int (*stop)(void*), void* context) {
+    sqlite3_progress_handler(db_, steps > 0 ? steps : 0, steps > 0 ? stop : nullptr, context);
+}
+
+SqliteStatement::SqliteStatement(SqliteDb& db, std::string_view sql) : db_(&db) {
+    const int rc = sqlite3_prepare_v3(db.Handle(), sql.data(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        throw SqliteError(sqlite3_extended_errcode(db.Handle()), Message(db.Handle(), rc));
+    }
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(stmt_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value) {
+    const int rc = sqlite3_bind_int64(stmt_, index, value);
+    if (rc != SQLITE_OK) {
+        throw SqliteError(rc, Message(db_->Handle(), rc));
+    }
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
+    const int rc = sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (rc != SQLITE_OK) {
+        throw SqliteError(rc, Message(db_->Handle(), rc));
+    }
+    return *this;
+}
+
+bool SqliteStatement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        return false;
+    }
+    const int code = sqlite3_extended_errcode(db_->Handle());
+    std::string what = Message(db_->Handle(), rc);
+    sqlite3_reset(stmt_);
+    throw SqliteError(code, what);
+}
+
+void SqliteStatement::Run() {
+    while (Step()) {
+    }
+    Reset();
+}
+
+void SqliteStatement::Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+std::int64_t SqliteStatement::Int(int column) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) {
+        throw SqliteError(SQLITE_MISMATCH, "a column holds no integer");
+    }
+    return sqlite3_column_int64(stmt_, column);
+}
+
+std::string_view SqliteStatement::Text(int column) const {
+    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) {
+        throw SqliteError(SQLITE_MISMATCH, "a column holds no text");
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+SqliteTransaction::SqliteTransaction(SqliteDb& db) : db_(db) {
+    db_.Exec("BEGIN IMMEDIATE");
+}
+
+SqliteTransaction::~SqliteTransaction() {
+    if (open_) {
+        // A failed statement may have rolled the transaction back already; then this does nothing.
+        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
+void SqliteTransaction::Commit() {
+    db_.Exec("COMMIT");
+    open_ = false;
+}
+
+std::string SqliteVersion() {
+    return sqlite3_libversion();
+}
+
+} // namespace korvalen

@@ -1,0 +1,288 @@
+#include "gamefile/TableReading.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "model/Convert.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "model/GameHistory.h"
+
+namespace korvalen {
+
+namespace {
+
+// One entry of a history, its score as the history holds it (with its blanks).
+struct RawEntry {
+    std::string_view opponent;
+    std::string_view score;
+};
+
+// The entries as DecodeGames finds them, but with the score untrimmed: recording put the typed
+// text into the history, and the game must carry it back exactly.
+std::vector<RawEntry> RawEntries(std::string_view history) {
+    std::vector<RawEntry> entries;
+    std::size_t start = 0;
+    while (start <= history.size()) {
+        std::size_t end = history.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = history.size();
+        }
+        const std::string_view piece = history.substr(start, end - start);
+        const std::size_t bang = piece.find('!');
+        if (!piece.empty() && bang != std::string_view::npos) {
+            entries.push_back({piece.substr(0, bang), piece.substr(bang + 1)});
+        }
+        start = end + 1;
+    }
+    return entries;
+}
+
+std::string Quoted(std::string_view name) {
+    return Win1251("«") + std::string(name) + Win1251("»");
+}
+
+// A game read from one entry, or from two when a mirrored pair is one neutral game.
+struct Node {
+    SeasonGame game;
+    int teams[2] = {-1, -1}; // the histories holding it
+};
+
+struct Entry {
+    int opponent = -1; // -1: no game
+    std::string_view score;
+    std::optional<std::int32_t> first;
+    std::optional<std::int32_t> second;
+    int node = -1;
+};
+
+bool Adds(std::string_view text, std::int64_t value) {
+    const std::optional<std::int32_t> held = TryStrToInt(text);
+    return held && *held == value;
+}
+
+} // namespace
+
+TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& choices,
+                            std::int64_t enteredAt) {
+    TableReading reading;
+    std::unordered_map<std::string_view, int> lastOfName;
+    std::unordered_map<std::string_view, int> bearers;
+    for (int p = 0; p < count; ++p) {
+        reading.season.AppendTeam({p + 1, teams[p].nomer, teams[p].nazv});
+        lastOfName[teams[p].nazv] = p;
+        ++bearers[teams[p].nazv];
+    }
+    auto& ambiguities = reading.ambiguities;
+    const auto add = [&](ReadingAmbiguity::Kind kind, int team, int entry, std::string text) {
+        ReadingAmbiguity ambiguity;
+        ambiguity.kind = kind;
+        ambiguity.team = team;
+        ambiguity.entry = entry;
+        ambiguity.text = std::move(text);
+        ambiguities.push_back(std::move(ambiguity));
+    };
+
+    // Each entry read by itself.
+    std::vector<std::vector<Entry>> entries(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        const std::string& row = teams[j].nazv;
+        int index = 0;
+        for (const RawEntry& raw : RawEntries(teams[j].igry)) {
+            Entry entry;
+            entry.score = raw.score;
+            const auto found = lastOfName.find(raw.opponent);
+            const std::string pair = Quoted(row) + Win1251(" — ") + Quoted(raw.opponent) + " ";
+            if (found == lastOfName.end()) {
+                add(ReadingAmbiguity::Kind::UnknownOpponent, j, index,
+                    Quoted(row) + Win1251(": команды ") + Quoted(raw.opponent) +
+                        Win1251(" нет в таблице, игра со счётом ") + std::string(Trim(raw.score)) +
+                        Win1251(" не переносится"));
+            } else {
+                entry.first = TryStrToInt(ScoreFirstText(raw.score));
+                entry.second = TryStrToInt(ScoreSecondText(raw.score));
+                if (!entry.first || !entry.second) {
+                    add(ReadingAmbiguity::Kind::UnreadableScore, j, index,
+                        pair + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
+                } else {
+                    entry.opponent = found->second;
+                    if (bearers[raw.opponent] > 1) {
+                        add(ReadingAmbiguity::Kind::SameName, j, index,
+                            pair + std::string(Trim(raw.score)) +
+                                Win1251(": это название носят несколько команд, взята последняя из них"));
+                    }
+                    if (*entry.first == *entry.second) {
+                        add(ReadingAmbiguity::Kind::NoWinner, j, index,
+                            pair + std::string(Trim(raw.score)) +
+                                Win1251(": счёт не называет победителя, по правилу победила ") + Quoted(row) +
+                                Win1251(" на своём поле"));
+                    }
+                }
+            }
+            entries[j].push_back(entry);
+            ++index;
+        }
+    }
+
+    // The points the rule's games give, against those the table holds.
+    struct Sums {
+        std::int64_t zab = 0, prop = 0, ochki = 0;
+    };
+    std::vector<Sums> sums(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        for (const Entry& entry : entries[j]) {
+            if (entry.opponent < 0) {
+                continue;
+            }
+            const bool rowWon = *entry.first >= *entry.second;
+            const int winner = rowWon ? j : entry.opponent;
+            // From the row's side the entry is the row's goals first.
+            sums[j].zab += *entry.first;
+            sums[j].prop += *entry.second;
+            sums[entry.opponent].zab += *entry.second;
+            sums[entry.opponent].prop += *entry.first;
+            sums[winner].ochki += 3;
+        }
+    }
+    std::vector<bool> off(static_cast<std::size_t>(count), false);
+    for (int j = 0; j < count; ++j) {
+        const kom& team = teams[j];
+        if (Adds(team.zab, sums[j].zab) && Adds(team.prop, sums[j].prop) && Adds(team.ochki, sums[j].ochki)) {
+            continue;
+        }
+        off[j] = true;
+        add(ReadingAmbiguity::Kind::PointsDoNotAddUp, j, -1,
+            Quoted(team.nazv) + Win1251(": в таблице мячи ") + team.zab + ":" + team.prop + Win1251(" и очки ") +
+                team.ochki + Win1251(", а по играм ") + IntToStr(sums[j].zab) + ":" + IntToStr(sums[j].prop) +
+                Win1251(" и ") + IntToStr(sums[j].ochki));
+    }
+
+    // Mirrored pairs among the teams whose points are off: A won B at home by s, and B's history
+    // holds A with s from B's side; each entry pairs once, in history order.
+    std::vector<std::vector<bool>> paired(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        paired[j].assign(entries[j].size(), false);
+    }
+    for (int j = 0; j < count; ++j) {
+        if (!off[j]) {
+            continue;
+        }
+        for (std::size_t i = 0; i < entries[j].size(); ++i) {
+            const Entry& entry = entries[j][i];
+            const int k = entry.opponent;
+            if (k < 0 || k == j || !off[k] || paired[j][i] || *entry.first <= *entry.second) {
+                continue;
+            }
+            const std::string mirrored = ReverseText(entry.score);
+            for (std::size_t m = 0; m < entries[k].size(); ++m) {
+                const Entry& other = entries[k][m];
+                if (paired[k][m] || other.opponent != j || other.score != mirrored) {
+                    continue;
+                }
+                paired[j][i] = paired[k][m] = true;
+                ReadingAmbiguity ambiguity;
+                ambiguity.kind = ReadingAmbiguity::Kind::MirroredPair;
+                ambiguity.team = j;
+                ambiguity.entry = static_cast<int>(i);
+                ambiguity.otherTeam = k;
+                ambiguity.otherEntry = static_cast<int>(m);
+                ambiguity.text = Quoted(teams[j].nazv) + Win1251(" — ") + Quoted(teams[k].nazv) + " " +
+                                 std::string(Trim(entry.score)) + Win1251(": по правилу две игры, по одной на поле каждой, "
+                                                                          "но это может быть одна игра на нейтральном поле");
+                ambiguities.push_back(std::move(ambiguity));
+                break;
+            }
+        }
+    }
+
+    // The games: one node per entry, one per chosen pair.
+    std::vector<Node> nodes;
+    std::vector<std::vector<int>> order(static_cast<std::size_t>(count));
+    std::vector<std::vector<int>> nodeAt(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        nodeAt[j].assign(entries[j].size(), -1);
+    }
+    for (int chosen : choices.neutralPairs) {
+        if (chosen < 0 || chosen >= static_cast<int>(ambiguities.size()) ||
+            ambiguities[chosen].kind != ReadingAmbiguity::Kind::MirroredPair) {
+            continue;
+        }
+        const ReadingAmbiguity& pair = ambiguities[chosen];
+        if (nodeAt[pair.team][pair.entry] >= 0) {
+            continue;
+        }
+        Node node;
+        node.game.winner = pair.team + 1;
+        node.game.loser = pair.otherTeam + 1;
+        node.game.score = std::string(entries[pair.team][pair.entry].score);
+        node.game.field = Field::Neutral;
+        node.teams[0] = pair.team;
+        node.teams[1] = pair.otherTeam;
+        nodeAt[pair.team][pair.entry] = nodeAt[pair.otherTeam][pair.otherEntry] = static_cast<int>(nodes.size());
+        nodes.push_back(std::move(node));
+    }
+    for (int j = 0; j < count; ++j) {
+        for (std::size_t i = 0; i < entries[j].size(); ++i) {
+            const Entry& entry = entries[j][i];
+            if (entry.opponent < 0) {
+                continue;
+            }
+            if (nodeAt[j][i] < 0) {
+                Node node;
+                const bool rowWon = *entry.first >= *entry.second;
+                node.game.winner = (rowWon ? j : entry.opponent) + 1;
+                node.game.loser = (rowWon ? entry.opponent : j) + 1;
+                node.game.score = rowWon ? std::string(entry.score) : ReverseText(entry.score);
+                node.game.field = rowWon ? Field::Home : Field::Away;
+                node.teams[0] = j;
+                nodeAt[j][i] = static_cast<int>(nodes.size());
+                nodes.push_back(std::move(node));
+            }
+            order[j].push_back(nodeAt[j][i]);
+        }
+    }
+
+    // Entry order: a neutral game comes when it is next in both its histories.
+    std::vector<std::size_t> cursor(static_cast<std::size_t>(count), 0);
+    std::vector<int> waiting(nodes.size(), 0);
+    std::deque<int> ready;
+    for (int j = 0; j < count; ++j) {
+        ready.push_back(j);
+    }
+    std::int64_t next = 1;
+    std::size_t placed = 0;
+    while (!ready.empty()) {
+        const int j = ready.front();
+        ready.pop_front();
+        while (cursor[j] < order[j].size()) {
+            const int id = order[j][cursor[j]];
+            Node& node = nodes[id];
+            if (node.teams[1] >= 0 && ++waiting[id] < 2) {
+                break; // the other history has not come to it yet
+            }
+            node.game.id = next++;
+            node.game.enteredAt = enteredAt;
+            reading.season.AddGame(node.game);
+            ++placed;
+            for (int t : node.teams) {
+                if (t < 0) {
+                    continue;
+                }
+                ++cursor[t];
+                if (t != j) {
+                    ready.push_back(t);
+                }
+            }
+        }
+    }
+    if (placed != nodes.size()) {
+        throw AppError(Win1251("Выбранные игры на нейтральном поле не могут стоять в историях команд в одном "
+                               "порядке: оставьте хотя бы одну из них двумя играми"));
+    }
+    return reading;
+}
+
+} // namespace korvalen

@@ -1,0 +1,467 @@
+#include "gamefile/TournamentFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include "model/Convert.h"
+#include "model/Cp1251.h"
+#include "model/GameHistory.h"
+
+namespace korvalen {
+
+namespace {
+
+const char* const TeamTableSql = "CREATE TABLE team (\n"
+                                 "    id INTEGER PRIMARY KEY,\n"
+                                 "    number TEXT NOT NULL,\n"
+                                 "    name TEXT NOT NULL\n"
+                                 ") STRICT";
+const char* const GameTableSql = "CREATE TABLE game (\n"
+                                 "    id INTEGER PRIMARY KEY,\n"
+                                 "    winner INTEGER NOT NULL REFERENCES team (id),\n"
+                                 "    loser INTEGER NOT NULL REFERENCES team (id),\n"
+                                 "    score TEXT NOT NULL,\n"
+                                 "    field INTEGER NOT NULL CHECK (field IN (0, 1, 2)),\n"
+                                 "    entered INTEGER NOT NULL\n"
+                                 ") STRICT";
+
+// Version v's schema is made by the base schema and the migrations 2 .. v, each run in the
+// transaction that sets user_version to its number. Version 1 is the first; none follow yet.
+struct Migration {
+    int to;
+    const char* sql;
+};
+const std::vector<Migration>& Migrations() {
+    static const std::vector<Migration> migrations;
+    return migrations;
+}
+
+std::string Shown(const std::string& path) {
+    return Win1251("«") + FileNameForMessage(path) + Win1251("»");
+}
+
+[[noreturn]] void Damaged(const std::string& path, const std::string& why = {}) {
+    std::string message = Win1251("Файл турнира ") + Shown(path) + Win1251(" повреждён и не может быть открыт");
+    if (!why.empty()) {
+        message += ": " + why;
+    }
+    throw AppError(message);
+}
+
+// The user's message for a failed SQLite call while `doing` (such as "открыть") the file.
+[[noreturn]] void Refuse(const SqliteError& error, const std::string& path, bool writing) {
+    switch (error.Primary()) {
+    case sqlite_code::Corrupt:
+    case sqlite_code::NotADb:
+        Damaged(path);
+    case sqlite_code::Full:
+        throw AppError(Win1251("На диске не хватает места: изменение не записано в файл турнира ") + Shown(path) +
+                       Win1251(", файл остался прежним"));
+    case sqlite_code::Busy:
+    case sqlite_code::Locked:
+        throw FileInUseError(Win1251("Турнир ") + Shown(path) + Win1251(" занят другой программой"));
+    case sqlite_code::ReadOnly:
+        throw ReadOnlyFileError(Win1251("Файл турнира ") + Shown(path) + Win1251(" доступен только для чтения"));
+    case sqlite_code::CantOpen:
+        throw AppError(Win1251("Файл турнира ") + Shown(path) + Win1251(" не удалось открыть"));
+    case sqlite_code::NoMem:
+        throw AppError(Win1251("Не хватает памяти для файла турнира ") + Shown(path));
+    default:
+        break;
+    }
+    throw AppError((writing ? Win1251("Ошибка записи в файл турнира ") : Win1251("Ошибка чтения файла турнира ")) +
+                   Shown(path) + ": " + error.what());
+}
+
+std::string HeadOf(const std::string& path, std::size_t size) {
+    std::string head;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return head;
+    }
+    head.resize(size);
+    head.resize(std::fread(head.data(), 1, size, file));
+    std::fclose(file);
+    return head;
+}
+
+std::string FromUtf8(std::string_view text, const std::string& path) {
+    std::optional<std::string> converted = TryUtf8ToCp1251(text);
+    if (!converted) {
+        Damaged(path, Win1251("текст не в кодировке UTF-8 или с символом вне Windows-1251"));
+    }
+    return std::move(*converted);
+}
+
+bool Unsaveable(std::string_view name) {
+    for (char c : name) {
+        if (c == '|' || c == '\\' || c == '!' || static_cast<unsigned char>(c) < 32) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The schema a good file of `version` holds, as sqlite_schema lists it.
+std::vector<std::string> ExpectedSchema() {
+    return {std::string("table|game|") + GameTableSql, std::string("table|team|") + TeamTableSql};
+}
+
+void CheckSchema(SqliteDb& db, const std::string& path) {
+    SqliteStatement rows = db.Prepare("SELECT type, name, coalesce(sql, '') FROM sqlite_schema ORDER BY name");
+    std::vector<std::string> found;
+    while (rows.Step()) {
+        found.push_back(std::string(rows.Text(0)) + "|" + std::string(rows.Text(1)) + "|" +
+                        std::string(rows.Text(2)));
+    }
+    if (found != ExpectedSchema()) {
+        Damaged(path, Win1251("в нём не те таблицы, что пишет Korvalen"));
+    }
+}
+
+// Reads and checks every row: the season a file holds is one that the program itself could have
+// made, or the file is refused.
+Season ReadSeason(SqliteDb& db, const std::string& path) {
+    CheckSchema(db, path);
+    Season season;
+    SqliteStatement teams = db.Prepare("SELECT id, number, name FROM team ORDER BY id");
+    while (teams.Step()) {
+        SeasonTeam team{teams.Int(0), FromUtf8(teams.Text(1), path), FromUtf8(teams.Text(2), path)};
+        if (season.TeamCount() >= MaxTeams) {
+            Damaged(path, Win1251("в нём больше 6001 команды"));
+        }
+        if (Unsaveable(team.name) || Unsaveable(team.number)) {
+            Damaged(path, Win1251("название или номер команды с недопустимым символом"));
+        }
+        season.AppendTeam(std::move(team));
+    }
+    SqliteStatement games = db.Prepare("SELECT id, winner, loser, score, field, entered FROM game ORDER BY id");
+    while (games.Step()) {
+        SeasonGame game;
+        game.id = games.Int(0);
+        game.winner = games.Int(1);
+        game.loser = games.Int(2);
+        game.score = FromUtf8(games.Text(3), path);
+        const std::int64_t field = games.Int(4);
+        game.enteredAt = games.Int(5);
+        if (field < 0 || field > 2) {
+            Damaged(path, Win1251("у игры неизвестное поле"));
+        }
+        game.field = static_cast<Field>(field);
+        if (season.PositionOf(game.winner) < 0 || season.PositionOf(game.loser) < 0) {
+            Damaged(path, Win1251("игра названа с командой, которой нет"));
+        }
+        // Recording refuses a score whose numbers cannot be read; no game of a good file has one.
+        if (game.score.size() != 5 || !TryStrToInt(ScoreFirstText(game.score)) ||
+            !TryStrToInt(ScoreSecondText(game.score))) {
+            Damaged(path, Win1251("у игры нечитаемый счёт"));
+        }
+        season.AddGame(std::move(game));
+    }
+    return season;
+}
+
+// The header's application_id and user_version, checked before anything else is read.
+void CheckIdentity(SqliteDb& db, const std::string& path, int& version) {
+    const std::int64_t id = db.QueryInt("PRAGMA application_id");
+    if (id != KorvalenApplicationId) {
+        throw AppError(Win1251("Файл ") + Shown(path) +
+                       Win1251(" — база данных другой программы, а не турнир Korvalen"));
+    }
+    version = static_cast<int>(db.QueryInt("PRAGMA user_version"));
+    if (version > TournamentSchemaVersion) {
+        throw AppError(Win1251("Файл турнира ") + Shown(path) + Win1251(" записан более новой версией Korvalen (") +
+                       Win1251("версия файла ") + std::to_string(version) + Win1251(", а эта программа знает до ") +
+                       std::to_string(TournamentSchemaVersion) + Win1251("): откройте его в новой версии"));
+    }
+    if (version < 1) {
+        Damaged(path, Win1251("у него нет версии"));
+    }
+}
+
+void Migrate(SqliteDb& db, int version) {
+    for (const Migration& migration : Migrations()) {
+        if (migration.to <= version) {
+            continue;
+        }
+        SqliteTransaction transaction(db);
+        db.Exec(migration.sql);
+        db.Exec(("PRAGMA user_version = " + std::to_string(migration.to)).c_str());
+        transaction.Commit();
+    }
+}
+
+// Every commit waits for the disk; the write-ahead log makes that one sync (measured against the
+// rollback journal in the benchmarks).
+void RunForChanges(SqliteDb& db) {
+    db.Exec("PRAGMA journal_mode = WAL");
+    db.Exec("PRAGMA synchronous = FULL");
+}
+
+bool Writable(const std::string& path) {
+#ifdef _WIN32
+    return _access(path.c_str(), 2) == 0;
+#else
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return access(path.c_str(), W_OK) == 0 && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+#endif
+}
+
+void SyncFolderOf(const std::string& path) {
+#ifndef _WIN32
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)path;
+#endif
+}
+
+} // namespace
+
+bool IsSqliteHeader(std::string_view head) {
+    static constexpr std::string_view magic("SQLite format 3\0", 16);
+    return head.substr(0, magic.size()) == magic;
+}
+
+TournamentFormat FormatOfFile(const std::string& path) {
+    if (IsSqliteHeader(HeadOf(path, 16))) {
+        return TournamentFormat::Own;
+    }
+    const std::string_view name(path);
+    const bool ownName = name.size() >= TournamentFileExtension.size() &&
+                         name.substr(name.size() - TournamentFileExtension.size()) == TournamentFileExtension;
+    std::error_code error;
+    if (ownName && std::filesystem::is_regular_file(path, error)) {
+        throw AppError(Win1251("Файл ") + Shown(path) +
+                       Win1251(" не турнир Korvalen и не файл таблицы: в нём нет базы данных турнира"));
+    }
+    return TournamentFormat::Table;
+}
+
+/// Holds the file for this program alone while it is open for changes.
+struct TournamentFile::Lock {
+#ifdef _WIN32
+    static std::unique_ptr<Lock> Take(const std::string&) { return std::make_unique<Lock>(); }
+#else
+    int fd = -1;
+    static std::unique_ptr<Lock> Take(const std::string& path) {
+        auto lock = std::make_unique<Lock>();
+        lock->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lock->fd < 0) {
+            return lock; // SQLite reports what is wrong with the file
+        }
+        if (::flock(lock->fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                throw FileInUseError(Win1251("Турнир ") + Shown(path) +
+                                     Win1251(" уже открыт в другой программе Korvalen"));
+            }
+        }
+        return lock;
+    }
+    ~Lock() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+#endif
+};
+
+struct TournamentFile::Statements {
+    SqliteStatement deleteGame;
+    SqliteStatement deleteTeam;
+    SqliteStatement insertTeam;
+    SqliteStatement renameTeam;
+    SqliteStatement insertGame;
+};
+
+TournamentFile::TournamentFile(std::string path, SqliteDb db, bool readOnly, std::unique_ptr<Lock> lock)
+    : path_(std::move(path)), db_(std::move(db)), readOnly_(readOnly), lock_(std::move(lock)) {}
+
+void TournamentFile::PrepareStatements() {
+    statements_.reset(new Statements{
+        db_.Prepare("DELETE FROM game WHERE id = ?1"),
+        db_.Prepare("DELETE FROM team WHERE id = ?1"),
+        db_.Prepare("INSERT INTO team (id, number, name) VALUES (?1, ?2, ?3)"),
+        db_.Prepare("UPDATE team SET name = ?2 WHERE id = ?1"),
+        db_.Prepare("INSERT INTO game (id, winner, loser, score, field, entered) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+    });
+}
+
+std::unique_ptr<TournamentFile> TournamentFile::Open(const std::string& path, bool readOnly, Season& season) {
+    return OpenFile(path, readOnly, &season);
+}
+
+std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path, bool readOnly, Season* season) {
+    std::error_code exists;
+    if (!std::filesystem::exists(path, exists)) {
+        throw IoError(2);
+    }
+    if (!readOnly && !Writable(path)) {
+        throw ReadOnlyFileError(Win1251("Файл турнира ") + Shown(path) +
+                                Win1251(" доступен только для чтения"));
+    }
+    std::unique_ptr<Lock> lock = readOnly ? nullptr : Lock::Take(path);
+    try {
+        SqliteDb db(path, readOnly ? SqliteDb::Mode::ReadOnly : SqliteDb::Mode::ReadWrite);
+        int version = 0;
+        CheckIdentity(db, path, version);
+        if (!readOnly) {
+            RunForChanges(db);
+            Migrate(db, version);
+        } else if (version != TournamentSchemaVersion) {
+            throw AppError(Win1251("Файл турнира ") + Shown(path) +
+                           Win1251(" записан прежней версией Korvalen: откройте его не только для чтения, "
+                                   "чтобы он был обновлён"));
+        }
+        Season read;
+        if (season) {
+            read = ReadSeason(db, path);
+        } else {
+            CheckSchema(db, path);
+        }
+        auto file = std::unique_ptr<TournamentFile>(new TournamentFile(path, std::move(db), readOnly, std::move(lock)));
+        if (!readOnly) {
+            file->PrepareStatements();
+        }
+        if (season) {
+            *season = std::move(read);
+        }
+        return file;
+    } catch (const SqliteError& error) {
+        Refuse(error, path, false);
+    }
+}
+
+Season TournamentFile::ReadBytes(std::string_view bytes) {
+    const std::string path = "memory";
+    try {
+        SqliteDb db = SqliteDb::FromBytes(bytes);
+        int version = 0;
+        CheckIdentity(db, path, version);
+        return ReadSeason(db, path);
+    } catch (const SqliteError& error) {
+        Refuse(error, path, false);
+    }
+}
+
+std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, const Season& season) {
+    const std::string temporary = path + ".korvalen-new";
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(temporary + "-journal", ignored);
+    try {
+        {
+            SqliteDb db(temporary, SqliteDb::Mode::Create);
+            db.Exec("PRAGMA journal_mode = DELETE");
+            db.Exec("PRAGMA synchronous = FULL");
+            SqliteTransaction transaction(db);
+            db.Exec(("PRAGMA application_id = " + std::to_string(KorvalenApplicationId)).c_str());
+            db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
+            db.Exec(TeamTableSql);
+            db.Exec(GameTableSql);
+            SqliteStatement team = db.Prepare("INSERT INTO team (id, number, name) VALUES (?1, ?2, ?3)");
+            for (const SeasonTeam& t : season.Teams()) {
+                team.Bind(1, t.id).Bind(2, Cp1251ToUtf8(t.number)).Bind(3, Cp1251ToUtf8(t.name)).Run();
+            }
+            SqliteStatement game = db.Prepare(
+                "INSERT INTO game (id, winner, loser, score, field, entered) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            for (const auto& [id, g] : season.Games()) {
+                game.Bind(1, id)
+                    .Bind(2, g.winner)
+                    .Bind(3, g.loser)
+                    .Bind(4, Cp1251ToUtf8(g.score))
+                    .Bind(5, static_cast<std::int64_t>(g.field))
+                    .Bind(6, g.enteredAt)
+                    .Run();
+            }
+            transaction.Commit();
+        }
+        std::filesystem::rename(temporary, path);
+        SyncFolderOf(path);
+    } catch (const SqliteError& error) {
+        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(temporary + "-journal", ignored);
+        Refuse(error, path, true);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::filesystem::remove(temporary, ignored);
+        throw IoErrorFromErrno(error.code().value());
+    }
+    return OpenFile(path, false, nullptr);
+}
+
+TournamentFile::~TournamentFile() {
+    statements_.reset();
+    if (!readOnly_) {
+        // Back to one plain file at rest: the log is folded in and removed.
+        try {
+            db_.Exec("PRAGMA journal_mode = DELETE");
+        } catch (const SqliteError&) {
+            // Left as it is: the next Open reads the log.
+        }
+    }
+}
+
+void TournamentFile::Apply(const SeasonEdit& edit) {
+    if (readOnly_) {
+        throw ReadOnlyFileError(Win1251("Турнир ") + Shown(path_) +
+                                Win1251(" открыт только для чтения: изменения в него не записываются"));
+    }
+    Statements& s = *statements_;
+    try {
+        SqliteTransaction transaction(db_);
+        for (const SeasonGame& game : edit.removeGames) {
+            s.deleteGame.Bind(1, game.id).Run();
+        }
+        for (const SeasonTeam& team : edit.removeTeams) {
+            s.deleteTeam.Bind(1, team.id).Run();
+        }
+        for (const SeasonTeam& team : edit.addTeams) {
+            s.insertTeam.Bind(1, team.id).Bind(2, Cp1251ToUtf8(team.number)).Bind(3, Cp1251ToUtf8(team.name)).Run();
+        }
+        for (const SeasonEdit::Rename& rename : edit.renames) {
+            s.renameTeam.Bind(1, rename.team).Bind(2, Cp1251ToUtf8(rename.after)).Run();
+        }
+        for (const SeasonGame& game : edit.addGames) {
+            s.insertGame.Bind(1, game.id)
+                .Bind(2, game.winner)
+                .Bind(3, game.loser)
+                .Bind(4, Cp1251ToUtf8(game.score))
+                .Bind(5, static_cast<std::int64_t>(game.field))
+                .Bind(6, game.enteredAt)
+                .Run();
+        }
+        transaction.Commit();
+    } catch (const SqliteError& error) {
+        for (SqliteStatement* statement : {&s.deleteGame, &s.deleteTeam, &s.insertTeam, &s.renameTeam, &s.insertGame}) {
+            statement->Reset();
+        }
+        Refuse(error, path_, true);
+    }
+}
+
+std::string TournamentFile::JournalMode() {
+    return db_.QueryText("PRAGMA journal_mode");
+}
+
+void TournamentFile::LimitPages(std::int64_t pages) {
+    db_.Exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+}
+
+} // namespace korvalen

@@ -1,0 +1,94 @@
+#pragma once
+// Korvalen's own tournament file: an SQLite database of the teams in table order and every game as
+// it was entered. Every change is one transaction, committed before the call returns.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gamefile/Season.h"
+#include "gamefile/Sqlite.h"
+#include "model/Errors.h"
+
+namespace korvalen {
+
+/// "Korv": what PRAGMA application_id holds in every own file.
+inline constexpr std::int32_t KorvalenApplicationId = 0x4B6F7276;
+/// PRAGMA user_version of the files this program writes; older ones are migrated when opened.
+inline constexpr int TournamentSchemaVersion = 1;
+/// The own file's extension, and the filter its dialogs offer.
+inline constexpr std::string_view TournamentFileExtension = ".korvalen";
+
+/// The two kinds of tournament file.
+enum class TournamentFormat { Table, Own };
+
+/// Tells a file's format by its first bytes: an SQLite database is the own file (whether it really
+/// is one is found when it is opened); anything else is a table file, as it always was. A file
+/// named *.korvalen that is no SQLite database is neither: AppError (Russian). A file that cannot be
+/// read is left to the reader of its format to report.
+TournamentFormat FormatOfFile(const std::string& path);
+/// The same for the first bytes of a file.
+bool IsSqliteHeader(std::string_view head);
+
+/// Another Korvalen holds the file open for changes: it can still be opened read-only.
+class FileInUseError : public AppError {
+public:
+    using AppError::AppError;
+};
+/// The file (or its folder) may not be written: it can still be opened read-only.
+class ReadOnlyFileError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+/// An open own file. Opening takes the file for this program alone (another Korvalen is told it is
+/// in use) unless it is opened read-only; closing gives it back as one plain file.
+class TournamentFile {
+public:
+    /// Opens the own file `path` and reads its season into `season`. Every failure is an AppError
+    /// with the user's message, nothing changed on disk: a damaged or truncated database, another
+    /// program's database, a schema newer than this program's; FileInUseError and ReadOnlyFileError
+    /// as above. A file of an older schema is migrated (unless read-only).
+    static std::unique_ptr<TournamentFile> Open(const std::string& path, bool readOnly, Season& season);
+    /// Writes `season` as a new own file at `path`, replacing whatever is there only once the new
+    /// file is complete on disk, and opens it.
+    static std::unique_ptr<TournamentFile> Create(const std::string& path, const Season& season);
+    /// Reads a season from database bytes held in memory, with the checks of Open (the fuzz
+    /// target's door; nothing is written).
+    static Season ReadBytes(std::string_view bytes);
+
+    ~TournamentFile();
+    TournamentFile(const TournamentFile&) = delete;
+    TournamentFile& operator=(const TournamentFile&) = delete;
+
+    const std::string& Path() const { return path_; }
+    bool ReadOnly() const { return readOnly_; }
+
+    /// Makes the change in the file as one transaction, committed (synchronous=FULL) before it
+    /// returns. On failure (a full disk, an I/O error, a read-only file) nothing of it is in the file
+    /// and AppError says so.
+    void Apply(const SeasonEdit& edit);
+
+    /// The journal mode the file runs in ("wal"), for the benchmarks and tests.
+    std::string JournalMode();
+    /// Test seam: the database may grow to at most `pages` pages from now on, so that a full disk
+    /// can be met in the middle of a transaction.
+    void LimitPages(std::int64_t pages);
+
+private:
+    struct Lock;
+    /// Open, reading the season into `season` unless it is nullptr.
+    static std::unique_ptr<TournamentFile> OpenFile(const std::string& path, bool readOnly, Season* season);
+    TournamentFile(std::string path, SqliteDb db, bool readOnly, std::unique_ptr<Lock> lock);
+    void PrepareStatements();
+
+    std::string path_;
+    SqliteDb db_;
+    bool readOnly_;
+    std::unique_ptr<Lock> lock_;
+    struct Statements;
+    std::unique_ptr<Statements> statements_;
+};
+
+} // namespace korvalen

@@ -1,0 +1,86 @@
+// The records and cells a season's games give, against recording the same games one by one.
+
+#include "gamefile/SeasonRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gamefile/SeasonTestSupport.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "files/TableFile.h"
+
+namespace korvalen {
+namespace {
+
+using testing::RandomSeason;
+using testing::Recorded;
+using testing::RecordOneByOne;
+
+TEST(SeasonRecords, RandomSeasonsGiveWhatRecordingGives) {
+    std::mt19937 random(20261225);
+    for (int round = 0; round < 300; ++round) {
+        const Season season = RandomSeason(random, 1 + round % 7, round % 40);
+        const Recorded recorded = RecordOneByOne(season);
+        const std::vector<kom> derived = DeriveRecords(season);
+        ASSERT_EQ(derived.size(), static_cast<std::size_t>(recorded.store.TeamCount));
+        for (int p = 0; p < recorded.store.TeamCount; ++p) {
+            ASSERT_EQ(derived[p], recorded.store.Teams[p]) << "round " << round << " team " << p;
+            const DerivedRow row = DeriveRow(season, p);
+            std::vector<std::pair<int, std::string>> shown;
+            for (int c = 2; c < season.TeamCount() + 2; ++c) {
+                const std::string_view cell = recorded.SG->Cell(c, p + 1);
+                if (!cell.empty()) {
+                    shown.emplace_back(c, std::string(cell));
+                }
+            }
+            EXPECT_EQ(row.results, shown) << "round " << round << " team " << p;
+            EXPECT_EQ(row.played, !recorded.SG->Cell(season.TeamCount() + 3, p + 1).empty());
+        }
+        EXPECT_EQ(FormatTableFile(derived.data(), static_cast<int>(derived.size())),
+                  FormatTableFile(recorded.store.Teams.data(), recorded.store.TeamCount));
+        EXPECT_EQ(DeriveLabel6(season), recorded.label6) << "round " << round;
+    }
+}
+
+TEST(SeasonRecords, AGameAgainstItselfOnEachField) {
+    for (Field field : {Field::Home, Field::Away, Field::Neutral}) {
+        Season season;
+        season.AppendTeam({1, "1", "A"});
+        season.AddGame({1, 1, 1, " 3:1 ", field, 0});
+        const Recorded recorded = RecordOneByOne(season);
+        EXPECT_EQ(DeriveRecords(season)[0], recorded.store.Teams[0]);
+        EXPECT_EQ(DeriveLabel6(season), recorded.label6);
+    }
+}
+
+TEST(SeasonRecords, ARenamedTeamIsNamedSoInEveryHistory) {
+    Season season;
+    season.AppendTeam({1, "1", "A"});
+    season.AppendTeam({2, "2", "B"});
+    season.AddGame({1, 1, 2, " 3:1 ", Field::Neutral, 0});
+    SeasonEdit rename;
+    rename.renames.push_back({2, "B", "C"});
+    season.Apply(rename);
+    EXPECT_EQ(DeriveRecords(season)[0].igry, "\\C! 3:1 \\");
+    EXPECT_EQ(DeriveRecords(season)[1].igry, "\\A! 1:3 \\");
+}
+
+TEST(SeasonRecords, AnUnreadableScoreFailsAsRecordingDoes) {
+    Season season;
+    season.AppendTeam({1, "1", "A"});
+    season.AppendTeam({2, "2", "B"});
+    season.AddGame({1, 1, 2, "  :  ", Field::Home, 0});
+    try {
+        DeriveRecords(season);
+        FAIL() << "no error";
+    } catch (const ConvertError& error) {
+        EXPECT_STREQ(error.what(), "'' is not a valid integer value");
+    }
+}
+
+} // namespace
+} // namespace korvalen
