@@ -27,7 +27,7 @@ void Save(QWidget* widget, const char* name) {
     widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }
 
-void Game(TForm1& form1, const QString& winner, const QString& loser, const QString& field,
+void PlayGame(TForm1& form1, const QString& winner, const QString& loser, const QString& field,
           const QString& score) {
     form1.CB1()->setEditText(winner);
     form1.CB2()->setEditText(loser);
@@ -59,10 +59,10 @@ int main(int argc, char** argv) {
     form2.BOkClick();
     Save(&form1, "4-form1-teams");
 
-    Game(form1, "Урал", "Зенит", "на своём", "_3:1_");
-    Game(form1, "Торпедо", "Урал", "на чужом", "_2:0_");
-    Game(form1, "Спартак Москва", "Ротор", "на нейтральном", "12:03");
-    Game(form1, "Зенит", "Торпедо", "на своём", "_1:0_");
+    PlayGame(form1, "Урал", "Зенит", "на своём", "_3:1_");
+    PlayGame(form1, "Торпедо", "Урал", "на чужом", "_2:0_");
+    PlayGame(form1, "Спартак Москва", "Ротор", "на нейтральном", "12:03");
+    PlayGame(form1, "Зенит", "Торпедо", "на своём", "_1:0_");
     form1.ME1()->setFocus();
     Save(&form1, "5-form1-games");
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
 
     // A long history on a neutral field reaches out from under SG2.
     for (int i = 0; i < 12; ++i) {
-        Game(form1, "Спартак Москва", "Ротор", "на нейтральном", "_2:1_");
+        PlayGame(form1, "Спартак Москва", "Ротор", "на нейтральном", "_2:1_");
     }
     Save(&form1, "8-form1-long-history");
 
