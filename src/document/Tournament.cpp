@@ -74,7 +74,6 @@ void Tournament::New(const std::string& fileName) {
     FollowHistory();
     Notify(TournamentChange::NewTable);
     Notify(TournamentChange::HistoryChanged);
-    GamesChanged();
 }
 
 void Tournament::Open(const std::string& fileName, Progress* progress) {

@@ -381,7 +381,7 @@ TEST(TournamentTest, ANeutralGameSetsLabel6AndTellsTheViews) {
     EXPECT_EQ(p.t.Label6(), "\\A! 4:2 \\");
     EXPECT_EQ(p.heard,
               (std::vector<TournamentChange>{TournamentChange::Label6Changed, TournamentChange::GameRecorded,
-                                             TournamentChange::HistoryChanged}));
+                                             TournamentChange::HistoryChanged, TournamentChange::GamesChanged}));
     p.t.RecordGame({"B", "A", FieldHomeText(), " 4:2 "});
     EXPECT_EQ(p.t.Label6(), "\\A! 4:2 \\") << "only a neutral game writes Label6";
 }

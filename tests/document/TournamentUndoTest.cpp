@@ -424,15 +424,17 @@ TEST(TournamentUndo, UndoAndRedoTellTheViewsWhatTheyChanged) {
          [](Tournament& t) {
              t.RecordGame({"A", "B", FieldHomeText(), " 1:0 "});
          },
-         {TournamentChange::Undone, TournamentChange::HistoryChanged}},
+         {TournamentChange::Undone, TournamentChange::HistoryChanged, TournamentChange::GamesChanged}},
         {"a neutral game",
          [](Tournament& t) {
              t.RecordGame({"A", "B", FieldNeutralText(), " 1:0 "});
          },
-         {TournamentChange::Label6Changed, TournamentChange::Undone, TournamentChange::HistoryChanged}},
+         {TournamentChange::Label6Changed, TournamentChange::Undone, TournamentChange::HistoryChanged,
+          TournamentChange::GamesChanged}},
         {"OK",
          [](Tournament& t) { t.ApplyTeamList({"X"}); },
-         {TournamentChange::TeamsRestored, TournamentChange::Undone, TournamentChange::HistoryChanged}},
+         {TournamentChange::TeamsRestored, TournamentChange::Undone, TournamentChange::HistoryChanged,
+          TournamentChange::GamesChanged}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -444,7 +446,7 @@ TEST(TournamentUndo, UndoAndRedoTellTheViewsWhatTheyChanged) {
         f.t.Subscribe([&](TournamentChange change) { heard.push_back(change); });
         f.t.Undo();
         std::vector<TournamentChange> expected = c.heard;
-        expected.insert(expected.end() - 2, TournamentChange::ModifiedChanged); // back at the save
+        expected.insert(expected.end() - 3, TournamentChange::ModifiedChanged); // back at the save
         EXPECT_EQ(heard, expected);
         heard.clear();
         f.t.Redo();
