@@ -21,13 +21,75 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
     return true;
 }
 
+// Takes "[+-]digits" from the front of `text`; false when there is none.
+bool TakeSignedNumber(std::string_view& text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
+        ++digits;
+    }
+    text.remove_prefix(digits);
+    return digits > 0;
+}
+
+void SkipBlanks(std::string_view& text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+}
+
+// A number ("-5") or a score or goal sum ("-3:1", "5:-2", " 3:1 "): a spreadsheet takes it as a
+// value, never as a formula, and it must stay as the table shows it.
+bool IsNumberOrScore(std::string_view text) {
+    if (!TakeSignedNumber(text)) {
+        return false;
+    }
+    if (text.empty()) {
+        return true;
+    }
+    SkipBlanks(text);
+    if (text.empty() || text.front() != ':') {
+        return false;
+    }
+    text.remove_prefix(1);
+    SkipBlanks(text);
+    if (!TakeSignedNumber(text)) {
+        return false;
+    }
+    SkipBlanks(text);
+    return text.empty();
+}
+
+// A text cell that a spreadsheet would run as a formula (or, after a tab or CR, as the next cell's
+// formula): Calc and Excel take a leading apostrophe as "this is text".
+bool RunsAsFormula(std::string_view cp1251) {
+    if (cp1251.empty()) {
+        return false;
+    }
+    switch (cp1251.front()) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r':
+        return true;
+    case '+':
+    case '-':
+        return !IsNumberOrScore(cp1251);
+    default:
+        return false;
+    }
+}
+
 void AppendCsvField(std::string& out, std::string_view cp1251) {
     const std::string text = Cp1251ToUtf8(cp1251);
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    const bool guarded = RunsAsFormula(cp1251);
+    if (!guarded && text.find_first_of(",\"\r\n") == std::string::npos) {
         out += text;
         return;
     }
-    out += '"';
+    out += guarded ? "\"'" : "\"";
     for (const char c : text) {
         if (c == '"') {
             out += '"';

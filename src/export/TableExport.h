@@ -34,7 +34,9 @@ std::optional<ExportFormat> FormatOfFileName(std::string_view fileName);
 
 /// `grid` as CSV: the UTF-8 byte order mark, then every shown row with every shown column,
 /// comma-separated; a field holding a comma, a quote, CR or LF is quoted with its quotes doubled
-/// (RFC 4180); every row ends with CR LF. Costs the rows plus the cells that hold text.
+/// (RFC 4180); every row ends with CR LF. A text cell that a spreadsheet would run as a formula
+/// (starting with "=", "+", "-", "@", a tab or CR, and not a number or a score) is quoted with an
+/// apostrophe in front. Costs the rows plus the cells that hold text.
 std::string FormatCsv(const StringGrid& grid);
 
 /// `text` (UTF-8) safe as HTML element content and as a quoted attribute value.

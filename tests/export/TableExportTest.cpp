@@ -71,6 +71,56 @@ TEST(FormatCsv, QuotesOnlyWhatNeedsIt) {
     }
 }
 
+// A spreadsheet runs a text cell starting with one of these as a formula; the apostrophe makes it
+// text again. Numbers and scores, negative ones too, stay as they are.
+TEST(FormatCsv, TextThatASpreadsheetWouldRunIsGuarded) {
+    struct Case {
+        const char* cell;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"=1+1", "\"'=1+1\""},
+        {"+7 Урал", "\"'+7 Урал\""},
+        {"-Зенит", "\"'-Зенит\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "\"'\tTab\""},
+        {"\rCR", "\"'\rCR\""},
+        {"-", "\"'-\""},
+        {"+1-2", "\"'+1-2\""},
+        {"-1:2+3", "\"'-1:2+3\""},
+        {"a=b", "a=b"},
+        {" =b", " =b"},
+        {"'quoted", "'quoted"},
+        // Numbers and scores.
+        {"-5", "-5"},
+        {"+3", "+3"},
+        {"12", "12"},
+        {"-3:1", "-3:1"},
+        {"5:-2", "5:-2"},
+        {"-12:-3", "-12:-3"},
+        {" 3:1 ", " 3:1 "},
+    };
+    for (const Case& c : cases) {
+        StringGrid grid;
+        grid.SetRowCount(1);
+        grid.SetColCount(2);
+        grid.SetCell(0, 0, Win1251(c.cell));
+        EXPECT_EQ(FormatCsv(grid), Bom + c.field + ",\r\n") << c.cell;
+    }
+}
+
+TEST(FormatCsv, ATeamNamedAsAFormulaIsGuardedInBothTables) {
+    Tournament t;
+    t.ApplyTeamList({"=2+5", "-A"});
+    t.RecordGame({"=2+5", "-A", FieldHomeText(), " 3:1 "});
+    t.ShowStandings();
+    EXPECT_EQ(FormatCsv(t.SG()), Bom + "№,Команда,1,2,М,О\r\n"
+                                       "1,\"'=2+5\",, 3:1 ,3:1,3\r\n"
+                                       "2,\"'-A\",,,1:3,0\r\n");
+    EXPECT_NE(FormatCsv(t.SG2()).find("1,\"'=2+5\","), std::string::npos);
+}
+
 TEST(FormatCsv, EmptyCellsKeepTheirColumns) {
     StringGrid grid;
     grid.SetRowCount(3);
