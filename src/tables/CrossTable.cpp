@@ -59,15 +59,18 @@ void RebuildCrossTable(int n, const std::function<TeamFields(int position)>& tea
 void ApplyTeamList(TeamStore& store, StringGrid& SG, const std::vector<std::string>& names,
                    const ProgressStage& stage) {
     CheckCapacity(names.size());
-    // A character below code 32 (a pasted line end, a tab, byte 26) could not be saved in either file.
+    // A character below code 32 (a pasted line end, a tab, byte 26) could not be saved in either
+    // file; DEL and byte 0x98 (the C1 control U+0098) are invisible, and such a team could not be
+    // chosen by typing its name.
+    const auto isControl = [](unsigned char code) { return code < 32 || code == 0x7f || code == 0x98; };
     for (const std::string& name : names) {
-        const auto bad = std::find_if(name.begin(), name.end(), [](char c) {
-            return c == '|' || c == '\\' || c == '!' || static_cast<unsigned char>(c) < 32;
+        const auto bad = std::find_if(name.begin(), name.end(), [&](char c) {
+            return c == '|' || c == '\\' || c == '!' || isControl(static_cast<unsigned char>(c));
         });
         if (bad != name.end()) {
             const auto code = static_cast<unsigned char>(*bad);
-            const std::string shown =
-                code < 32 ? Win1251("с кодом ") + std::to_string(code) : "\"" + std::string(1, *bad) + "\"";
+            const std::string shown = isControl(code) ? Win1251("с кодом ") + std::to_string(code)
+                                                      : "\"" + std::string(1, *bad) + "\"";
             throw AppError(Win1251("Название команды \"") + name +
                            Win1251("\" содержит недопустимый символ ") + shown);
         }

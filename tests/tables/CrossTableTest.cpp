@@ -189,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "B"},
                     "Название команды \"A\x01"
                     "B\" содержит недопустимый символ с кодом 1"},
+        RefusedList{"Delete", {"A\x7f"}, "Название команды \"A\x7f\" содержит недопустимый символ с кодом 127"},
+        // Byte 0x98 is the C1 control U+0098, the one control above 127 that the code page holds.
+        RefusedList{"C1Control",
+                    {"\xc2\x98Zenit"},
+                    "Название команды \"\xc2\x98Zenit\" содержит недопустимый символ с кодом 152"},
         RefusedList{
             "ControlAfterBar", {"a|\nb"}, "Название команды \"a|\nb\" содержит недопустимый символ \"|\""},
         RefusedList{"TooMany", std::vector<std::string>(6002, "T"),

@@ -63,9 +63,10 @@ std::string ToCp1251(const QString& text) {
 
 QValidator::State Cp1251Validator::validate(QString& input, int&) const {
     // A control character (a pasted line break, byte 26) in a name would split or end a line of
-    // the files the name is saved in.
+    // the files the name is saved in; DEL and the C1 controls (U+0098 is byte 0x98) are invisible
+    // and make the team impossible to choose by typing.
     for (QChar c : input) {
-        if (c.unicode() < 32) {
+        if (c.unicode() < 32 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)) {
             return Invalid;
         }
     }

@@ -34,7 +34,7 @@ std::optional<std::string> TryToCp1251(const QString& text);
 std::string ToCp1251(const QString& text);
 
 /// Refuses any input holding a character that Windows-1251 cannot hold or a control character
-/// (below code 32), so neither can be typed or pasted.
+/// (below code 32, DEL, U+0080 to U+009F), so neither can be typed or pasted.
 class Cp1251Validator : public QValidator {
     Q_OBJECT
 public:

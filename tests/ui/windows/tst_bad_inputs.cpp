@@ -267,6 +267,10 @@ void BadInputsTest::OpenHandEditedTeamList_data() {
     QTest::newRow("name with a backslash is refused by OK")
         << QByteArray("C\r\nA\\B\r\n") << "" << QStringList{"C", "A\\B"}
         << QString::fromUtf8("Название команды \"A\\B\" содержит недопустимый символ \"\\\"");
+    QTest::newRow("DEL and byte 0x98 are kept by Open and named by OK")
+        << Raw("A\x7f\r\nB\x98\r\n") << "" << QStringList{ToQString("A\x7f"), ToQString("B\x98")}
+        << QString::fromUtf8("Название команды \"") + ToQString("A\x7f") +
+               QString::fromUtf8("\" содержит недопустимый символ с кодом 127.");
     // Open keeps every byte; OK refuses the first name, which holds a character below code 32.
     QTest::newRow("binary junk keeps every byte")
         << Raw("\x01\xff\x98\x80\x7f\r\n\x00\x1b\r\n") << ""

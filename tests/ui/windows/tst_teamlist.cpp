@@ -370,7 +370,9 @@ void TeamListTest::ControlCharacterCannotBePasted_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("code");
     for (const char* field : {"Edit1", "CB1", "CB2", "CB3"}) {
-        for (int code : {10, 13, 26, 9, 1}) {
+        // DEL and the C1 controls (0x98 is the one of them that Windows-1251 holds) are as
+        // invisible as the codes below 32.
+        for (int code : {10, 13, 26, 9, 1, 0x7f, 0x98, 0x80, 0x85, 0x9f}) {
             QTest::newRow(qPrintable(QStringLiteral("%1 code %2").arg(QLatin1String(field)).arg(code)))
                 << QString::fromLatin1(field) << code;
         }
@@ -386,9 +388,7 @@ void TeamListTest::ControlCharacterCannotBePasted() {
     edit->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("Spartak") + QChar(code) + QStringLiteral("Dinamo"));
     edit->paste();
-    for (QChar c : edit->text()) {
-        QVERIFY2(c.unicode() >= 32, qPrintable(edit->text()));
-    }
+    QCOMPARE(edit->text(), QStringLiteral("Old"));
 }
 
 KORVALEN_UI_TEST_MAIN(TeamListTest)
