@@ -367,6 +367,11 @@ public:
             xref_[number].offset == Absent) {
             Damaged();
         }
+        // An object starts where its entry says, with its number: read from a blank or a comment
+        // before it (offset 0 of the header), the header would be taken for no bytes at all.
+        if (!IsDigit(data_[xref_[number].offset])) {
+            Damaged();
+        }
         Object object;
         Reader reader(data_, xref_[number].offset, &object.references);
         if (reader.ReadUnsigned() != number || reader.ReadUnsigned() != xref_[number].generation) {

@@ -217,6 +217,8 @@ private slots:
     void CopiesStringsAndStreamsAsTheyAre();
     void DamagedPartIsAnError_data();
     void DamagedPartIsAnError();
+    void ObjectOffTheStartOfItsEntryIsAnError_data();
+    void ObjectOffTheStartOfItsEntryIsAnError();
 
 private:
     QString Save(const char* name, const std::string& bytes) {
@@ -384,6 +386,27 @@ void PdfPartsTest::DamagedPartIsAnError() {
         parts[damaged] = damage(parts[damaged]);
         QVERIFY_THROWS_EXCEPTION(AppError, JoinPdf(Views(parts)));
     }
+}
+
+// An entry that puts an object on the header's comment, or on the blank before the object, would
+// have the object read all the same and the header taken for no bytes: the joined file would not
+// start with "%PDF-". Only the first part's header is copied, and only its information object.
+void PdfPartsTest::ObjectOffTheStartOfItsEntryIsAnError_data() {
+    QTest::addColumn<bool>("atHeader");
+    QTest::newRow("object 1 at offset 0") << true;
+    QTest::newRow("object 1 at the line end before it") << false;
+}
+
+void PdfPartsTest::ObjectOffTheStartOfItsEntryIsAnError() {
+    QFETCH(bool, atHeader);
+    std::vector<std::string> parts{QtPdf({QStringLiteral("Первая")}, QStringLiteral("Часть")),
+                                   QtPdf({QStringLiteral("Вторая")}, QStringLiteral("Часть"))};
+    std::string& first = parts[0];
+    const std::size_t entry = first.find(" 65535 f \n") + 10;
+    const std::string offset = atHeader ? "0" : std::to_string(first.find("\n1 0 obj"));
+    first.replace(entry, 10, std::string(10 - offset.size(), '0') + offset);
+    QVERIFY_THROWS_EXCEPTION(AppError, JoinPdf(Views(parts)));
+    QVERIFY_THROWS_EXCEPTION(AppError, JoinPdf({std::string_view(first)}));
 }
 
 QTEST_MAIN(PdfPartsTest)
