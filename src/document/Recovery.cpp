@@ -62,6 +62,10 @@ RecoveryCopy ParseRecoveryFile(std::string_view bytes) {
     }
     copy.kind = static_cast<FileKind>(kind);
     copy.writtenAt = Number(Line(bytes, pos));
+    // A time no clock gives (beyond the year 9999) cannot be shown: the copy is not one of ours.
+    if (copy.writtenAt > LatestRecoveryTime) {
+        throw NotACopy();
+    }
     const std::int64_t nameSize = Number(Line(bytes, pos));
     if (nameSize < 0 || static_cast<std::uint64_t>(nameSize) + 1 > bytes.size() - pos ||
         bytes[pos + static_cast<std::size_t>(nameSize)] != '\n') {

@@ -18,11 +18,14 @@ struct RecoveryCopy {
     std::string table;              // the bytes of the table file
 };
 
+/// The latest time a copy can hold: 31.12.9999 23:59:59 UTC.
+inline constexpr std::int64_t LatestRecoveryTime = 253402300799;
+
 /// The bytes of the copy's file: a header line, the kind, the time, the length of the name, the
 /// name, then the table file's bytes unchanged.
 std::string FormatRecoveryFile(const RecoveryCopy& copy);
 /// The copy of a recovery file's bytes; AppError (saying the copy is damaged and removed) when
-/// they are not one.
+/// they are not one, a time after LatestRecoveryTime included.
 RecoveryCopy ParseRecoveryFile(std::string_view bytes);
 
 } // namespace korvalen

@@ -49,10 +49,15 @@ TEST(RecoveryFileTest, RefusesWhatIsNotACopy) {
         "KORVALEN RECOVERY 1\n1\n5\n60\n/a.txt\n", // name longer than the file
         "KORVALEN RECOVERY 1\n1\n-5\n6\n/a.txt\n", // not a number
         "KORVALEN RECOVERY 1\n1\n5\n5\n/a.txt\n",  // name without its line end
+        // A time beyond the year 9999: no date to show.
+        "KORVALEN RECOVERY 1\n1\n12345678901234567\n6\n/a.txt\n",
+        "KORVALEN RECOVERY 1\n1\n253402300800\n6\n/a.txt\n",
     };
     for (const std::string& bytes : bad) {
         EXPECT_THROW(ParseRecoveryFile(bytes), AppError) << bytes;
     }
+    EXPECT_EQ(ParseRecoveryFile("KORVALEN RECOVERY 1\n1\n253402300799\n6\n/a.txt\n").writtenAt,
+              LatestRecoveryTime);
 }
 
 TEST(TournamentRestoreTest, TakesTheTableAsModifiedWithItsName) {
