@@ -32,8 +32,10 @@ void HistoryLabel::SetCaption(const std::string& caption) {
     for (unsigned char byte : caption_) {
         width += advances_[byte];
     }
+    // The height given is that of the specified font's line; a font standing in for it may be
+    // lower, and must not make the label lower than specified.
     resize(static_cast<int>(std::clamp<qreal>(std::ceil(width), 3, QWIDGETSIZE_MAX)),
-           QFontMetrics(font()).height());
+           std::max(height(), QFontMetrics(font()).height()));
 }
 
 void HistoryLabel::changeEvent(QEvent* event) {

@@ -16,7 +16,8 @@ class HistoryLabel : public QLabel {
 public:
     explicit HistoryLabel(QWidget* parent = nullptr);
 
-    /// Shows the Windows-1251 text `caption` and sizes the label to it.
+    /// Shows the Windows-1251 text `caption` and sizes the label to it: as wide as the text, at
+    /// least 3 pixels, and as high as it was made, or the font's line when that is higher.
     void SetCaption(const std::string& caption);
 
 protected:

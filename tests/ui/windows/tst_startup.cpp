@@ -72,6 +72,9 @@ void StartupTest::ControlsAtTheirPlaces_data() {
                              << "Button1" << QRect(544, 128, 169, 25) << "Заполнение итоговой таблицы";
     QTest::newRow("Button2") << "Form1"
                              << "Button2" << QRect(544, 96, 161, 25) << "Добавление команды";
+    // Empty, the label keeps the height of the specified font's line, whatever font stands in.
+    QTest::newRow("Label6") << "Form1"
+                            << "Label6" << QRect(40, 520, 3, 13) << "";
     QTest::newRow("Label10") << "Form1"
                              << "Label10" << QRect(544, 8, 276, 73) << "*";
     QTest::newRow("BOk") << "Form2"
