@@ -16,10 +16,8 @@ inline constexpr std::uint64_t MaxReadBytes = std::uint64_t{2} << 30;
 /// The whole content of the regular file `path`, read by its size. An empty name fails with I/O
 /// error 105 and touches no file; a folder fails with code 5. A pipe, socket or device is refused
 /// at once with AppError naming the file (it might never end or never answer), and so is a file
-/// larger than MaxReadBytes, naming its size and the limit. `sized(bytes)` hears the size once the
-/// file is found readable, before it is read.
-std::string ReadFileBytes(const std::string& path,
-                          const std::function<void(std::uint64_t bytes)>& sized = {});
+/// larger than MaxReadBytes, naming its size and the limit.
+std::string ReadFileBytes(const std::string& path);
 
 /// How a save puts bytes into the file it has open. The system's writer is the default; tests pass
 /// one that fails part way, as a full disk would.

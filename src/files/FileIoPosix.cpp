@@ -316,7 +316,7 @@ const FileWriter& SystemFileWriter() {
     return writer;
 }
 
-std::string ReadFileBytes(const std::string& path, const std::function<void(std::uint64_t bytes)>& sized) {
+std::string ReadFileBytes(const std::string& path) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
@@ -335,9 +335,6 @@ std::string ReadFileBytes(const std::string& path, const std::function<void(std:
         FailRead(errno, path);
     }
     CheckReadable(path, st);
-    if (sized) {
-        sized(static_cast<std::uint64_t>(st.st_size));
-    }
 
     // Read by its size: what the file gains meanwhile is not read, what it loses ends it early.
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');

@@ -278,7 +278,7 @@ const FileWriter& SystemFileWriter() {
     return writer;
 }
 
-std::string ReadFileBytes(const std::string& path, const std::function<void(std::uint64_t bytes)>& sized) {
+std::string ReadFileBytes(const std::string& path) {
     if (path.empty()) {
         throw IoError(kEmptyNameCode);
     }
@@ -308,9 +308,6 @@ std::string ReadFileBytes(const std::string& path, const std::function<void(std:
                                std::to_string(MaxReadBytes) + Win1251(" байт"));
     }
 
-    if (sized) {
-        sized(static_cast<std::uint64_t>(size.QuadPart));
-    }
     // Read by its size: what the file gains meanwhile is not read, what it loses ends it early.
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t used = 0;

@@ -2,22 +2,40 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace korvalen {
 
+int UsableProcessors() {
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return std::max(1, CPU_COUNT(&set));
+    }
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
 int WorkersForRows(int rows) {
-    constexpr int RowsPerWorker = 64;
+    // Measured on a table of about 100 games a team: below some 1500 rows a second thread saves
+    // less wall time than it costs processor time, and each further thread needs a share of rows
+    // as big to pay for its start and its part of the width merge.
+    constexpr int RowsPerWorker = 1024;
     constexpr int MaxWorkers = 16;
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    return std::clamp(rows / RowsPerWorker, 1, std::min(cores, MaxWorkers));
+    static const int processors = UsableProcessors();
+    return std::clamp(rows / RowsPerWorker, 1, std::min(processors, MaxWorkers));
 }
 
 namespace {
@@ -28,24 +46,23 @@ public:
     Run(int count, int grain, const std::function<void(int, int, int)>& body)
         : count_(count), grain_(std::max(1, grain)), body_(body) {}
 
-    /// Runs pieces until none is left or the run stopped; returns false when it stopped.
-    /// `afterPiece` runs after each piece this thread finished.
-    template <typename AfterPiece> bool Work(int worker, AfterPiece&& afterPiece) {
+    /// Runs pieces until none is left or the run stopped. `afterPiece` runs after each piece this
+    /// thread finished.
+    template <typename AfterPiece> void Work(int worker, AfterPiece&& afterPiece) {
         while (!stop_.load(std::memory_order_relaxed)) {
             const int begin = next_.fetch_add(grain_, std::memory_order_relaxed);
             if (begin >= count_) {
-                return true;
+                return;
             }
             const int end = std::min(count_, begin + grain_);
             try {
                 body_(worker, begin, end);
             } catch (...) {
                 Fail(begin, std::current_exception());
-                return false;
+                return;
             }
             afterPiece(done_.fetch_add(end - begin, std::memory_order_acq_rel) + (end - begin));
         }
-        return false;
     }
 
     void Stop() { stop_.store(true, std::memory_order_relaxed); }
@@ -77,9 +94,9 @@ private:
     int failedBegin_ = 0;
 };
 
-// Threads kept between runs. Each keeps what it loaded on its first run: a thread started afresh for
-// every table would load its font engine again, and the threads of one run would load theirs one
-// after another under the font system's lock.
+// Threads kept asleep between runs. Each keeps what it loaded on its first run: a thread started
+// afresh for every table would load its font engine again, and the threads of one run would load
+// theirs one after another under the font system's lock.
 class HelperThreads {
 public:
     /// The threads of the process: made on first use and left waiting when it ends, since a
@@ -89,14 +106,17 @@ public:
         return *shared;
     }
 
-    /// Runs `job(1)` to `job(k)` on k helper threads, started as needed, while the caller goes on;
-    /// returns how many run, and Wait() waits for them. Runs nothing and returns 0 when another
-    /// run holds the threads, or when called from a helper thread.
-    int Start(int k, const std::function<void(int)>& job) {
-        if (isHelper_ || k <= 0 || !runMutex_.try_lock()) {
+    /// Runs `job(1)` to `job(k)` on up to k helper threads, started as needed, while the caller goes
+    /// on, and returns how many run; Join() then waits for them. Returns 0, holding nothing, when
+    /// another run has the threads, when called from a helper thread, or when no thread could start.
+    int Fork(int k, const std::function<void(int)>& job) {
+        if (isHelper_ || k <= 0) {
             return 0;
         }
         std::unique_lock lock(mutex_);
+        if (busy_) {
+            return 0;
+        }
         while (static_cast<int>(threads_.size()) < k) {
             try {
                 threads_.emplace_back(&HelperThreads::Loop, this, static_cast<int>(threads_.size()));
@@ -105,6 +125,10 @@ public:
             }
         }
         wanted_ = std::min(k, static_cast<int>(threads_.size()));
+        if (wanted_ == 0) {
+            return 0;
+        }
+        busy_ = true;
         running_ = wanted_;
         job_ = &job;
         ++generation_;
@@ -113,57 +137,21 @@ public:
         return wanted_;
     }
 
-    void Wait() {
+    /// Waits for the threads the last Fork started.
+    void Join() {
         std::unique_lock lock(mutex_);
         finished_.wait(lock, [this] { return running_ == 0; });
         job_ = nullptr;
-        lock.unlock();
-        runMutex_.unlock();
-    }
-
-    /// Has the threads there are look out for work for `time` instead of sleeping, so that a run
-    /// starting within it finds them awake: a sleeping processor can take milliseconds to wake.
-    void Rouse(std::chrono::microseconds time) {
-        KeepAwakeFor(time);
-        const std::lock_guard lock(mutex_);
-        ++rousals_;
-        wake_.notify_all();
+        busy_ = false;
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    void KeepAwakeFor(std::chrono::microseconds time) {
-        const Clock::rep until = (Clock::now() + time).time_since_epoch().count();
-        Clock::rep was = awakeUntil_.load(std::memory_order_relaxed);
-        while (was < until && !awakeUntil_.compare_exchange_weak(was, until, std::memory_order_relaxed)) {
-        }
-    }
-
-    // Looks out for a run after `seen` until one starts or the time to stay awake is over.
-    void LookOut(std::uint64_t seen) const {
-        while (generation_.load(std::memory_order_acquire) == seen &&
-               Clock::now().time_since_epoch().count() < awakeUntil_.load(std::memory_order_relaxed)) {
-            std::this_thread::yield();
-        }
-    }
-
     void Loop(int index) {
         isHelper_ = true;
         std::uint64_t seen = 0;
-        std::uint64_t rousalsSeen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
-            if (generation_ == seen) {
-                lock.unlock();
-                LookOut(seen);
-                lock.lock();
-            }
-            wake_.wait(lock, [&] { return generation_ != seen || rousals_ != rousalsSeen; });
-            if (generation_ == seen) {
-                rousalsSeen = rousals_;
-                continue;
-            }
+            wake_.wait(lock, [&] { return generation_ != seen; });
             seen = generation_;
             // A run starts only once every thread it wanted has finished the one before, so no
             // thread misses a run it is wanted for.
@@ -171,8 +159,6 @@ private:
                 const std::function<void(int)>* job = job_;
                 lock.unlock();
                 (*job)(index + 1);
-                // The pieces of one command come in runs a little apart.
-                KeepAwakeFor(AwakeAfterRun);
                 lock.lock();
                 if (--running_ == 0) {
                     finished_.notify_all();
@@ -181,28 +167,89 @@ private:
         }
     }
 
-    static constexpr std::chrono::microseconds AwakeAfterRun{2000};
     static thread_local bool isHelper_;
-    std::mutex runMutex_; // held from Start to Wait
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
     std::vector<std::thread> threads_;
     const std::function<void(int)>* job_ = nullptr;
+    bool busy_ = false;
     int wanted_ = 0;
     int running_ = 0;
-    // Changed only under mutex_; read without it by threads looking out for work.
-    std::atomic<std::uint64_t> generation_{0};
-    std::uint64_t rousals_ = 0;
-    std::atomic<Clock::rep> awakeUntil_{0};
+    std::uint64_t generation_ = 0;
 };
 
 thread_local bool HelperThreads::isHelper_ = false;
 
+// One thread that destroys what it is handed, in order. Started on first use and, like the helper
+// threads, left waiting when the process ends.
+class Dropper {
+public:
+    static Dropper& Shared() {
+        static Dropper* const shared = new Dropper;
+        return *shared;
+    }
+
+    void Hand(std::function<void()> drop) {
+        std::unique_lock lock(mutex_);
+        if (!started_) {
+            try {
+                thread_ = std::thread(&Dropper::Loop, this);
+                started_ = true;
+            } catch (const std::system_error&) {
+                lock.unlock();
+                drop();
+                return;
+            }
+        }
+        queue_.push_back(std::move(drop));
+        ++handed_;
+        lock.unlock();
+        wake_.notify_one();
+    }
+
+    void WaitForAll() {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t target = handed_;
+        done_.wait(lock, [&] { return dropped_ >= target; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            std::function<void()> drop = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            drop();
+            drop = nullptr;
+            lock.lock();
+            ++dropped_;
+            done_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<std::function<void()>> queue_;
+    std::thread thread_;
+    bool started_ = false;
+    std::uint64_t handed_ = 0;
+    std::uint64_t dropped_ = 0;
+};
+
 } // namespace
 
-void RouseWorkers(std::chrono::microseconds time) {
-    HelperThreads::Shared().Rouse(time);
+namespace detail {
+void HandToDropper(std::function<void()> drop) {
+    Dropper::Shared().Hand(std::move(drop));
+}
+} // namespace detail
+
+void WaitForDrops() {
+    Dropper::Shared().WaitForAll();
 }
 
 void ParallelFor(int count, int workers, int grain,
@@ -214,14 +261,12 @@ void ParallelFor(int count, int workers, int grain,
     grain = std::max(1, grain);
     workers = std::clamp(workers, 1, (count + grain - 1) / grain);
     Run run(count, grain, body);
-    const std::function<void(int)> job = [&run](int worker) {
-        run.Work(worker, [](int) {});
-    };
+    const std::function<void(int)> job = [&run](int worker) { run.Work(worker, [](int) {}); };
     HelperThreads& helpers = HelperThreads::Shared();
-    const int helping = helpers.Start(workers - 1, job);
-    // Without the kept threads (another run holds them), threads of this run's own.
+    const int helping = workers > 1 ? helpers.Fork(workers - 1, job) : 0;
+    // Without the kept threads (another run has them), threads of this run's own.
     std::vector<std::thread> threads;
-    if (helping == 0) {
+    if (helping == 0 && workers > 1) {
         threads.reserve(static_cast<std::size_t>(workers - 1));
         for (int w = 1; w < workers; ++w) {
             try {
@@ -233,7 +278,7 @@ void ParallelFor(int count, int workers, int grain,
     }
     const auto joinAll = [&] {
         if (helping > 0) {
-            helpers.Wait();
+            helpers.Join();
         }
         for (std::thread& thread : threads) {
             thread.join();

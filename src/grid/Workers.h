@@ -1,14 +1,19 @@
 #pragma once
-// Work split into pieces and run on several threads at once, the calling thread among them.
+// Work split into pieces and run on several threads at once, the calling thread among them, and
+// big values dropped on a thread of their own.
 
-#include <chrono>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace korvalen {
 
-/// How many threads should build the rows of a table of `rows` rows: one for a small table, where
-/// sharing out the rows would cost more than it spares, otherwise about one per 64 rows, at most the
-/// cores the hardware reports and at most 16.
+/// The processors this process may run on (its affinity mask where the system has one), at least 1.
+int UsableProcessors();
+
+/// How many threads should build the rows of a table of `rows` rows: one below the size where a
+/// second thread saves time, then one more per further share of rows, at most the processors the
+/// process may use and at most 16.
 int WorkersForRows(int rows);
 
 /// Runs `body(worker, begin, end)` over [0, count) in consecutive pieces of at most `grain` items,
@@ -20,14 +25,27 @@ int WorkersForRows(int rows);
 /// the number of items finished so far. When a piece or a checkpoint throws, no new piece starts,
 /// every thread is waited for, and the exception is rethrown: that of the lowest piece when pieces
 /// threw, otherwise the checkpoint's. Threads the system refuses to start only mean fewer workers.
-/// The other threads are kept for the next run, so that what a thread loads on first use (a font
-/// engine) is loaded once per process.
-/// Work for the threads of ParallelFor is due within `time`: the threads it keeps look out for
-/// it instead of sleeping until then, so that they start on it at once.
-void RouseWorkers(std::chrono::microseconds time);
-
+/// The helper threads are kept, asleep, for the next call, so that what a thread loads on first use
+/// (a font engine) is loaded once per process; a call made while another holds them, or from one of
+/// them, starts threads of its own.
 void ParallelFor(int count, int workers, int grain,
                  const std::function<void(int worker, int begin, int end)>& body,
                  const std::function<void(int done)>& checkpoint = {});
+
+namespace detail {
+void HandToDropper(std::function<void()> drop);
+} // namespace detail
+
+/// Destroys `value` (moved in) on a thread kept for it, after the values handed over before it; on
+/// the calling thread when that thread cannot start. For freeing what a command replaced (a whole
+/// table) without making the window wait for it. Whatever `value` owns must not be touched by
+/// anything else any more.
+template <typename T> void DropInBackground(T&& value) {
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    detail::HandToDropper([held = std::move(held)]() mutable { held.reset(); });
+}
+
+/// Waits until every drop handed over so far has run (for tests and benchmarks).
+void WaitForDrops();
 
 } // namespace korvalen

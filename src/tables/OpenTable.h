@@ -1,6 +1,6 @@
 #pragma once
-// Table > Open on the store and SG: the file parsed into records while the cross table is built
-// from the same bytes.
+// Table > Open on the store and SG in one pass: the file's lines split once, the records parsed
+// from them, then the index and the rows built from the records.
 
 #include <string>
 
@@ -15,10 +15,10 @@ namespace korvalen {
 /// teams, resets, rebuilds and fits SG, and returns the index of the new teams' names. On failure,
 /// and when `progress` stops it (Cancelled), the store and SG are as they were.
 ///
-/// The records are parsed on a thread of their own while the rows of SG are built on `workers`
-/// threads (as many as the table's size calls for when 0) from views into the same bytes, so that
-/// an Open costs about the longer of the two rather than their sum. SG's measure must be safe to
-/// call from several threads. `progress` hears only on the calling thread.
+/// The records and then the rows of SG are built on `workers` threads (as many as the table's size
+/// calls for when 0), so SG's measure must be safe to call from several threads. What the new table
+/// replaced (the former teams and SG's former cells) is freed on another thread, so that the caller
+/// does not wait for it. `progress` hears only on the calling thread.
 NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileName,
                     Progress* progress = nullptr, int workers = 0);
 

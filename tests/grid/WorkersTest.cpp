@@ -167,9 +167,9 @@ TEST(ParallelFor, RunsInsideARunAndRunsFromTwoThreadsAtOnceComplete) {
     EXPECT_EQ(sums, (std::vector<long long>{50LL * 499500, 50LL * 499500}));
 }
 
-// Threads roused for work that comes, comes late or never comes, or that finish a run and look out
-// for the next, take every run that follows whole, from one caller or two at once.
-TEST(ParallelFor, RunsWholeWhetherTheThreadsWereRousedOrLookingOutOrAsleep) {
+// Kept threads that finish a run and take the next at once, or have been asleep a while, take every
+// run that follows whole, from one caller or two at once.
+TEST(ParallelFor, RunsWholeStraightAfterARunOrAfterSleeping) {
     const auto runAll = [](int count) {
         std::vector<std::atomic<int>> runs(static_cast<std::size_t>(count));
         ParallelFor(count, 8, 3, [&](int, int begin, int end) {
@@ -181,20 +181,10 @@ TEST(ParallelFor, RunsWholeWhetherTheThreadsWereRousedOrLookingOutOrAsleep) {
     };
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
-        switch (round % 4) {
-        case 0: // roused and the run follows at once
-            RouseWorkers(std::chrono::milliseconds(20));
-            break;
-        case 1: // roused for a run that comes after they gave up looking
-            RouseWorkers(std::chrono::microseconds(200));
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            break;
-        case 2: // straight after a run, while they look out for the next
+        if (round % 2 == 0) {
             ASSERT_TRUE(runAll(50));
-            break;
-        default: // asleep
-            std::this_thread::sleep_for(std::chrono::milliseconds(4));
-            break;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         ASSERT_TRUE(runAll(100 + round));
         bool other = false;
@@ -210,12 +200,44 @@ TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {
     EXPECT_EQ(WorkersForRows(0), 1);
     EXPECT_EQ(WorkersForRows(1), 1);
     EXPECT_EQ(WorkersForRows(100), 1);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int cores = UsableProcessors();
     EXPECT_GE(WorkersForRows(6001), 1);
     EXPECT_LE(WorkersForRows(6001), std::min(16, std::max(1, cores)));
     if (cores >= 4) {
         EXPECT_GE(WorkersForRows(6001), 4);
     }
+}
+
+TEST(UsableProcessors, AtLeastOneAndNoMoreThanTheMachineHas) {
+    EXPECT_GE(UsableProcessors(), 1);
+    EXPECT_LE(UsableProcessors(), std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
+}
+
+// What is handed over is destroyed, in the order handed, and not on the thread that handed it.
+TEST(DropInBackground, DestroysInOrderOnAnotherThread) {
+    struct Noted {
+        std::vector<int>* order;
+        std::thread::id* where;
+        int number;
+        Noted(std::vector<int>* o, std::thread::id* w, int n) : order(o), where(w), number(n) {}
+        Noted(Noted&& other) noexcept : order(other.order), where(other.where), number(other.number) {
+            other.order = nullptr;
+        }
+        ~Noted() {
+            if (order) {
+                order->push_back(number);
+                *where = std::this_thread::get_id();
+            }
+        }
+    };
+    std::vector<int> order;
+    std::thread::id where;
+    for (int i = 0; i < 5; ++i) {
+        DropInBackground(Noted(&order, &where, i));
+    }
+    WaitForDrops();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_NE(where, std::this_thread::get_id());
 }
 
 } // namespace
