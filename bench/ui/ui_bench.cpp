@@ -13,11 +13,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <ctime>
 #include <string>
 
 #include "common/CapacityTableFile.h"
@@ -25,6 +27,8 @@
 #include "document/Tournament.h"
 #include "files/TableFile.h"
 #include "grid/Workers.h"
+#include "tables/CrossTable.h"
+#include "tables/OpenTable.h"
 #include "tables/RecordGame.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/UiLook.h"
@@ -45,6 +49,39 @@ namespace {
 const CapacityTableFile& Fixture(const benchmark::State& state) {
     return SharedCapacityTableFile(static_cast<int>(state.range(0)));
 }
+
+/// The processor time of the whole process so far, every thread's, in seconds.
+double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// Sums the processor time of the whole process and the wall time over the timed parts of a run,
+/// and reports them beside the benchmark's own figure: "cpu_ms" per iteration, and "cpu/wall", how
+/// many processors' time the operation took on the average while it ran.
+class CpuBesideWall {
+public:
+    void Start() {
+        cpu_ = ProcessCpuSeconds();
+        wall_ = std::chrono::steady_clock::now();
+    }
+    void Stop() {
+        cpuTotal_ += ProcessCpuSeconds() - cpu_;
+        wallTotal_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    }
+    void Report(benchmark::State& state) const {
+        const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+        state.counters["cpu_ms"] = cpuTotal_ * 1e3 / iterations;
+        state.counters["cpu/wall"] = wallTotal_ > 0 ? cpuTotal_ / wallTotal_ : 0;
+    }
+
+private:
+    double cpu_ = 0;
+    std::chrono::steady_clock::time_point wall_;
+    double cpuTotal_ = 0;
+    double wallTotal_ = 0;
+};
 
 /// A tournament whose grids measure in the window fonts (16 pixels for SG, 13 for SG2), as the
 /// windows make them, without the windows.
@@ -112,6 +149,7 @@ void Floor_ReadTableFile(benchmark::State& state) {
 /// so that the two differ only by what the windows do.
 void TimeCoreOpen(benchmark::State& state, bool windowsFirst) {
     const auto& file = Fixture(state);
+    CpuBesideWall cpu;
     for (auto _ : state) {
         state.PauseTiming();
         if (windowsFirst) {
@@ -119,11 +157,14 @@ void TimeCoreOpen(benchmark::State& state, bool windowsFirst) {
         }
         auto tournament = CoreTournament();
         state.ResumeTiming();
+        cpu.Start();
         tournament->Open(file.tableFile);
+        cpu.Stop();
         state.PauseTiming();
         tournament.reset();
         state.ResumeTiming();
     }
+    cpu.Report(state);
 }
 
 void Core_Open(benchmark::State& state) {
@@ -138,16 +179,73 @@ void Core_OpenAfterWindowsMade(benchmark::State& state) {
 void Window_Open(benchmark::State& state) {
     const auto& file = Fixture(state);
     const QString path = QString::fromStdString(file.tableFile);
+    CpuBesideWall cpu;
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = std::make_unique<Windows>();
         state.ResumeTiming();
+        cpu.Start();
         windows->form1.OpenTableFile(path);
         QApplication::processEvents();
+        cpu.Stop();
         state.PauseTiming();
         windows.reset();
         state.ResumeTiming();
     }
+    cpu.Report(state);
+}
+
+/// Open as users do it: in windows that already show the capacity table (opened, its standings
+/// shown, both grids drawn), from the accepted dialog to the new grid drawn. The table it replaces
+/// is in the timing, however it is freed.
+void Window_OpenOverOpenTable(benchmark::State& state) {
+    const auto& file = Fixture(state);
+    const QString path = QString::fromStdString(file.tableFile);
+    const QString capacity = QString::fromStdString(SharedCapacityTableFile(MaxTeams).tableFile);
+    CpuBesideWall cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<Windows>();
+        windows->form1.OpenTableFile(capacity);
+        windows->form1.N12Click();
+        QApplication::processEvents();
+        windows->form1.SG()->viewport()->repaint();
+        windows->form1.SG2()->viewport()->repaint();
+        state.ResumeTiming();
+        cpu.Start();
+        windows->form1.OpenTableFile(path);
+        QApplication::processEvents();
+        windows->form1.SG()->viewport()->repaint();
+        cpu.Stop();
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+    }
+    cpu.Report(state);
+}
+
+/// The rebuild at a given size on a given number of threads (Open's own choice when 0), through
+/// the core routine with the window font's measure: where a second thread starts to pay.
+void Core_OpenByWorkers(benchmark::State& state) {
+    const CapacityTableFile& file = SharedCapacityTableFile(static_cast<int>(state.range(0)));
+    const int workers = static_cast<int>(state.range(1));
+    const StringGrid::MeasureFn measure = GridView::FontMeasure(WindowFont(16));
+    CpuBesideWall cpu;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<TeamStore>();
+        auto SG = std::make_unique<StringGrid>(measure);
+        ResetTable(*SG);
+        state.ResumeTiming();
+        cpu.Start();
+        benchmark::DoNotOptimize(OpenTable(*store, *SG, file.tableFile, nullptr, workers));
+        cpu.Stop();
+        state.PauseTiming();
+        SG.reset();
+        store.reset();
+        state.ResumeTiming();
+    }
+    cpu.Report(state);
 }
 
 /// How long the warm-up's Open at capacity took: the first of the process.
@@ -179,18 +277,22 @@ void Core_Standings(benchmark::State& state) {
 void Window_Standings(benchmark::State& state) {
     const auto& file = Fixture(state);
     const QString path = QString::fromStdString(file.tableFile);
+    CpuBesideWall cpu;
     for (auto _ : state) {
         state.PauseTiming();
         auto windows = std::make_unique<Windows>();
         windows->form1.OpenTableFile(path);
         QApplication::processEvents();
         state.ResumeTiming();
+        cpu.Start();
         windows->form1.N12Click();
         QApplication::processEvents();
+        cpu.Stop();
         state.PauseTiming();
         windows.reset();
         state.ResumeTiming();
     }
+    cpu.Report(state);
 }
 
 /// One game each time, between teams chosen afresh, its fit included.
@@ -324,6 +426,11 @@ BENCHMARK(Floor_ReadTableFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Core_OpenAfterWindowsMade)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Open)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Window_OpenOverOpenTable)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Core_OpenByWorkers)
+    ->ArgsProduct({{100, 250, 500, 1000, 3000, MaxTeams}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(Window_FirstOpenInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(Core_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(Window_Standings)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -315,6 +315,17 @@ public:
             count->number != static_cast<std::int64_t>(kids->items.size())) {
             Damaged();
         }
+        // What the tree holds for its pages would be lost to them, or lent to other parts' pages,
+        // in the one tree of the whole: such a part is refused rather than joined otherwise.
+        for (std::size_t i = 0; i < tree.value.keys.size(); ++i) {
+            const std::string_view key = tree.value.keys[i];
+            if (key == "Resources" || key == "MediaBox" || key == "CropBox" || key == "Rotate") {
+                Damaged();
+            }
+            if (key != "Type" && key != "Kids" && key != "Count" && key != "Parent") {
+                treeEntries_.emplace_back(key, tree.value.items[i].text);
+            }
+        }
         for (const Value& kid : kids->items) {
             if (kid.kind != Value::Kind::Reference) {
                 Damaged();
@@ -334,6 +345,10 @@ public:
     std::int64_t Info() const { return info_; }
     std::int64_t PageTree() const { return pageTree_; }
     const std::vector<std::int64_t>& Pages() const { return pages_; }
+    /// The page tree's entries besides its type, pages and count, as written (Qt's /ProcSet).
+    const std::vector<std::pair<std::string_view, std::string_view>>& TreeEntries() const {
+        return treeEntries_;
+    }
 
     /// The numbers of its objects in the order they stand in the file.
     std::vector<std::int64_t> ObjectsInFileOrder() const {
@@ -500,6 +515,7 @@ private:
     std::int64_t info_ = -1;
     std::int64_t pageTree_ = -1;
     std::vector<std::int64_t> pages_;
+    std::vector<std::pair<std::string_view, std::string_view>> treeEntries_;
 };
 
 void AppendNumber(std::string& out, std::int64_t number) {
@@ -519,6 +535,10 @@ public:
         for (std::string_view part : parts) {
             parts_.emplace_back(part);
             bytes += part.size();
+            // The new tree has the first part's entries: a part whose own differ would lose them.
+            if (parts_.back().TreeEntries() != parts_.front().TreeEntries()) {
+                Damaged();
+            }
         }
         // Every part's objects are numbered before any is written: a reference may point forward.
         std::int64_t next = 1;

@@ -29,12 +29,16 @@ int UsableProcessors() {
 }
 
 int WorkersForRows(int rows) {
-    // Measured on a table of about 100 games a team: below some 1500 rows a second thread saves
-    // less wall time than it costs processor time, and each further thread needs a share of rows
-    // as big to pay for its start and its part of the width merge.
-    constexpr int RowsPerWorker = 1024;
+    // Measured on tables of about 100 games a team with the window's font: below some 1000 rows a
+    // second thread saves little or no wall time (under load it loses some) and costs processor
+    // time; from there each thread pays for itself with about 250 rows.
+    constexpr int RowsForThreads = 1000;
+    constexpr int RowsPerWorker = 250;
     constexpr int MaxWorkers = 16;
     static const int processors = UsableProcessors();
+    if (rows < RowsForThreads) {
+        return 1;
+    }
     return std::clamp(rows / RowsPerWorker, 1, std::min(processors, MaxWorkers));
 }
 

@@ -11,9 +11,9 @@ namespace korvalen {
 /// The processors this process may run on (its affinity mask where the system has one), at least 1.
 int UsableProcessors();
 
-/// How many threads should build the rows of a table of `rows` rows: one below the size where a
-/// second thread saves time, then one more per further share of rows, at most the processors the
-/// process may use and at most 16.
+/// How many threads should build the rows of a table of `rows` rows: one below the size where more
+/// threads save wall time, then one per share of rows, at most the processors the process may use
+/// (read once) and at most 16.
 int WorkersForRows(int rows);
 
 /// Runs `body(worker, begin, end)` over [0, count) in consecutive pieces of at most `grain` items,

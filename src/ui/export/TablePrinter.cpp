@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -685,12 +686,23 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
     std::atomic<int> next = 0;
     std::atomic<bool> stop = false;
     std::vector<Worker> workers(threads, Worker(document, layout, painted, next, stop));
+    int started = 0;
     {
+        // The parts are taken from a shared count, so the threads that start paint them all; a
+        // thread the system refuses only means fewer of them.
         std::vector<std::jthread> running;
         running.reserve(threads);
         for (Worker& worker : workers) {
-            running.emplace_back([&] { worker.Run(expected); });
+            try {
+                running.emplace_back([&] { worker.Run(expected); });
+            } catch (const std::system_error&) {
+                break;
+            }
         }
+        started = static_cast<int>(running.size());
+    }
+    if (started == 0) {
+        return PaintInOne(document);
     }
     for (const Worker& worker : workers) {
         if (worker.Error()) {
@@ -709,10 +721,20 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
         pdfs.push_back(part.pdf.View());
     }
     PdfFile file;
-    file.bytes = JoinPdf(pdfs, [&](std::size_t i) { painted[i].pdf.Release(); });
+    try {
+        file.bytes = JoinPdf(pdfs, [&](std::size_t i) { painted[i].pdf.Release(); });
+    } catch (const AppError&) {
+        // Parts the joiner does not know how to join (a writer of another kind) are no damage to
+        // the document: it is painted whole instead, once the parts have let go of their memory.
+        pdfs.clear();
+        for (Part& part : painted) {
+            part.pdf.Release();
+        }
+        return PaintInOne(document);
+    }
     file.pages = layout.pages;
     file.parts = parts;
-    file.threads = threads;
+    file.threads = started;
     return file;
 }
 

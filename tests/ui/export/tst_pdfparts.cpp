@@ -372,6 +372,14 @@ void PdfPartsTest::DamagedPartIsAnError_data() {
         const std::size_t at = pdf.find("/Count 1");
         return pdf.replace(at, 8, "/Count 2");
     });
+    // Entries the pages inherit from the tree would be lost or lent to other pages in the whole's tree.
+    for (const char* entry : {" /Resources << /ProcSet [/PDF] >>", " /MediaBox [0 0 100 100]",
+                              " /CropBox [0 0 100 100]", " /Rotate 90", " /Extra (a part's own)"}) {
+        QTest::newRow((std::string("page tree holds") + entry).c_str()) << Damage([entry](std::string pdf) {
+            const std::size_t at = pdf.find("/Type /Pages") + 12;
+            return pdf.insert(at, entry);
+        });
+    }
     QTest::newRow("unclosed string") << Damage([](std::string pdf) {
         const std::size_t at = pdf.find("/Registry (Adobe)") + 16;
         return pdf.replace(at, 1, " ");
