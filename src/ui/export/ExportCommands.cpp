@@ -3,12 +3,16 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
+#include "model/Progress.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/System.h"
 #include "ui/desktop/CommandLine.h"
-#include "ui/dialogs/BusyCursor.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/export/BackgroundWork.h"
+#include "ui/export/ExportSnapshot.h"
 #include "ui/export/PrintPreview.h"
 #include "ui/export/TablePrinter.h"
 
@@ -56,7 +60,9 @@ ExportDocument DocumentOf(const Tournament& tournament, ExportTables which, QDat
 }
 
 void WriteExport(const std::string& path, ExportFormat format, const ExportDocument& document,
-                 const FileWriter& writer) {
+                 const FileWriter& writer, WorkerProgress* progress) {
+    // The file is made in the first 95 hundredths of the scale; the pages of a PDF tell how far.
+    constexpr std::uint64_t Made = Progress::Scale * 95 / 100;
     std::string bytes;
     switch (format) {
     case ExportFormat::Csv:
@@ -65,11 +71,27 @@ void WriteExport(const std::string& path, ExportFormat format, const ExportDocum
     case ExportFormat::Html:
         bytes = FormatHtml(document);
         break;
-    case ExportFormat::Pdf:
-        bytes = FormatPdf(document);
+    case ExportFormat::Pdf: {
+        PdfControl control;
+        if (progress) {
+            control.onPage = [progress](int painted, int total) {
+                progress->Report(Made * static_cast<std::uint64_t>(painted) /
+                                 static_cast<std::uint64_t>(std::max(total, 1)));
+                progress->Check();
+            };
+        }
+        bytes = FormatPdf(document, nullptr, &control);
         break;
     }
+    }
+    if (progress) {
+        progress->Report(Made);
+        progress->Confirm();
+    }
     WriteFileAtomically(path, bytes, writer);
+    if (progress) {
+        progress->Report(Progress::Scale);
+    }
 }
 
 QString ExportFilters() {
@@ -97,8 +119,11 @@ void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
         path += QString::fromLatin1(entry.extension);
     }
     const ExportTables which = entry.format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
-    BusyCursor busy;
-    WriteExport(FileSystemName(path), entry.format, DocumentOf(tournament, which));
+    const std::string target = FileSystemName(path);
+    const ExportSnapshot snapshot(DocumentOf(tournament, which));
+    RunInBackground(parent, QStringLiteral("Экспорт…"), [&](WorkerProgress& progress) {
+        WriteExport(target, entry.format, snapshot.Document(), SystemFileWriter(), &progress);
+    });
 }
 
 int ExportFromCommandLine(const CommandLine& line) {

@@ -16,6 +16,7 @@ class QWidget;
 namespace korvalen {
 
 class FileDialog;
+class WorkerProgress;
 struct CommandLine;
 
 /// The tables `which` of `tournament` with the current file's name and `date`, for an export or
@@ -25,9 +26,10 @@ ExportDocument DocumentOf(const Tournament& tournament, ExportTables which,
 
 /// Writes `document` to `path` in `format` through the atomic save, so that on failure the old file
 /// is intact and IoError says why. CSV holds one table: the final one when the document has it.
-/// `writer` puts the bytes into the file (tests pass one that fails part way).
+/// `writer` puts the bytes into the file (tests pass one that fails part way). With `progress`, the
+/// work reports there, stops when it is cancelled, and writes only after Confirm.
 void WriteExport(const std::string& path, ExportFormat format, const ExportDocument& document,
-                 const FileWriter& writer = SystemFileWriter());
+                 const FileWriter& writer = SystemFileWriter(), WorkerProgress* progress = nullptr);
 
 /// The filters of the export dialog, one per format, in the order of ExportFormat.
 QString ExportFilters();
@@ -37,10 +39,13 @@ FileDialog& ExportDialog();
 
 /// Table > "Экспорт…": asks for a file with the export dialog, whose chosen filter gives the format
 /// (CSV of the final table, HTML or PDF of both tables) and whose extension is added when the name
-/// lacks it, then writes the export. A cancelled dialog does nothing.
+/// lacks it, then writes the export of the tables as they are at this moment on a worker thread,
+/// with the progress dialog "Экспорт…"; the window goes on meanwhile. A cancelled dialog or a
+/// cancelled export writes nothing.
 void ExportFromWindow(QWidget* parent, const Tournament& tournament);
 
-/// Table > "Печать…": both tables in the print preview, which prints through the print dialog.
+/// Table > "Печать…": both tables in the print preview, which prints through the print dialog on a
+/// worker thread, with the progress dialog "Печать…".
 void PrintFromWindow(QWidget* parent, const Tournament& tournament);
 
 /// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings

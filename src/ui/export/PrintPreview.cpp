@@ -1,30 +1,38 @@
 #include "ui/export/PrintPreview.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QTemporaryFile>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-#include <deque>
-#include <exception>
+#include <algorithm>
+#include <cmath>
+#include <optional>
 
+#include "files/FileIo.h"
+#include "model/Errors.h"
+#include "model/Progress.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/export/BackgroundWork.h"
+#include "ui/export/ExportSnapshot.h"
+#include "ui/export/PagePreview.h"
 #include "ui/export/TablePrinter.h"
 
 namespace korvalen {
 
 namespace {
-
-struct Seam {
-    std::deque<std::optional<QString>> answers;
-    bool neverShow = false;
-    int unanswered = 0;
-    int lastPages = 0;
-};
-Seam& TheSeam() {
-    static Seam seam;
-    return seam;
-}
 
 // The print dialog offers it as the name of a PDF file: the table file's name without its extension.
 QString DocumentName(const ExportDocument& document) {
@@ -33,73 +41,316 @@ QString DocumentName(const ExportDocument& document) {
 }
 
 void SetUp(QPrinter& printer, const ExportDocument& document) {
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    printer.setPageLayout(ExportPageLayout());
     printer.setDocName(DocumentName(document));
     printer.setCreator(QStringLiteral("Korvalen"));
 }
 
+// Qt's own pictures of the preview's tools, where the style has none.
+QIcon ToolIcon(const char* theme, const char* picture) {
+    const QString builtIn =
+        QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(QLatin1String(picture));
+    return QIcon::fromTheme(QLatin1String(theme), QIcon(builtIn));
+}
+
+constexpr int ZoomPercents[] = {12, 25, 50, 75, 100, 125, 150, 200, 400, 800};
+
+// The preview window: a toolbar over the pages.
+class PreviewDialog : public QDialog {
+public:
+    PreviewDialog(QWidget* parent, const ExportDocument& document, QPrinter& printer)
+        : QDialog(parent), document_(document), printer_(printer) {
+        setObjectName(QStringLiteral("PrintPreview"));
+        setWindowTitle(QStringLiteral("Печать"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* tools = new QToolBar(this);
+        tools->setObjectName(QStringLiteral("PreviewTools"));
+        view_ = new PagePreview(this);
+        layout->addWidget(tools);
+        layout->addWidget(view_, 1);
+
+        fitWidth_ = Tool(tools, "FitWidth", "По ширине", "zoom-fit-width", "fit-width", [this] {
+            view_->SetFitMode(PagePreview::Fit::Width);
+            Show();
+        });
+        fitPage_ = Tool(tools, "FitPage", "Страница целиком", "zoom-fit-best", "fit-page", [this] {
+            view_->SetFitMode(PagePreview::Fit::Page);
+            Show();
+        });
+        fitWidth_->setCheckable(true);
+        fitPage_->setCheckable(true);
+        zoom_ = new QComboBox(tools);
+        zoom_->setObjectName(QStringLiteral("Zoom"));
+        zoom_->setEditable(true);
+        zoom_->setInsertPolicy(QComboBox::NoInsert);
+        for (int percent : ZoomPercents) {
+            zoom_->addItem(QStringLiteral("%1%").arg(percent));
+        }
+        zoom_->setMinimumContentsLength(5);
+        tools->addWidget(zoom_);
+        connect(zoom_, &QComboBox::textActivated, this, [this](const QString& text) {
+            bool ok = false;
+            const double percent = QString(text).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+            if (ok && percent > 0) {
+                view_->SetZoom(percent / 100);
+            }
+            Show();
+        });
+        Tool(tools, "ZoomIn", "Увеличить", "zoom-in", "zoom-in", [this] {
+            view_->ZoomIn();
+            Show();
+        });
+        Tool(tools, "ZoomOut", "Уменьшить", "zoom-out", "zoom-out", [this] {
+            view_->ZoomOut();
+            Show();
+        });
+        tools->addSeparator();
+        portrait_ = Tool(tools, "Portrait", "Книжная", "", "portrait",
+                         [this] { Orient(QPageLayout::Portrait); });
+        landscape_ = Tool(tools, "Landscape", "Альбомная", "", "landscape",
+                          [this] { Orient(QPageLayout::Landscape); });
+        portrait_->setCheckable(true);
+        landscape_->setCheckable(true);
+        tools->addSeparator();
+        Tool(tools, "FirstPage", "Первая страница", "go-first", "go-first", [this] { Go(1); });
+        Tool(tools, "PreviousPage", "Предыдущая страница", "go-previous", "go-previous",
+             [this] { Go(view_->CurrentPage() - Step()); });
+        pageNumber_ = new QLineEdit(tools);
+        pageNumber_->setObjectName(QStringLiteral("PageNumber"));
+        pageNumber_->setAlignment(Qt::AlignRight);
+        pageNumber_->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000")));
+        tools->addWidget(pageNumber_);
+        pageCount_ = new QLabel(tools);
+        pageCount_->setObjectName(QStringLiteral("PageCount"));
+        tools->addWidget(pageCount_);
+        connect(pageNumber_, &QLineEdit::editingFinished, this, [this] { Go(pageNumber_->text().toInt()); });
+        Tool(tools, "NextPage", "Следующая страница", "go-next", "go-next",
+             [this] { Go(view_->CurrentPage() + Step()); });
+        Tool(tools, "LastPage", "Последняя страница", "go-last", "go-last", [this] { Go(view_->PageCount()); });
+        tools->addSeparator();
+        one_ = Tool(tools, "OnePage", "Одна страница", "", "view-page-one",
+                    [this] { Mode(PagePreview::Mode::One); });
+        two_ = Tool(tools, "TwoPages", "Две страницы", "", "view-page-sided",
+                    [this] { Mode(PagePreview::Mode::Two); });
+        all_ = Tool(tools, "AllPages", "Все страницы", "", "view-page-multi",
+                    [this] { Mode(PagePreview::Mode::All); });
+        for (QAction* action : {one_, two_, all_}) {
+            action->setCheckable(true);
+        }
+        tools->addSeparator();
+        Tool(tools, "PageSetup", "Параметры страницы", "document-page-setup", "page-setup", [this] { SetUpPage(); });
+        Tool(tools, "Print", "Печать", "document-print", "print", [this] { Print(); });
+
+        connect(view_, &PagePreview::CurrentPageChanged, this, [this](int) { Show(); });
+        connect(view_, &PagePreview::ZoomChanged, this, [this](qreal) { Show(); });
+        view_->SetDocument(document_, printer_.pageLayout());
+        resize(960, 720);
+        Show();
+    }
+
+    PagePreview& View() { return *view_; }
+    bool PrintAsked() const { return printAsked_; }
+
+private:
+    template <class Do>
+    QAction* Tool(QToolBar* tools, const char* name, const char* text, const char* theme, const char* picture,
+                  Do&& run) {
+        QAction* action = tools->addAction(ToolIcon(theme, picture), QString::fromUtf8(text));
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, std::forward<Do>(run));
+        return action;
+    }
+
+    int Step() const {
+        switch (view_->ViewMode()) {
+        case PagePreview::Mode::One:
+            return 1;
+        case PagePreview::Mode::Two:
+            return 2;
+        case PagePreview::Mode::All:
+            break;
+        }
+        return 1;
+    }
+
+    void Go(int page) {
+        view_->SetCurrentPage(page);
+        Show();
+    }
+
+    void Mode(PagePreview::Mode mode) {
+        view_->SetViewMode(mode);
+        Show();
+    }
+
+    // A new orientation or page lays the pages out again; only those then in sight are painted.
+    void Orient(QPageLayout::Orientation orientation) {
+        QPageLayout layout = printer_.pageLayout();
+        layout.setOrientation(orientation);
+        printer_.setPageLayout(layout);
+        view_->SetDocument(document_, printer_.pageLayout());
+        Show();
+    }
+
+    void SetUpPage() {
+        QPageSetupDialog dialog(&printer_, this);
+        if (dialog.exec() == QDialog::Accepted) {
+            view_->SetDocument(document_, printer_.pageLayout());
+        }
+        Show();
+    }
+
+    void Print() {
+        QPrintDialog dialog(&printer_, this);
+        dialog.setMinMax(1, view_->PageCount());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        printAsked_ = true;
+        accept();
+    }
+
+    // The toolbar as the view is now.
+    void Show() {
+        const PagePreview::Fit fit = view_->FitMode();
+        fitWidth_->setChecked(fit == PagePreview::Fit::Width);
+        fitPage_->setChecked(fit == PagePreview::Fit::Page);
+        const bool portrait = printer_.pageLayout().orientation() == QPageLayout::Portrait;
+        portrait_->setChecked(portrait);
+        landscape_->setChecked(!portrait);
+        one_->setChecked(view_->ViewMode() == PagePreview::Mode::One);
+        two_->setChecked(view_->ViewMode() == PagePreview::Mode::Two);
+        all_->setChecked(view_->ViewMode() == PagePreview::Mode::All);
+        pageNumber_->setValidator(nullptr);
+        delete validator_;
+        validator_ = new QIntValidator(1, std::max(1, view_->PageCount()), pageNumber_);
+        pageNumber_->setValidator(validator_);
+        pageNumber_->setText(QString::number(view_->CurrentPage()));
+        pageCount_->setText(QStringLiteral(" / %1 ").arg(view_->PageCount()));
+        zoom_->setEditText(QStringLiteral("%1%").arg(std::lround(view_->Zoom() * 100)));
+    }
+
+    const ExportDocument& document_;
+    QPrinter& printer_;
+    PagePreview* view_ = nullptr;
+    QAction* fitWidth_ = nullptr;
+    QAction* fitPage_ = nullptr;
+    QAction* portrait_ = nullptr;
+    QAction* landscape_ = nullptr;
+    QAction* one_ = nullptr;
+    QAction* two_ = nullptr;
+    QAction* all_ = nullptr;
+    QComboBox* zoom_ = nullptr;
+    QLineEdit* pageNumber_ = nullptr;
+    QLabel* pageCount_ = nullptr;
+    QIntValidator* validator_ = nullptr;
+    bool printAsked_ = false;
+};
+
+std::string ReadWhole(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw IoError(5);
+    }
+    const QByteArray bytes = file.readAll();
+    return bytes.toStdString();
+}
+
 } // namespace
 
+PrintPreview::Seam& PrintPreview::TheSeam() {
+    static Seam seam;
+    return seam;
+}
+
 bool PrintPreview::Execute(QWidget* parent, const ExportDocument& document) {
-    Seam& seam = TheSeam();
-    if (!seam.answers.empty()) {
-        // An answered preview paints its pages all the same, so that a test sees what it would show.
-        FormatPdf(document, &seam.lastPages);
-        const std::optional<QString> answer = seam.answers.front();
-        seam.answers.pop_front();
+    QPrinter printer(QPrinter::HighResolution);
+    SetUp(printer, document);
+    std::optional<QString> answer;
+    // An answered preview lays its pages out all the same, so that a test sees what it would show.
+    const int pages = TablePages(document, printer.pageLayout()).Count();
+    if (TheSeam().Take(pages, std::nullopt, answer)) {
         if (!answer) {
             return false;
         }
-        QPrinter printer(QPrinter::HighResolution);
-        SetUp(printer, document);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*answer);
-        PaintTables(printer, document);
-        return true;
+        return PrintInBackground(parent, document, printer);
     }
-    if (seam.neverShow) {
-        ++seam.unanswered;
+    PreviewDialog preview(parent, document, printer);
+    preview.exec();
+    if (!preview.PrintAsked()) {
         return false;
     }
+    return PrintInBackground(parent, document, printer);
+}
 
-    QPrinter printer(QPrinter::HighResolution);
-    SetUp(printer, document);
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Печать"));
-    // Qt is not exception-safe: a failure while painting is carried out of the dialog.
-    std::exception_ptr failure;
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* target) {
-        try {
-            PaintTables(*target, document);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    const bool printed = preview.exec() == QDialog::Accepted;
-    if (failure) {
-        std::rethrow_exception(failure);
+bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& document, QPrinter& printer) {
+    const ExportSnapshot snapshot(document);
+    const QPageLayout layout = printer.pageLayout();
+    int from = 0;
+    int to = -1; // to the last page
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage() - 1;
+        to = std::max(printer.fromPage(), printer.toPage());
     }
-    return printed;
-}
+    // A PDF is made beside its file and put in its place when whole: a cancel leaves the old one.
+    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    std::optional<QTemporaryFile> beside;
+    if (!target.isEmpty()) {
+        beside.emplace(target + QStringLiteral(".XXXXXX"));
+        if (!beside->open()) {
+            throw IoError(5);
+        }
+        beside->close();
+        printer.setOutputFileName(beside->fileName());
+    }
+    struct Restore {
+        QPrinter& printer;
+        QString name;
+        bool toFile;
+        ~Restore() {
+            if (toFile) {
+                printer.setOutputFileName(name);
+            }
+        }
+    } restore{printer, target, !target.isEmpty()};
+    printer.setResolution(TablePages::Dpi);
 
-void PrintPreview::QueueAnswer(std::optional<QString> printToPdfFile) {
-    TheSeam().answers.push_back(std::move(printToPdfFile));
-}
-void PrintPreview::SetNeverShow(bool on) {
-    TheSeam().neverShow = on;
-}
-int PrintPreview::UnansweredCount() {
-    return TheSeam().unanswered;
-}
-int PrintPreview::LastPageCount() {
-    return TheSeam().lastPages;
-}
-void PrintPreview::ResetSeam() {
-    const bool neverShow = TheSeam().neverShow;
-    TheSeam() = Seam{};
-    TheSeam().neverShow = neverShow;
+    try {
+        const bool ran = RunInBackground(parent, QStringLiteral("Печать…"), [&](WorkerProgress& progress) {
+            TablePages pages(snapshot.Document(), layout);
+            const int last = to < 0 ? pages.Count() : std::min(to, pages.Count());
+            const int first = std::min(from, last);
+            const int total = std::max(1, last - first);
+            constexpr std::uint64_t Painted = Progress::Scale * 95 / 100;
+            int done = 0;
+            pages.PaintOn(printer, first, last, [&] {
+                ++done;
+                progress.Report(Painted * done / total);
+                try {
+                    if (done == last - first) {
+                        progress.Confirm(); // the job goes to the printer once its painter ends
+                    } else {
+                        progress.Check();
+                    }
+                } catch (const Cancelled&) {
+                    printer.abort();
+                    throw;
+                }
+            });
+            if (!target.isEmpty()) {
+                WriteFileAtomically(FileSystemName(target), ReadWhole(beside->fileName()));
+            }
+            progress.Report(Progress::Scale);
+        });
+        return ran;
+    } catch (const Cancelled&) {
+        return false;
+    }
 }
 
 } // namespace korvalen

@@ -30,6 +30,7 @@
 #include "export/PdfJoiner.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "model/Progress.h"
 #include "ui/dialogs/Text.h"
 
 namespace korvalen {
@@ -289,11 +290,14 @@ Layout LayOut(Page& page, const ExportDocument& document) {
     return layout;
 }
 
+// Paints pages with a painter whose coordinates are the device's pixels from the corner of the
+// page's paint rectangle; `device` gives the resolution the texts are shaped at.
 class Painter {
 public:
-    Painter(QPagedPaintDevice& device, Page& page, const ExportDocument& document, int totalPages,
-            ShapeCache& shapes)
-        : device_(device), page_(page), painter_(&device), totalPages_(totalPages), shapes_(shapes) {
+    Painter(QPainter& painter, QPaintDevice& device, Page& page, const ExportDocument& document,
+            int totalPages, ShapeCache& shapes, std::function<bool()> newPage = {})
+        : device_(device), page_(page), painter_(painter), totalPages_(totalPages), shapes_(shapes),
+          newPage_(std::move(newPage)) {
         if (!painter_.isActive()) {
             throw AppError(Win1251("Не удалось начать печать"));
         }
@@ -304,8 +308,9 @@ public:
         info_ += QStringLiteral("Дата: ") + QString::fromStdString(document.date);
     }
 
-    /// Paints the pages [from, to) of `layout` (counted from 0), numbered as in the whole document.
-    void PaintPages(const Layout& layout, int from, int to) {
+    /// Paints the pages [from, to) of `layout` (counted from 0), numbered as in the whole document,
+    /// calling `painted` after each.
+    void PaintPages(const Layout& layout, int from, int to, const std::function<void()>& painted = {}) {
         pageNumber_ = from;
         int first = 0; // the plan's first page in the document
         for (const TablePlan& plan : layout.plans) {
@@ -316,17 +321,18 @@ public:
                 const BandCells cells(*plan.grid, plan.rowBands[band]);
                 for (int group = (p - first) % groups; group < groups && p < end; ++group, ++p) {
                     PaintPage(plan, plan.rowBands[band], plan.colGroups[group], cells);
+                    if (painted) {
+                        painted();
+                    }
                 }
             }
             first += plan.Pages();
         }
     }
 
-    void End() { painter_.end(); }
-
 private:
     void StartPage() {
-        if (painted_ > 0 && !device_.newPage()) {
+        if (painted_ > 0 && newPage_ && !newPage_()) {
             throw IoError(101);
         }
         ++painted_;
@@ -443,9 +449,9 @@ private:
     };
     std::vector<Collected> collected_; // by font of the shape cache
 
-    QPagedPaintDevice& device_;
+    QPaintDevice& device_;
     Page& page_;
-    QPainter painter_;
+    QPainter& painter_;
     QString info_;
     int totalPages_ = 0;
     int pageNumber_ = 0; // of the page being painted, counted from 1 in the whole document
@@ -453,7 +459,18 @@ private:
     std::vector<qreal> x_;
     QList<QLineF> lines_;
     ShapeCache& shapes_;
+    std::function<bool()> newPage_;
 };
+
+// Paints on a paged device from its first page on.
+void PaintOnDevice(QPagedPaintDevice& device, Page& page, const ExportDocument& document,
+                   const Layout& layout, int from, int to, ShapeCache& shapes,
+                   const std::function<void()>& painted = {}) {
+    QPainter painter(&device);
+    Painter paint(painter, device, page, document, layout.pages, shapes, [&] { return device.newPage(); });
+    paint.PaintPages(layout, from, to, painted);
+    painter.end();
+}
 
 // Appends what is written to a string: the PDF's bytes go to the caller without a copy.
 class StringSink : public QIODevice {
@@ -527,9 +544,8 @@ private:
 };
 
 void SetUpPdf(QPdfWriter& writer, const ExportDocument& document) {
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                     QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-    writer.setResolution(300);
+    writer.setPageLayout(ExportPageLayout());
+    writer.setResolution(TablePages::Dpi);
     writer.setCreator(QStringLiteral("Korvalen"));
     writer.setTitle(document.fileName.empty()
                         ? QStringLiteral("Korvalen")
@@ -567,6 +583,13 @@ FontCheck CheckFonts(Page& page, QPagedPaintDevice& device) {
     return check;
 }
 
+// Counts a page painted for `control` and stops the painting when it is cancelled.
+void CountPage(PdfControl* control) {
+    if (control && control->onPage) {
+        control->onPage(++control->painted, control->total);
+    }
+}
+
 // A range of pages painted into a PDF file of its own.
 struct Part {
     int from = 0;
@@ -578,8 +601,9 @@ struct Part {
 class Worker {
 public:
     Worker(const ExportDocument& document, const Layout& layout, std::vector<Part>& parts,
-           std::atomic<int>& next, std::atomic<bool>& stop)
-        : document_(document), layout_(layout), parts_(parts), next_(next), stop_(stop) {}
+           std::atomic<int>& next, std::atomic<bool>& stop, PdfControl* control)
+        : document_(document), layout_(layout), parts_(parts), next_(next), stop_(stop),
+          control_(control) {}
 
     /// Paints parts until none is left, unless its fonts do not measure as `expected`.
     void Run(const FontCheck& expected) {
@@ -600,9 +624,13 @@ public:
                 PartSink partSink(part.pdf);
                 QPdfWriter writer(&partSink);
                 SetUpPdf(writer, document_);
-                Painter painter(writer, page, document_, layout_.pages, shapes);
-                painter.PaintPages(layout_, part.from, part.to);
-                painter.End();
+                PaintOnDevice(writer, page, document_, layout_, part.from, part.to, shapes,
+                              [&] {
+                                  CountPage(control_);
+                                  if (stop_) {
+                                      throw Cancelled(); // another part failed or was cancelled
+                                  }
+                              });
             }
         } catch (...) {
             error_ = std::current_exception();
@@ -619,17 +647,22 @@ private:
     std::vector<Part>& parts_;
     std::atomic<int>& next_;
     std::atomic<bool>& stop_;
+    PdfControl* control_;
     bool fontsDiffer_ = false;
     std::exception_ptr error_;
 };
 
-PdfFile PaintInOne(const ExportDocument& document) {
+PdfFile PaintInOne(const ExportDocument& document, PdfControl* control) {
     PdfFile file;
     {
         StringSink sink(file.bytes);
         QPdfWriter writer(&sink);
         SetUpPdf(writer, document);
-        file.pages = PaintTables(writer, document);
+        Page page(writer);
+        const Layout layout = LayOut(page, document);
+        ShapeCache shapes;
+        PaintOnDevice(writer, page, document, layout, 0, layout.pages, shapes, [&] { CountPage(control); });
+        file.pages = layout.pages;
     }
     file.parts = 1;
     file.threads = 1;
@@ -638,13 +671,63 @@ PdfFile PaintInOne(const ExportDocument& document) {
 
 } // namespace
 
+QPageLayout ExportPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+struct TablePages::Impl {
+    // The layout is measured on a PDF writer that writes nothing: it only lends its resolution.
+    std::string unused;
+    StringSink sink{unused};
+    QPdfWriter writer{&sink};
+    std::unique_ptr<Page> page;
+    ExportDocument document;
+    Layout layout;
+    ShapeCache shapes;
+};
+
+TablePages::TablePages(const ExportDocument& document, const QPageLayout& layout)
+    : impl_(std::make_unique<Impl>()) {
+    SetUpPdf(impl_->writer, document);
+    impl_->writer.setPageLayout(layout);
+    impl_->page = std::make_unique<Page>(impl_->writer);
+    impl_->document = document;
+    impl_->layout = LayOut(*impl_->page, document);
+}
+
+TablePages::~TablePages() = default;
+
+int TablePages::Count() const {
+    return impl_->layout.pages;
+}
+
+QPageLayout TablePages::PageLayout() const {
+    return impl_->writer.pageLayout();
+}
+
+QSize TablePages::FullSize() const {
+    return impl_->writer.pageLayout().fullRectPixels(Dpi).size();
+}
+
+QRect TablePages::PaintRect() const {
+    return impl_->writer.pageLayout().paintRectPixels(Dpi);
+}
+
+void TablePages::Paint(QPainter& painter, int index) {
+    Painter paint(painter, impl_->writer, *impl_->page, impl_->document, impl_->layout.pages, impl_->shapes);
+    paint.PaintPages(impl_->layout, index, index + 1);
+}
+
+void TablePages::PaintOn(QPagedPaintDevice& device, int from, int to, const std::function<void()>& painted) {
+    PaintOnDevice(device, *impl_->page, impl_->document, impl_->layout, from, to, impl_->shapes, painted);
+}
+
 int PaintTables(QPagedPaintDevice& device, const ExportDocument& document) {
     Page page(device);
     const Layout layout = LayOut(page, document);
     ShapeCache shapes;
-    Painter painter(device, page, document, layout.pages, shapes);
-    painter.PaintPages(layout, 0, layout.pages);
-    painter.End();
+    PaintOnDevice(device, page, document, layout, 0, layout.pages, shapes);
     return layout.pages;
 }
 
@@ -660,7 +743,7 @@ int PdfThreads() {
     return std::max(1, QThread::idealThreadCount());
 }
 
-PdfFile MakePdf(const ExportDocument& document, int parts) {
+PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) {
     // The layout is made once, on a writer set up as every part's is.
     std::string unused;
     StringSink sink(unused);
@@ -672,8 +755,11 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
         parts = AutomaticPdfParts(layout.pages);
     }
     parts = std::min(parts, layout.pages);
+    if (control) {
+        control->total = layout.pages;
+    }
     if (parts <= 1) {
-        return PaintInOne(document);
+        return PaintInOne(document, control);
     }
 
     std::vector<Part> painted(parts);
@@ -685,7 +771,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
     const int threads = std::min(parts, PdfThreads());
     std::atomic<int> next = 0;
     std::atomic<bool> stop = false;
-    std::vector<Worker> workers(threads, Worker(document, layout, painted, next, stop));
+    std::vector<Worker> workers(threads, Worker(document, layout, painted, next, stop, control));
     int started = 0;
     {
         // The parts are taken from a shared count, so the threads that start paint them all; a
@@ -702,17 +788,30 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
         started = static_cast<int>(running.size());
     }
     if (started == 0) {
-        return PaintInOne(document);
+        return PaintInOne(document, control);
     }
+    // A part stopped because another failed says Cancelled: the failure itself is told first.
+    std::exception_ptr cancelled;
     for (const Worker& worker : workers) {
-        if (worker.Error()) {
-            std::rethrow_exception(worker.Error());
+        if (!worker.Error()) {
+            continue;
         }
+        try {
+            std::rethrow_exception(worker.Error());
+        } catch (const Cancelled&) {
+            cancelled = worker.Error();
+        }
+    }
+    if (cancelled) {
+        std::rethrow_exception(cancelled);
     }
     for (const Worker& worker : workers) {
         if (worker.FontsDiffer()) {
             // Fonts measure otherwise outside this thread: the whole document is painted here.
-            return PaintInOne(document);
+            if (control) {
+                control->painted = 0;
+            }
+            return PaintInOne(document, control);
         }
     }
     std::vector<std::string_view> pdfs;
@@ -730,7 +829,10 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
         for (Part& part : painted) {
             part.pdf.Release();
         }
-        return PaintInOne(document);
+        if (control) {
+            control->painted = 0;
+        }
+        return PaintInOne(document, control);
     }
     file.pages = layout.pages;
     file.parts = parts;
@@ -738,8 +840,8 @@ PdfFile MakePdf(const ExportDocument& document, int parts) {
     return file;
 }
 
-std::string FormatPdf(const ExportDocument& document, int* pages) {
-    PdfFile file = MakePdf(document);
+std::string FormatPdf(const ExportDocument& document, int* pages, PdfControl* control) {
+    PdfFile file = MakePdf(document, 0, control);
     if (pages) {
         *pages = file.pages;
     }

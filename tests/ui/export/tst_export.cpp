@@ -188,7 +188,7 @@ void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
         FileDialog::TheSeam().QueueAnswer(File("out"), filter);
         ClickMenu(f1(), "N13");
     }
-    PrintPreview::QueueAnswer(std::nullopt);
+    PrintPreview::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N14");
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(f1().Doc().IsModified());
@@ -244,10 +244,10 @@ void ExportTest::FailedWriteKeepsTheOldExport() {
 void ExportTest::PrintPreviewShowsBothTablesAndPrints() {
     PlayOneGame();
     const QString printed = File("printed.pdf");
-    PrintPreview::QueueAnswer(printed);
+    PrintPreview::TheSeam().QueueAnswer(printed);
     ClickMenu(f1(), "N14");
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(PrintPreview::LastPageCount(), 2);
+    QCOMPARE(PrintPreview::TheSeam().LastAsked(), 2);
     QVERIFY(QFile::exists(printed));
     const std::optional<QString> page1 = PdfPageText(printed, 1);
     if (!page1) {
@@ -260,11 +260,11 @@ void ExportTest::PrintPreviewShowsBothTablesAndPrints() {
 
 void ExportTest::CancelledPreviewPrintsNothing() {
     PlayOneGame();
-    PrintPreview::QueueAnswer(std::nullopt);
+    PrintPreview::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N14");
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(PrintPreview::LastPageCount(), 2);
-    QCOMPARE(PrintPreview::UnansweredCount(), 0);
+    QCOMPARE(PrintPreview::TheSeam().LastAsked(), 2);
+    QCOMPARE(PrintPreview::TheSeam().UnansweredCount(), 0);
     QVERIFY(QDir(QString::fromStdString(dirHolder_->Path().string())).isEmpty());
 }
 

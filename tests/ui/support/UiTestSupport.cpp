@@ -24,8 +24,8 @@ Windows::Windows() {
     FileDialog::TheSeam().Reset();
     QuestionBox::TheSeam().SetNeverShow(true);
     QuestionBox::TheSeam().Reset();
-    PrintPreview::SetNeverShow(true);
-    PrintPreview::ResetSeam();
+    PrintPreview::TheSeam().SetNeverShow(true);
+    PrintPreview::TheSeam().Reset();
     ProgressDialog::TheSeam().SetNeverShow(true);
     ProgressDialog::TheSeam().Reset();
     ProgressDialog::TakeStepCount();

@@ -1,0 +1,389 @@
+// The print preview that paints only what it shows, and the export and printing on a worker: the
+// pages painted, the preview's pages against the PDF's, cancels that write nothing, the tables as
+// they were at the click, and the window's events going on meanwhile.
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+
+#include "document/Tournament.h"
+#include "export/TableExport.h"
+#include "support/TempDir.h"
+#include "support/UiTestSupport.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/export/BackgroundWork.h"
+#include "ui/export/ExportCommands.h"
+#include "ui/export/PagePreview.h"
+#include "ui/export/PrintPreview.h"
+#include "ui/export/TablePrinter.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+namespace {
+
+const QString CsvFilter = QStringLiteral("Итоговая таблица CSV (*.csv)");
+const QString HtmlFilter = QStringLiteral("Веб-страница HTML (*.html)");
+const QString PdfFilter = QStringLiteral("Документ PDF (*.pdf)");
+
+// The text pdftotext finds on `page` of `pdf`, or nullopt when the tool is missing.
+std::optional<QString> PdfPageText(const QString& pdf, int page) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) {
+        return std::nullopt;
+    }
+    QProcess process;
+    const QString number = QString::number(page);
+    process.start(tool, {QStringLiteral("-f"), number, QStringLiteral("-l"), number, QStringLiteral("-layout"),
+                         pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// `teams` teams, each having beaten the next at home, the standings shown.
+void Fill(Tournament& t, int teams) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= teams; ++i) {
+        names.push_back(Cp("Команда ") + std::to_string(i));
+    }
+    t.ApplyTeamList(names);
+    for (int i = 0; i < teams; ++i) {
+        t.RecordGame({names[i], names[(i + 1) % teams], FieldHomeText(), "12:10"});
+    }
+    t.ShowStandings();
+}
+
+std::set<int> AsSet(const std::vector<int>& pages) {
+    return {pages.begin(), pages.end()};
+}
+
+// Lets every write through once the test releases it, and tells when the first one came.
+class HeldWriter final : public FileWriter {
+public:
+    std::size_t Write(std::intptr_t handle, std::string_view chunk, int& error) const override {
+        std::unique_lock lock(mutex_);
+        started_ = true;
+        released_.wait(lock, [&] { return free_; });
+        lock.unlock();
+        return SystemFileWriter().Write(handle, chunk, error);
+    }
+    bool Started() const {
+        std::lock_guard lock(mutex_);
+        return started_;
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        free_ = true;
+        released_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable released_;
+    mutable bool started_ = false;
+    bool free_ = false;
+};
+
+} // namespace
+
+class PreviewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        dirHolder_ = std::make_unique<TempDir>();
+        windows_ = std::make_unique<Windows>();
+    }
+    void cleanup() {
+        ProgressDialog::TheSeam().Reset();
+        windows_.reset();
+        dirHolder_.reset();
+    }
+
+    void PreviewPaintsOnlyThePagesInSight();
+    void PreviewPagesAreThePdfPages();
+    void ToolbarLaysOutAgainAndMovesBetweenPages();
+    void CancelledExportWritesNothing_data();
+    void CancelledExportWritesNothing();
+    void CancelledPrintWritesNothing();
+    void ExportWritesTheTablesAsTheyWereAtTheClick();
+    void WindowTakesEventsWhileTheExportRuns();
+
+private:
+    TForm1& f1() { return windows_->f1(); }
+    void PlayOneGame() {
+        Click(f1().Button2());
+        ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+        RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
+        Click(f1().Button1());
+        QCOMPARE(TakeErrors(), QStringList());
+    }
+    QString File(const char* name) { return QString::fromStdString(dirHolder_->File(name)); }
+    QStringList FilesInFolder() {
+        return QDir(QString::fromStdString(dirHolder_->Path().string()))
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    std::unique_ptr<TempDir> dirHolder_;
+    std::unique_ptr<Windows> windows_;
+};
+
+void PreviewTest::PreviewPaintsOnlyThePagesInSight() {
+    Tournament t;
+    Fill(t, 300);
+    const ExportDocument document = DocumentOf(t, ExportTables::Both);
+    PagePreview preview;
+    preview.resize(800, 600);
+    preview.SetDocument(document, ExportPageLayout());
+    QVERIFY(preview.TakePaintedPages().empty()); // laid out, nothing painted before it shows
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    preview.viewport()->repaint();
+    const int count = preview.PageCount();
+    QVERIFY2(count > 50, qPrintable(QString::number(count)));
+
+    // Fitted to the width, the first page and the top of the second are in sight.
+    QCOMPARE(AsSet(preview.TakePaintedPages()), (std::set<int>{1, 2}));
+
+    const int middle = count / 2;
+    preview.SetCurrentPage(middle);
+    QCOMPARE(preview.CurrentPage(), middle);
+    preview.viewport()->repaint();
+    QCOMPARE(AsSet(preview.TakePaintedPages()), (std::set<int>{middle, middle + 1}));
+
+    // Pages painted a moment ago are kept: going back paints nothing.
+    preview.SetCurrentPage(1);
+    preview.viewport()->repaint();
+    QVERIFY(preview.TakePaintedPages().empty());
+
+    // All pages side by side: only those in sight, a small part of the document.
+    preview.SetViewMode(PagePreview::Mode::All);
+    preview.viewport()->repaint();
+    QApplication::processEvents();
+    preview.viewport()->repaint();
+    const std::vector<int> thumbnails = preview.TakePaintedPages();
+    QVERIFY(!thumbnails.empty());
+    QVERIFY2(thumbnails.size() < 60, qPrintable(QString::number(thumbnails.size())));
+    QCOMPARE(AsSet(thumbnails).size(), thumbnails.size());
+
+    // Another orientation lays the pages out again without painting one.
+    QPageLayout portrait = ExportPageLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    preview.SetDocument(document, portrait);
+    QVERIFY(preview.TakePaintedPages().empty());
+    QCOMPARE(preview.PageCount(), TablePages(document, portrait).Count());
+    QVERIFY(preview.PageCount() != count);
+}
+
+void PreviewTest::PreviewPagesAreThePdfPages() {
+    Tournament t;
+    Fill(t, 40);
+    const ExportDocument document = DocumentOf(t, ExportTables::Both);
+    int pdfPages = 0;
+    const std::string pdf = dirHolder_->File("export.pdf");
+    WriteBytes(pdf, FormatPdf(document, &pdfPages));
+
+    PagePreview preview;
+    preview.SetDocument(document, ExportPageLayout());
+    QCOMPARE(preview.PageCount(), pdfPages);
+    QVERIFY(pdfPages > 2);
+
+    // Each page as the preview paints it, on a PDF page of its own, reads as the export's page.
+    TablePages pages(document, ExportPageLayout());
+    for (int page = 0; page < pages.Count(); ++page) {
+        const QString single = File(("page" + std::to_string(page) + ".pdf").c_str());
+        {
+            QPdfWriter writer(single);
+            writer.setPageLayout(pages.PageLayout());
+            writer.setResolution(TablePages::Dpi);
+            QPainter painter(&writer);
+            pages.Paint(painter, page);
+        }
+        const std::optional<QString> shown = PdfPageText(single, 1);
+        if (!shown) {
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        }
+        const std::optional<QString> exported = PdfPageText(QString::fromStdString(pdf), page + 1);
+        QVERIFY(!shown->trimmed().isEmpty());
+        QCOMPARE(*shown, *exported);
+    }
+}
+
+void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
+    Fill(f1().Doc(), 120);
+    const ExportDocument document = DocumentOf(f1().Doc(), ExportTables::Both);
+    QPageLayout portrait = ExportPageLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    const int landscapePages = TablePages(document).Count();
+    const int portraitPages = TablePages(document, portrait).Count();
+    QVERIFY(landscapePages != portraitPages);
+
+    PrintPreview::TheSeam().SetNeverShow(false);
+    bool seen = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QStringLiteral("PrintPreview"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Печать"));
+        auto* view = dialog->findChild<PagePreview*>();
+        auto* count = dialog->findChild<QLabel*>(QStringLiteral("PageCount"));
+        auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("PageNumber"));
+        QVERIFY(view && count && number);
+        auto trigger = [&](const char* name) {
+            auto* action = dialog->findChild<QAction*>(QLatin1String(name));
+            QVERIFY2(action, name);
+            action->trigger();
+        };
+        QCOMPARE(view->PageCount(), landscapePages);
+        QCOMPARE(count->text().trimmed(), QStringLiteral("/ %1").arg(landscapePages));
+        view->TakePaintedPages();
+
+        trigger("Portrait");
+        QVERIFY(view->TakePaintedPages().empty());
+        QCOMPARE(view->PageCount(), portraitPages);
+        QCOMPARE(count->text().trimmed(), QStringLiteral("/ %1").arg(portraitPages));
+
+        trigger("LastPage");
+        QCOMPARE(view->CurrentPage(), portraitPages);
+        QCOMPARE(number->text(), QString::number(portraitPages));
+        trigger("FirstPage");
+        trigger("NextPage");
+        QCOMPARE(view->CurrentPage(), 2);
+        number->setText(QStringLiteral("7"));
+        QMetaObject::invokeMethod(number, "editingFinished");
+        QCOMPARE(view->CurrentPage(), 7);
+        trigger("TwoPages");
+        QCOMPARE(view->ViewMode(), PagePreview::Mode::Two);
+        trigger("ZoomIn");
+        QCOMPARE(view->FitMode(), PagePreview::Fit::None);
+        trigger("FitPage");
+        QCOMPARE(view->FitMode(), PagePreview::Fit::Page);
+        seen = true;
+        dialog->reject();
+    });
+    ClickMenu(f1(), "N14");
+    PrintPreview::TheSeam().SetNeverShow(true);
+    QVERIFY(seen);
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void PreviewTest::CancelledExportWritesNothing_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("csv") << CsvFilter << "out.csv";
+    QTest::newRow("html") << HtmlFilter << "out.html";
+    QTest::newRow("pdf") << PdfFilter << "out.pdf";
+}
+
+void PreviewTest::CancelledExportWritesNothing() {
+    QFETCH(QString, filter);
+    QFETCH(QString, file);
+    PlayOneGame();
+    const QString path = File(file.toUtf8().constData());
+    WriteBytes(path.toStdString(), "old export");
+    const auto sg = RowTexts(f1().SGGrid(), 1);
+    const auto sg2 = RowTexts(f1().SG2Grid(), 1);
+    const std::string history = f1().Store().Teams[0].igry;
+
+    ProgressDialog::TheSeam().QueueAnswer(0); // "Отмена" at once
+    FileDialog::TheSeam().QueueAnswer(path, filter);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{QStringLiteral("Экспорт…")});
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(path.toStdString())), QByteArray("old export"));
+    QCOMPARE(FilesInFolder(), QStringList({file}));
+    QVERIFY(f1().Doc().IsModified());
+    QCOMPARE(RowTexts(f1().SGGrid(), 1), sg);
+    QCOMPARE(RowTexts(f1().SG2Grid(), 1), sg2);
+    QCOMPARE(f1().Store().Teams[0].igry, history);
+
+    // Not cancelled, the same export replaces the file.
+    FileDialog::TheSeam().QueueAnswer(path, filter);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(ReadBytes(path.toStdString()) != "old export");
+    QCOMPARE(FilesInFolder(), QStringList({file}));
+}
+
+void PreviewTest::CancelledPrintWritesNothing() {
+    PlayOneGame();
+    const QString printed = File("printed.pdf");
+    ProgressDialog::TheSeam().QueueAnswer(0);
+    PrintPreview::TheSeam().QueueAnswer(printed);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{QStringLiteral("Печать…")});
+    QCOMPARE(FilesInFolder(), QStringList());
+    QVERIFY(f1().Doc().IsModified());
+
+    // An old file stays as it was; printed again without a cancel, it is replaced.
+    WriteBytes(printed.toStdString(), "old print");
+    ProgressDialog::TheSeam().QueueAnswer(0);
+    PrintPreview::TheSeam().QueueAnswer(printed);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(printed.toStdString())), QByteArray("old print"));
+    PrintPreview::TheSeam().QueueAnswer(printed);
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(printed.toStdString()).substr(0, 5)), QByteArray("%PDF-"));
+    QCOMPARE(FilesInFolder(), QStringList({"printed.pdf"}));
+}
+
+void PreviewTest::ExportWritesTheTablesAsTheyWereAtTheClick() {
+    PlayOneGame();
+    const QString path = File("cup.html");
+    HeldWriter writer;
+    // While the export waits to write, a second game is recorded in the window.
+    bool recorded = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!recorded && writer.Started()) {
+            recorded = true;
+            f1().Doc().RecordGame({Cp("Зенит"), Cp("Урал"), FieldHomeText(), "17:13"});
+            writer.Release();
+        }
+    });
+    watch.start(1);
+    FileDialog::TheSeam().QueueAnswer(path, HtmlFilter);
+    ExportFromWindow(&f1(), f1().Doc(), writer);
+    watch.stop();
+    QVERIFY(recorded);
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(RowTexts(f1().SGGrid(), 2).join(QLatin1Char('|')).contains(QStringLiteral("17:13")));
+    const std::string html = ReadBytes(path.toStdString());
+    QVERIFY(html.find("<td>Урал</td>") != std::string::npos);
+    QVERIFY(html.find("17:13") == std::string::npos);
+}
+
+void PreviewTest::WindowTakesEventsWhileTheExportRuns() {
+    Fill(f1().Doc(), 400);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(2);
+    FileDialog::TheSeam().QueueAnswer(File("big.pdf"), PdfFilter);
+    ClickMenu(f1(), "N13");
+    tick.stop();
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(!BackgroundWorkRunning());
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(dirHolder_->File("big.pdf")).substr(0, 5)), QByteArray("%PDF-"));
+    // The window's timer ran while the pages were painted on the worker.
+    QVERIFY2(ticks > 0, qPrintable(QString::number(ticks)));
+}
+
+QTEST_MAIN(PreviewTest)
+#include "tst_preview.moc"
