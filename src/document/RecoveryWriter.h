@@ -3,25 +3,32 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "document/RecoveryFolder.h"
 #include "document/Tournament.h"
 #include "model/TeamStore.h"
 
 namespace korvalen {
 
-/// Writes recovery copies on a thread of its own, so that the window never waits on the disk. Only
-/// the latest job counts: a job not yet started is replaced by the next one.
+/// Writes this program's recovery copy in its folder on a thread of its own, so that the window
+/// never waits on the disk. Only the latest job counts: a job not yet started is replaced by the
+/// next one. When the thread cannot be started, every job is done at once by its caller instead.
 class RecoveryWriter {
 public:
-    /// Called on the writer's thread after each job: empty on success, else the error's message.
+    /// Called after each job (on the writer's thread, or the caller's without one): empty on
+    /// success, else the error's message.
     using ResultFn = std::function<void(const std::string& error)>;
+    /// Starts a thread running its argument; throws std::system_error when it cannot, as
+    /// std::thread does. Tests pass one that fails.
+    using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
-    RecoveryWriter(std::string path, ResultFn onResult);
+    RecoveryWriter(std::string folder, ResultFn onResult, const ThreadStarter& startThread = {});
     /// Finishes the job in hand and the one waiting.
     ~RecoveryWriter();
     RecoveryWriter(const RecoveryWriter&) = delete;
@@ -34,7 +41,11 @@ public:
     /// Waits until every job posted so far is done.
     void Flush();
 
-    const std::string& Path() const { return path_; }
+    /// False when the thread could not be started; ThreadError() then says why (the system's words).
+    bool Threaded() const { return thread_.joinable(); }
+    const std::string& ThreadError() const { return threadError_; }
+
+    RecoveryFolder& Folder() { return folder_; }
 
 private:
     struct Job {
@@ -45,8 +56,9 @@ private:
     };
     void Run();
     void Put(Job job);
+    void Do(Job& job);
 
-    std::string path_;
+    RecoveryFolder folder_;
     ResultFn onResult_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -54,6 +66,7 @@ private:
     std::optional<Job> pending_;
     bool busy_ = false;
     bool stop_ = false;
+    std::string threadError_;
     std::thread thread_;
 };
 

@@ -3,30 +3,47 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 
 #include "document/Recovery.h"
-#include "document/RecoveryWriter.h"
 #include "document/Tournament.h"
-#include "files/FileIo.h"
 #include "model/Errors.h"
 #include "ui/dialogs/ApplicationTitle.h"
 #include "ui/dialogs/FileDialogs.h"
-#include "ui/application/System.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 
 namespace korvalen {
 
-RecoveryKeeper::RecoveryKeeper(Tournament& tournament, const QString& path, int delayMs)
-    : tournament_(tournament), path_(path) {
+namespace {
+
+// Without a thread of its own the copy is written by the window: gathered over a longer while, so
+// that entering games one after the other does not wait on the disk for each.
+constexpr int WindowThreadDelayMs = 2000;
+
+} // namespace
+
+RecoveryKeeper::RecoveryKeeper(Tournament& tournament, const QString& folder, int delayMs,
+                               const RecoveryWriter::ThreadStarter& startThread)
+    : tournament_(tournament) {
     timer_.setSingleShot(true);
-    timer_.setInterval(delayMs);
     connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::Copy);
-    writer_ = std::make_unique<RecoveryWriter>(FileSystemName(path), [this](const std::string& error) {
+    writer_ = std::make_unique<RecoveryWriter>(
+        FileSystemName(folder),
+        [this](const std::string& error) {
+            QMetaObject::invokeMethod(
+                this, [this, error] { Result(error); }, Qt::QueuedConnection);
+        },
+        startThread);
+    timer_.setInterval(writer_->Threaded() ? delayMs : std::max(delayMs, WindowThreadDelayMs));
+    if (!writer_->Threaded()) {
         QMetaObject::invokeMethod(
-            this, [this, error] { Result(error); }, Qt::QueuedConnection);
-    });
+            this,
+            [this] {
+                emit ThreadFailed(QStringLiteral("Не удалось запустить поток для копии восстановления: "
+                                                 "копия пишется в окне программы."));
+            },
+            Qt::QueuedConnection);
+    }
     subscription_ = tournament_.Subscribe([this](TournamentChange) { Changed(); });
 }
 
@@ -41,8 +58,16 @@ RecoveryKeeper::~RecoveryKeeper() {
     writer_.reset();
 }
 
-QString RecoveryKeeper::DefaultPath() {
-    return StateFolder() + QStringLiteral("/recovery");
+QString RecoveryKeeper::DefaultFolder() {
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state)) {
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return state + QStringLiteral("/korvalen");
+}
+
+QString RecoveryKeeper::CopyPath() const {
+    return FromFileSystemName(writer_->Folder().CopyPath());
 }
 
 void RecoveryKeeper::Changed() {
@@ -89,34 +114,45 @@ void RecoveryKeeper::Result(const std::string& error) {
 }
 
 void RecoveryKeeper::Offer(QWidget* parent) {
-    if (!QFileInfo::exists(path_)) {
-        return;
+    RecoveryFolder& folder = writer_->Folder();
+    std::vector<LeftCopy> left = folder.FindLeftCopies();
+    std::string error;
+    // Damaged copies first: each is said once (offered at every start it would only be in the way).
+    for (LeftCopy& found : left) {
+        if (!found.copy) {
+            if (error.empty()) {
+                error = found.error;
+            }
+            if (found.damaged) {
+                folder.Discard(found);
+            }
+        }
     }
-    const std::string bytes = ReadFileBytes(FileSystemName(path_));
-    RecoveryCopy copy;
-    try {
-        copy = ParseRecoveryFile(bytes);
-    } catch (const AppError&) {
-        // A damaged copy is said once; offered at every start it would only be in the way.
-        writer_->Remove();
-        writer_->Flush();
-        throw;
+    for (LeftCopy& found : left) {
+        if (!found.copy) {
+            continue;
+        }
+        const RecoveryCopy& copy = *found.copy;
+        const QString when =
+            QDateTime::fromSecsSinceEpoch(copy.writtenAt).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        const QString name =
+            copy.fileName.empty()
+                ? QString()
+                : QStringLiteral("«%1» ").arg(QDir::toNativeSeparators(FromFileSystemName(copy.fileName)));
+        const QString text =
+            QStringLiteral("Найдена несохранённая таблица %1от %2. Восстановить?").arg(name, when);
+        if (QuestionBox::Ask(parent, ApplicationTitle(), text, QuestionBox::Buttons::YesNo) ==
+            QuestionBox::Answer::Yes) {
+            tournament_.Restore(copy.table, copy.fileName, copy.kind);
+            // The copy stays on disk as it is until this program writes it anew.
+            folder.Adopt(std::move(found));
+            break;
+        }
+        folder.Discard(found);
     }
-    const QString when =
-        QDateTime::fromSecsSinceEpoch(copy.writtenAt).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    const QString name =
-        copy.fileName.empty()
-            ? QString()
-            : QStringLiteral("«%1» ").arg(QDir::toNativeSeparators(FromFileSystemName(copy.fileName)));
-    const QString text =
-        QStringLiteral("Найдена несохранённая таблица %1от %2. Восстановить?").arg(name, when);
-    if (QuestionBox::Ask(parent, ApplicationTitle(), text, QuestionBox::Buttons::YesNo) ==
-        QuestionBox::Answer::Yes) {
-        tournament_.Restore(copy.table, copy.fileName, copy.kind);
-        return;
+    if (!error.empty()) {
+        throw AppError(error);
     }
-    writer_->Remove();
-    writer_->Flush();
 }
 
 } // namespace korvalen

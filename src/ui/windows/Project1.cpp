@@ -44,8 +44,10 @@ int main(int argc, char** argv) {
     korvalen::TForm1 form1(tournament, question);
     korvalen::TForm2 form2(tournament, question);
     korvalen::ConnectWindows(form1, form2);
-    korvalen::RecoveryKeeper recovery(tournament, korvalen::RecoveryKeeper::DefaultPath());
+    korvalen::RecoveryKeeper recovery(tournament, korvalen::RecoveryKeeper::DefaultFolder());
     QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteFailed, &form1,
+                     &korvalen::TForm1::ShowNotice);
+    QObject::connect(&recovery, &korvalen::RecoveryKeeper::ThreadFailed, &form1,
                      &korvalen::TForm1::ShowNotice);
     QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteRecovered, &form1,
                      [&form1] { form1.ShowNotice(QString()); });

@@ -1,9 +1,11 @@
 // The recovery copy: written after changes without holding up the window, gone after a save,
-// offered at the next start, reported once when it cannot be written, and what survives a kill.
+// offered at the next start, reported once when it cannot be written, never written through a
+// link, one for each running program, and what survives a kill.
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QProcess>
@@ -11,8 +13,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <system_error>
 
 #include "document/Recovery.h"
 #include "files/FileIo.h"
@@ -57,10 +64,11 @@ void RecordGames(Windows& windows) {
     RecordByKeys(windows.f1(), "Зенит", "Торпедо", "нейтральном", "1 0");
 }
 
-// The program's side of the kill test: records games, or restores the copy, then prints the screen.
+// The program's side of the tests with processes: records games, or restores the copy, then
+// prints its copy's name and the screen.
 int RunChild(const QString& mode) {
     Windows windows;
-    RecoveryKeeper keeper(windows.tournament, RecoveryKeeper::DefaultPath());
+    RecoveryKeeper keeper(windows.tournament, RecoveryKeeper::DefaultFolder());
     if (mode == QStringLiteral("record")) {
         RecordGames(windows);
         keeper.Flush();
@@ -69,7 +77,8 @@ int RunChild(const QString& mode) {
         keeper.Offer(&windows.f1());
         std::cout << "modified " << windows.tournament.IsModified() << "\n";
     }
-    std::cout << Screen(windows.tournament) << "END" << std::endl;
+    std::cout << "copy " << keeper.CopyPath().toStdString() << "\n"
+              << Screen(windows.tournament) << "END" << std::endl;
     if (!TakeErrors().isEmpty()) {
         return 3;
     }
@@ -82,6 +91,20 @@ int RunChild(const QString& mode) {
     return 0;
 }
 
+// A thread start that fails as it does beyond the user's limit of processes.
+std::thread NoThread(std::function<void()>) {
+    throw std::system_error(EAGAIN, std::generic_category(), "Resource temporarily unavailable");
+}
+
+int ModeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(path.toLocal8Bit().constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
 } // namespace
 
 class RecoveryTest : public QObject {
@@ -89,7 +112,7 @@ class RecoveryTest : public QObject {
 private slots:
     void init() {
         dir_ = std::make_unique<TempDir>();
-        path_ = QString::fromStdString(dir_->File("state/korvalen/recovery"));
+        folder_ = QString::fromStdString(dir_->File("state/korvalen"));
         windows_ = std::make_unique<Windows>();
     }
     void cleanup() {
@@ -101,29 +124,66 @@ private slots:
     void ExitKeepsTheCopyOnlyWithUnsavedChanges();
     void OfferRestoresOrDiscards_data();
     void OfferRestoresOrDiscards();
+    void ADamagedCopyIsSaidOnceAndRemoved_data();
     void ADamagedCopyIsSaidOnceAndRemoved();
     void ACopyThatCannotBeWrittenIsReportedOnce();
+    void TheFolderIsTheUsersAlone();
+    void AFolderThatIsALinkIsRefusedAndSaidOnce();
+    void ALinkInTheFolderIsNeverFollowed();
+    void LeftCopiesAreOfferedNewestFirstInTurn_data();
+    void LeftCopiesAreOfferedNewestFirstInTurn();
+    void TwoRunningProgramsKeepTheirOwnCopies();
+    void WithoutAThreadTheWindowWritesTheCopy();
     void SurvivesAKill();
 
 private:
     Tournament& Doc() { return windows_->tournament; }
-    bool CopyExists() const { return QFileInfo::exists(path_); }
-    RecoveryCopy ReadCopy() const { return ParseRecoveryFile(ReadBytes(path_.toStdString())); }
+    static bool Exists(const QString& path) { return QFileInfo::exists(path); }
+    static RecoveryCopy ReadCopy(const QString& path) { return ParseRecoveryFile(ReadBytes(path.toStdString())); }
+    void PlantCopy(const QString& name, const RecoveryCopy& copy) {
+        QDir().mkpath(folder_);
+        WriteBytes((folder_ + "/" + name).toStdString(), FormatRecoveryFile(copy));
+    }
+    QProcessEnvironment ChildEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_->File("state")));
+        return env;
+    }
+    // Starts this test program as a child in `mode` and waits for its screen.
+    QByteArray RunChildUntilShown(const QString& mode, QProcess& child) {
+        child.setProcessEnvironment(ChildEnvironment());
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+        if (!child.waitForStarted()) {
+            return {};
+        }
+        QByteArray out;
+        while (!out.contains("END\n") && child.waitForReadyRead(30000)) {
+            out += child.readAllStandardOutput();
+        }
+        return out;
+    }
+    static QString CopyNamedIn(const QByteArray& out) {
+        const int at = out.indexOf("copy ") + 5;
+        return QString::fromUtf8(out.mid(at, out.indexOf('\n', at) - at));
+    }
+
     std::unique_ptr<TempDir> dir_;
-    QString path_;
+    QString folder_;
     std::unique_ptr<Windows> windows_;
 };
 
 void RecoveryTest::ChangesAreCopiedAndASaveRemovesTheCopy() {
-    RecoveryKeeper keeper(Doc(), path_);
+    RecoveryKeeper keeper(Doc(), folder_);
+    const QString copyPath = keeper.CopyPath();
+    QVERIFY(copyPath.startsWith(folder_ + QStringLiteral("/recovery.%1.").arg(QCoreApplication::applicationPid())));
     Click(windows_->f1().Button2());
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     keeper.Flush();
-    QVERIFY(CopyExists());
+    QVERIFY(Exists(copyPath));
     RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
     QCOMPARE(TakeErrors(), QStringList());
     keeper.Flush();
-    RecoveryCopy copy = ReadCopy();
+    RecoveryCopy copy = ReadCopy(copyPath);
     QCOMPARE(copy.table, TableOf(Doc()));
     QCOMPARE(copy.fileName, std::string());
     QVERIFY(std::abs(copy.writtenAt - QDateTime::currentSecsSinceEpoch()) < 60);
@@ -132,37 +192,48 @@ void RecoveryTest::ChangesAreCopiedAndASaveRemovesTheCopy() {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(saved));
     ClickMenu(windows_->f1(), "N7");
     keeper.Flush();
-    QVERIFY(!CopyExists());
+    QVERIFY(!Exists(copyPath));
 
     // The next game is copied with the table's name.
     RecordByKeys(windows_->f1(), "Зенит", "Урал", "на своём", " 10");
     keeper.Flush();
-    copy = ReadCopy();
+    copy = ReadCopy(copyPath);
     QCOMPARE(copy.fileName, saved);
     QVERIFY(copy.kind == FileKind::Table);
     QCOMPARE(copy.table, TableOf(Doc()));
     // Undone back to the saved table, nothing is unsaved.
     ClickMenu(windows_->f1(), "UndoItem");
     keeper.Flush();
-    QVERIFY(!CopyExists());
+    QVERIFY(!Exists(copyPath));
     QCOMPARE(TakeErrors(), QStringList());
 }
 
 void RecoveryTest::ExitKeepsTheCopyOnlyWithUnsavedChanges() {
+    QString copyPath;
     {
-        RecoveryKeeper keeper(Doc(), path_, 60000);
+        RecoveryKeeper keeper(Doc(), folder_, 60000);
+        copyPath = keeper.CopyPath();
         Click(windows_->f1().Button2());
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
         // Long before the copy was due.
     }
-    QVERIFY(CopyExists());
-    QCOMPARE(ReadCopy().table, TableOf(Doc()));
+    QVERIFY(Exists(copyPath));
+    QCOMPARE(ReadCopy(copyPath).table, TableOf(Doc()));
+    // Its lock went with its program: only the copy is left.
+    QCOMPARE(FilesIn(folder_), QStringList{QFileInfo(copyPath).fileName()});
     const std::string saved = dir_->File("cup.txt");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(saved));
     ClickMenu(windows_->f1(), "N7");
-    { RecoveryKeeper keeper(Doc(), path_); }
-    QVERIFY(!CopyExists());
+    {
+        RecoveryKeeper keeper(Doc(), folder_);
+        copyPath = keeper.CopyPath();
+        RecordByKeys(windows_->f1(), "Зенит", "Урал", "на своём", " 10");
+        keeper.Flush();
+        QVERIFY(Exists(copyPath));
+        ClickMenu(windows_->f1(), "N6");
+    }
+    QVERIFY(!Exists(copyPath));
 }
 
 void RecoveryTest::OfferRestoresOrDiscards_data() {
@@ -173,15 +244,15 @@ void RecoveryTest::OfferRestoresOrDiscards_data() {
 
 void RecoveryTest::OfferRestoresOrDiscards() {
     QFETCH(bool, accept);
-    // The table was saved after the copy was made: restoring must not write over it.
+    // The table was saved after the copy was made: restoring must not write over it. The copy has
+    // the one name of earlier versions, and no lock: its program is gone.
     const std::string table = dir_->File("cup.txt");
     WriteBytes(table, "1|North||0|0|0|\r\n");
-    QDir().mkpath(QFileInfo(path_).path());
-    WriteBytes(path_.toStdString(),
-               FormatRecoveryFile(
-                   RecoveryCopy{table, FileKind::Table,
-                                QDateTime(QDate(2026, 12, 23), QTime(13, 45)).toSecsSinceEpoch(), TwoTeams}));
-    RecoveryKeeper keeper(Doc(), path_);
+    PlantCopy(QStringLiteral("recovery"),
+              RecoveryCopy{table, FileKind::Table,
+                           QDateTime(QDate(2026, 12, 23), QTime(13, 45)).toSecsSinceEpoch(), TwoTeams});
+    const QString planted = folder_ + QStringLiteral("/recovery");
+    RecoveryKeeper keeper(Doc(), folder_);
     QuestionBox::TheSeam().QueueAnswer(accept ? QuestionBox::Answer::Yes : QuestionBox::Answer::No);
     keeper.Offer(&windows_->f1());
     const auto asked = QuestionBox::TheSeam().TakeAsked();
@@ -197,32 +268,46 @@ void RecoveryTest::OfferRestoresOrDiscards() {
         QCOMPARE(Doc().FileName(), table);
         QCOMPARE(windows_->f1().CB1()->count(), 2);
         QVERIFY(windows_->f1().Panel1()->isEnabled());
-        // Still unsaved, so the copy stays.
-        QVERIFY(CopyExists());
+        // Still unsaved, so the copy stays: it is this program's copy now.
+        QCOMPARE(keeper.CopyPath(), planted);
+        QVERIFY(Exists(planted));
+        QCOMPARE(ReadCopy(planted).table, std::string(TwoTeams));
     } else {
         QCOMPARE(Doc().Store().TeamCount, 0);
         QVERIFY(!Doc().IsModified());
-        QVERIFY(!CopyExists());
+        QVERIFY(!Exists(planted));
+        QVERIFY(keeper.CopyPath() != planted);
     }
     QCOMPARE(ReadBytes(table), std::string("1|North||0|0|0|\r\n"));
     QCOMPARE(TakeErrors(), QStringList());
 }
 
+void RecoveryTest::ADamagedCopyIsSaidOnceAndRemoved_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("name longer than the file") << QByteArray("KORVALEN RECOVERY 1\n1\n5\n60\n/a.txt\n");
+    // 17 digits: once shown as "…от . Восстановить?".
+    QTest::newRow("time of 17 digits") << QByteArray("KORVALEN RECOVERY 1\n1\n12345678901234567\n6\n/a.txt\n");
+}
+
 void RecoveryTest::ADamagedCopyIsSaidOnceAndRemoved() {
-    QDir().mkpath(QFileInfo(path_).path());
-    WriteBytes(path_.toStdString(), "KORVALEN RECOVERY 1\n1\n5\n60\n/a.txt\n");
-    RecoveryKeeper keeper(Doc(), path_);
+    QFETCH(QByteArray, bytes);
+    QDir().mkpath(folder_);
+    // Two damaged copies are said once.
+    for (const char* name : {"recovery", "recovery.1.ab"}) {
+        WriteBytes((folder_ + "/" + name).toStdString(), bytes.toStdString());
+    }
+    RecoveryKeeper keeper(Doc(), folder_);
     QVERIFY(!KorvalenApplication::RunGuarded([&] { keeper.Offer(&windows_->f1()); }));
     QCOMPARE(TakeErrors(), QStringList{"Копия таблицы для восстановления повреждена и удалена."});
     QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-    QVERIFY(!CopyExists());
+    QCOMPARE(FilesIn(folder_), QStringList());
     QCOMPARE(Doc().Store().TeamCount, 0);
 }
 
 void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
     // The state folder's place is taken by a plain file, as good as a full disk for the copy.
     WriteBytes(dir_->File("state"), "");
-    RecoveryKeeper keeper(Doc(), path_);
+    RecoveryKeeper keeper(Doc(), folder_);
     QObject::connect(&keeper, &RecoveryKeeper::WriteFailed, &windows_->f1(), &TForm1::ShowNotice);
     QSignalSpy failed(&keeper, &RecoveryKeeper::WriteFailed);
     Click(windows_->f1().Button2());
@@ -237,32 +322,228 @@ void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
     QCOMPARE(Doc().Store().Teams[0].ochki, std::string("9"));
 }
 
+void RecoveryTest::TheFolderIsTheUsersAlone() {
+    // A folder made by an earlier version, open to all, is closed; a new one is made closed.
+    QDir().mkpath(folder_);
+    QVERIFY(::chmod(folder_.toLocal8Bit().constData(), 0755) == 0);
+    {
+        RecoveryKeeper keeper(Doc(), folder_);
+        Click(windows_->f1().Button2());
+        ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+        keeper.Flush();
+        QCOMPARE(ModeOf(folder_), 0700);
+        QCOMPARE(ModeOf(keeper.CopyPath()), 0600);
+    }
+    const QString fresh = QString::fromStdString(dir_->File("other/state/korvalen"));
+    RecoveryKeeper keeper(Doc(), fresh);
+    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
+    keeper.Flush();
+    QCOMPARE(ModeOf(fresh), 0700);
+    QCOMPARE(ModeOf(QFileInfo(fresh).path()), 0700);
+    QCOMPARE(ModeOf(keeper.CopyPath()), 0600);
+    QCOMPARE(TakeErrors(), QStringList());
+    if (::geteuid() != 0) {
+        return; // only root can give a folder to another user
+    }
+    const QString foreign = QString::fromStdString(dir_->File("foreign"));
+    QDir().mkpath(foreign);
+    QVERIFY(::chown(foreign.toLocal8Bit().constData(), 65534, 65534) == 0);
+    RecoveryKeeper refused(Doc(), foreign);
+    QSignalSpy failed(&refused, &RecoveryKeeper::WriteFailed);
+    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 32");
+    refused.Flush();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed[0][0].toString(),
+             QStringLiteral("Копия для восстановления не записана (Папка \"%1\" принадлежит другому "
+                            "пользователю). Сохраните таблицу, чтобы не потерять игры.")
+                 .arg(foreign));
+    QCOMPARE(FilesIn(foreign), QStringList());
+}
+
+void RecoveryTest::AFolderThatIsALinkIsRefusedAndSaidOnce() {
+    // A link planted in the folder's place, pointing at a folder holding what must not be touched.
+    const QString elsewhere = QString::fromStdString(dir_->File("elsewhere"));
+    QDir().mkpath(elsewhere);
+    WriteBytes((elsewhere + "/recovery").toStdString(), "precious");
+    QDir().mkpath(QFileInfo(folder_).path());
+    QVERIFY(QFile::link(elsewhere, folder_));
+    RecoveryKeeper keeper(Doc(), folder_);
+    QObject::connect(&keeper, &RecoveryKeeper::WriteFailed, &windows_->f1(), &TForm1::ShowNotice);
+    QSignalSpy failed(&keeper, &RecoveryKeeper::WriteFailed);
+    keeper.Offer(&windows_->f1());
+    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
+    Click(windows_->f1().Button2());
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+    for (const char* score : {" 21", " 32"}) {
+        RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", score);
+        keeper.Flush();
+    }
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(windows_->f1().Notice(),
+             QStringLiteral("Копия для восстановления не записана (Папка \"%1\" — символическая ссылка, "
+                            "а не папка). Сохраните таблицу, чтобы не потерять игры.")
+                 .arg(folder_));
+    QCOMPARE(FilesIn(elsewhere), QStringList{"recovery"});
+    QCOMPARE(ReadBytes((elsewhere + "/recovery").toStdString()), std::string("precious"));
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void RecoveryTest::ALinkInTheFolderIsNeverFollowed() {
+    // The link that once had every copy written over its target: under the old copy's name, and
+    // under the name of this program's copy.
+    const std::string precious = dir_->File("precious.txt");
+    WriteBytes(precious, "precious");
+    QDir().mkpath(folder_);
+    QVERIFY(QFile::link(QString::fromStdString(precious), folder_ + "/recovery"));
+    RecoveryKeeper keeper(Doc(), folder_);
+    QVERIFY(QFile::link(QString::fromStdString(precious), keeper.CopyPath()));
+    keeper.Offer(&windows_->f1());
+    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
+    Click(windows_->f1().Button2());
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
+    keeper.Flush();
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ReadBytes(precious), std::string("precious"));
+    // The copy took the link's place instead of writing through it.
+    QVERIFY(!QFileInfo(keeper.CopyPath()).isSymLink());
+    QCOMPARE(ReadCopy(keeper.CopyPath()).table, TableOf(Doc()));
+    QVERIFY(QFileInfo(folder_ + "/recovery").isSymLink());
+    // Saved: the copy goes, the target stays.
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("cup.txt")));
+    ClickMenu(windows_->f1(), "N7");
+    keeper.Flush();
+    QVERIFY(!Exists(keeper.CopyPath()));
+    QCOMPARE(ReadBytes(precious), std::string("precious"));
+}
+
+void RecoveryTest::LeftCopiesAreOfferedNewestFirstInTurn_data() {
+    QTest::addColumn<bool>("acceptFirst");
+    QTest::newRow("yes to the newest") << true;
+    QTest::newRow("no to the newest, yes to the next") << false;
+}
+
+void RecoveryTest::LeftCopiesAreOfferedNewestFirstInTurn() {
+    QFETCH(bool, acceptFirst);
+    const std::string older = "1|Old||0|0|0|\r\n";
+    const std::string newer = "1|New||0|0|0|\r\n";
+    const qint64 day = QDateTime(QDate(2026, 12, 20), QTime(9, 5)).toSecsSinceEpoch();
+    PlantCopy(QStringLiteral("recovery.101.aa"), RecoveryCopy{"/t/old.txt", FileKind::Table, day, older});
+    PlantCopy(QStringLiteral("recovery.102.bb"), RecoveryCopy{"", FileKind::None, day + 3600, newer});
+    PlantCopy(QStringLiteral("recovery.103.cc"), RecoveryCopy{"/t/oldest.txt", FileKind::Table, day - 60, older});
+    RecoveryKeeper keeper(Doc(), folder_);
+    QuestionBox::TheSeam().QueueAnswer(acceptFirst ? QuestionBox::Answer::Yes : QuestionBox::Answer::No);
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Yes);
+    keeper.Offer(&windows_->f1());
+    QStringList texts;
+    for (const auto& asked : QuestionBox::TheSeam().TakeAsked()) {
+        texts << asked.text;
+    }
+    const QString newest = QStringLiteral("Найдена несохранённая таблица от 20.12.2026 10:05. Восстановить?");
+    const QString next =
+        QStringLiteral("Найдена несохранённая таблица «/t/old.txt» от 20.12.2026 09:05. Восстановить?");
+    const QStringList expected = acceptFirst ? QStringList{newest} : QStringList{newest, next};
+    QCOMPARE(texts, expected);
+    QCOMPARE(TableOf(Doc()), acceptFirst ? newer : older);
+    // The declined copy is gone; the ones not asked about stay for the next start.
+    // The taken copy is held as this program's own.
+    const QStringList left =
+        acceptFirst
+            ? QStringList{"recovery.101.aa", "recovery.102.bb", "recovery.102.bb.lock", "recovery.103.cc"}
+            : QStringList{"recovery.101.aa", "recovery.101.aa.lock", "recovery.103.cc"};
+    QCOMPARE(FilesIn(folder_), left);
+    QCOMPARE(QFileInfo(keeper.CopyPath()).fileName(), acceptFirst ? "recovery.102.bb" : "recovery.101.aa");
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void RecoveryTest::TwoRunningProgramsKeepTheirOwnCopies() {
+    // Program A records games and runs on.
+    QProcess a;
+    const QByteArray shownByA = RunChildUntilShown(QStringLiteral("record"), a);
+    QVERIFY2(shownByA.contains("END\n"), a.readAllStandardError().constData());
+    const QString copyOfA = CopyNamedIn(shownByA);
+    QVERIFY(copyOfA.startsWith(folder_ + QStringLiteral("/recovery.%1.").arg(a.processId())));
+    const std::string bytesOfA = ReadBytes(copyOfA.toStdString());
+
+    // Program B, started while A runs, is offered nothing, and its games and its save leave A's
+    // copy as it was.
+    QString copyOfB;
+    {
+        RecoveryKeeper b(Doc(), folder_);
+        copyOfB = b.CopyPath();
+        b.Offer(&windows_->f1());
+        QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
+        Click(windows_->f1().Button2());
+        ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+        RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
+        b.Flush();
+        QVERIFY(Exists(b.CopyPath()));
+        QVERIFY(b.CopyPath() != copyOfA);
+        QCOMPARE(ReadBytes(copyOfA.toStdString()), bytesOfA);
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("cup.txt")));
+        ClickMenu(windows_->f1(), "N7");
+        b.Flush();
+        QVERIFY(!Exists(b.CopyPath()));
+    }
+    QCOMPARE(ReadBytes(copyOfA.toStdString()), bytesOfA);
+    QVERIFY(!Exists(copyOfB));
+
+    // A crashes: the next program is offered A's games and restores them as A showed them.
+    a.kill();
+    QVERIFY(a.waitForFinished());
+    QProcess c;
+    const QByteArray restored = RunChildUntilShown(QStringLiteral("restore"), c);
+    QVERIFY(c.waitForFinished());
+    QCOMPARE(c.exitCode(), 0);
+    QCOMPARE(restored.mid(restored.indexOf("\n", restored.indexOf("copy ")) + 1),
+             shownByA.mid(shownByA.indexOf("\n", shownByA.indexOf("copy ")) + 1));
+    QVERIFY(restored.startsWith("modified 1\n"));
+    // C took A's copy over and, its games unsaved at exit, left it for the next start.
+    QCOMPARE(CopyNamedIn(restored), copyOfA);
+    QVERIFY(Exists(copyOfA));
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void RecoveryTest::WithoutAThreadTheWindowWritesTheCopy() {
+    RecoveryKeeper keeper(Doc(), folder_, 300, NoThread);
+    QObject::connect(&keeper, &RecoveryKeeper::ThreadFailed, &windows_->f1(), &TForm1::ShowNotice);
+    QSignalSpy threadFailed(&keeper, &RecoveryKeeper::ThreadFailed);
+    QSignalSpy writeFailed(&keeper, &RecoveryKeeper::WriteFailed);
+    QCoreApplication::processEvents();
+    QCOMPARE(threadFailed.count(), 1);
+    QCOMPARE(windows_->f1().Notice(), QStringLiteral("Не удалось запустить поток для копии восстановления: "
+                                                      "копия пишется в окне программы."));
+    Click(windows_->f1().Button2());
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
+    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
+    QVERIFY(!Exists(keeper.CopyPath())); // gathered for a while first
+    // Written by the window once the delay is over, without a Flush.
+    QTRY_VERIFY_WITH_TIMEOUT(Exists(keeper.CopyPath()), 10000);
+    QCOMPARE(ReadCopy(keeper.CopyPath()).table, TableOf(Doc()));
+    RecordByKeys(windows_->f1(), "Зенит", "Урал", "на своём", " 10");
+    keeper.Flush();
+    QCOMPARE(ReadCopy(keeper.CopyPath()).table, TableOf(Doc()));
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("cup.txt")));
+    ClickMenu(windows_->f1(), "N7");
+    keeper.Flush();
+    QVERIFY(!Exists(keeper.CopyPath()));
+    QCOMPARE(threadFailed.count(), 1);
+    QCOMPARE(writeFailed.count(), 0);
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
 void RecoveryTest::SurvivesAKill() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_->File("state")));
-    auto run = [&](const QString& mode, QProcess& child) {
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
-        QVERIFY(child.waitForStarted());
-        QByteArray out;
-        while (!out.contains("END\n") && child.waitForReadyRead(30000)) {
-            out += child.readAllStandardOutput();
-        }
-        child.setProperty("out", out);
-    };
     QProcess recorder;
-    run(QStringLiteral("record"), recorder);
-    const QByteArray onScreen = recorder.property("out").toByteArray();
+    const QByteArray onScreen = RunChildUntilShown(QStringLiteral("record"), recorder);
     QVERIFY2(onScreen.contains("END\n"), recorder.readAllStandardError().constData());
     recorder.kill(); // SIGKILL: no destructor runs
     QVERIFY(recorder.waitForFinished());
     QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
 
     QProcess restorer;
-    run(QStringLiteral("restore"), restorer);
+    const QByteArray restored = RunChildUntilShown(QStringLiteral("restore"), restorer);
     QVERIFY(restorer.waitForFinished());
     QCOMPARE(restorer.exitCode(), 0);
-    const QByteArray restored = restorer.property("out").toByteArray();
     QCOMPARE(restored, "modified 1\n" + onScreen);
     // Three games of three teams, each game in its cells.
     QVERIFY(onScreen.contains("3:1"));
