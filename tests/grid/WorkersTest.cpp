@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 namespace korvalen {
 namespace {
@@ -212,6 +217,21 @@ TEST(UsableProcessors, AtLeastOneAndNoMoreThanTheMachineHas) {
     EXPECT_GE(UsableProcessors(), 1);
     EXPECT_LE(UsableProcessors(), std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
 }
+
+#if defined(__linux__)
+// A process pinned to one processor (taskset -c 3) counts one, whatever the machine has.
+TEST(UsableProcessors, FollowTheProcessorsTheProcessMayRunOn) {
+    EXPECT_EXIT(
+        {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+            const bool pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+            std::_Exit(pinned && UsableProcessors() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
 
 // What is handed over is destroyed, in the order handed, and not on the thread that handed it.
 TEST(DropInBackground, DestroysInOrderOnAnotherThread) {
