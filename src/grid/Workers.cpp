@@ -31,9 +31,10 @@ int UsableProcessors() {
 int WorkersForRows(int rows) {
     // Measured on tables of about 100 games a team with the window's font: below some 1000 rows a
     // second thread saves little or no wall time (under load it loses some) and costs processor
-    // time; from there each thread pays for itself with about 250 rows.
+    // time; from there a thread per 500 rows keeps the processor time within about 1.5 times the
+    // wall time, where more threads would save a few milliseconds for much more of it.
     constexpr int RowsForThreads = 1000;
-    constexpr int RowsPerWorker = 250;
+    constexpr int RowsPerWorker = 500;
     constexpr int MaxWorkers = 16;
     static const int processors = UsableProcessors();
     if (rows < RowsForThreads) {

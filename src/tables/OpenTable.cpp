@@ -81,16 +81,15 @@ NameIndex OpenTable(TeamStore& store, StringGrid& SG, const std::string& fileNam
         throw;
     }
     // The former teams go into `records`, each text exchanged in place (a third of the moves of
-    // exchanging whole records), and are freed with SG's former cells away from the caller.
-    ParallelFor(n, workers, 256, [&](int, int begin, int end) {
-        for (int i = begin; i < end; ++i) {
-            kom& slot = store.Teams[static_cast<std::size_t>(i)];
-            kom& record = records[static_cast<std::size_t>(i)];
-            for (auto field : {&kom::nomer, &kom::nazv, &kom::igry, &kom::zab, &kom::prop, &kom::ochki}) {
-                (slot.*field).swap(record.*field);
-            }
+    // exchanging whole records; too little to share out), and are freed with SG's former cells
+    // away from the caller.
+    for (int i = 0; i < n; ++i) {
+        kom& slot = store.Teams[static_cast<std::size_t>(i)];
+        kom& record = records[static_cast<std::size_t>(i)];
+        for (auto field : {&kom::nomer, &kom::nazv, &kom::igry, &kom::zab, &kom::prop, &kom::ochki}) {
+            (slot.*field).swap(record.*field);
         }
-    });
+    }
     store.TeamCount = n;
     DropInBackground(std::move(records));
     DropInBackground(std::move(former));
