@@ -1,16 +1,22 @@
 #include "document/Tournament.h"
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "document/TournamentCommands.h"
+#include "gamefile/SeasonRecords.h"
 #include "files/TableFile.h"
 #include "files/TeamListFile.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "model/GameHistory.h"
 #include "tables/CrossTable.h"
+#include "tables/SeasonTable.h"
 #include "tables/Standings.h"
 
 namespace korvalen {
@@ -21,6 +27,33 @@ namespace {
 std::string GameText(const GameInput& input) {
     return Win1251("игра ") + input.winner + Win1251(" — ") + input.loser + " " +
            std::string(Trim(input.score));
+}
+
+// OK's rule for a name, for a team that joins or is renamed.
+void CheckTeamName(const std::string& name) {
+    const auto bad = std::find_if(name.begin(), name.end(), [](char c) {
+        return c == '|' || c == '\\' || c == '!' || static_cast<unsigned char>(c) < 32;
+    });
+    if (bad != name.end()) {
+        const auto code = static_cast<unsigned char>(*bad);
+        const std::string shown =
+            code < 32 ? Win1251("с кодом ") + std::to_string(code) : "\"" + std::string(1, *bad) + "\"";
+        throw AppError(Win1251("Название команды \"") + name + Win1251("\" содержит недопустимый символ ") + shown);
+    }
+}
+
+// The position recording takes for a name: the last team bearing it.
+int TeamNamed(const NameIndex& names, const std::string& name) {
+    const int position = names.Last(name);
+    if (position < 0) {
+        throw AppError(Win1251("Команда \"") + name + Win1251("\" не найдена в таблице"));
+    }
+    return position;
+}
+
+std::string ShownGame(const Season& season, const SeasonGame& game) {
+    return season.Teams()[season.PositionOf(game.winner)].name + Win1251(" — ") +
+           season.Teams()[season.PositionOf(game.loser)].name + " " + std::string(Trim(game.score));
 }
 
 const std::string& NoText() {
@@ -66,6 +99,8 @@ std::vector<std::string_view> Tournament::TeamNameViews() const {
 }
 
 void Tournament::New(const std::string& fileName) {
+    CloseOwn();
+    choices_ = {};
     SetFile(fileName, FileKind::Table);
     EnableGameEntry();
     ResetForNewTable(sg_);
@@ -76,10 +111,23 @@ void Tournament::New(const std::string& fileName) {
     Notify(TournamentChange::HistoryChanged);
 }
 
-void Tournament::Open(const std::string& fileName, Progress* progress) {
-    ReadChosenFile([&] { names_ = OpenTable(store_, sg_, fileName, progress); },
-                   [this] { EnableGameEntry(); });
-    SetFile(fileName, FileKind::Table);
+void Tournament::Open(const std::string& fileName, Progress* progress, bool readOnly) {
+    bool own = false;
+    ReadChosenFile(
+        [&] {
+            own = FormatOfFile(fileName) == TournamentFormat::Own;
+            if (own) {
+                OpenOwn(fileName, readOnly);
+            } else {
+                names_ = OpenTable(store_, sg_, fileName, progress);
+            }
+        },
+        [this] { EnableGameEntry(); });
+    if (!own) {
+        CloseOwn();
+        SetFile(fileName, FileKind::Table);
+    }
+    choices_ = {};
     history_.Clear();
     FollowHistory();
     Notify(TournamentChange::TableOpened);
@@ -87,9 +135,38 @@ void Tournament::Open(const std::string& fileName, Progress* progress) {
     GamesChanged();
 }
 
+void Tournament::OpenOwn(const std::string& fileName, bool readOnly) {
+    Season season;
+    std::unique_ptr<TournamentFile> file = TournamentFile::Open(fileName, readOnly, season);
+    try {
+        WriteSeasonTable(season, store_, sg_);
+    } catch (const ConvertError& error) {
+        throw AppError(Win1251("Файл турнира «") + FileNameForMessage(fileName) +
+                       Win1251("» повреждён и не может быть открыт: ") + error.what());
+    }
+    IndexTeams();
+    own_ = std::move(file);
+    season_ = std::move(season);
+    SetFile(fileName, FileKind::Own);
+}
+
+void Tournament::CloseOwn() {
+    own_.reset();
+    season_.reset();
+}
+
+void Tournament::RefuseReadOnly() const {
+    if (IsReadOnly()) {
+        throw AppError(Win1251("Турнир «") + FileNameForMessage(fileName_) +
+                       Win1251("» открыт только для чтения: изменить его нельзя"));
+    }
+}
+
 void Tournament::Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind) {
     std::vector<kom> records = ParseTableFile(tableBytes);
     CheckCapacity(records.size());
+    CloseOwn();
+    choices_ = {};
     EnableGameEntry();
     store_.ReplaceTeams(std::move(records));
     {
@@ -108,6 +185,9 @@ void Tournament::Restore(std::string_view tableBytes, const std::string& fileNam
 }
 
 void Tournament::Save() {
+    if (own_) {
+        return;
+    }
     if (SaveNeedsName()) {
         throw std::logic_error("a table must not be saved over a team list");
     }
@@ -117,13 +197,43 @@ void Tournament::Save() {
 }
 
 void Tournament::SaveAs(const std::string& fileName) {
+    CloseOwn();
     SetFile(fileName, FileKind::Table);
     WriteTableFile(store_, fileName_, writer_);
     history_.MarkClean();
     FollowHistory();
 }
 
-void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text,
+void Tournament::SaveAsOwn(const std::string& fileName) {
+    if (own_ && own_->Path() == fileName) {
+        return;
+    }
+    Season season = own_ ? *season_
+                         : ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_,
+                                          static_cast<std::int64_t>(std::time(nullptr)))
+                               .season;
+    if (!own_) {
+        // Every sum is checked before the file is written.
+        DeriveRecords(season);
+    }
+    std::unique_ptr<TournamentFile> file = TournamentFile::Create(fileName, season);
+    if (!own_) {
+        WriteSeasonTable(season, store_, sg_);
+        IndexTeams();
+    }
+    own_ = std::move(file);
+    season_ = std::move(season);
+    SetFile(fileName, FileKind::Own);
+    choices_ = {};
+    history_.Clear();
+    FollowHistory();
+    Notify(TournamentChange::TableOpened);
+    Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
+}
+
+std::unique_ptr<TournamentCommand> Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG,
+                                                            std::string text,
                               const ProgressStage& stage) {
     // Before anything is set aside, so that no slot beyond the store is touched.
     CheckCapacity(names.size());
@@ -143,11 +253,27 @@ void Tournament::ReplaceTeams(const std::vector<std::string>& names, bool rewrit
         command->PutBack();
         throw;
     }
-    history_.Push(std::move(command));
+    return command;
 }
 
 void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* progress) {
-    ReplaceTeams(names, true, Win1251("список команд"), ProgressStage(progress, 0, Progress::Scale));
+    RefuseReadOnly();
+    std::unique_ptr<TournamentCommand> command =
+        ReplaceTeams(names, true, Win1251("список команд"), ProgressStage(progress, 0, Progress::Scale));
+    SeasonEdit edit;
+    if (own_) {
+        // The own file starts again from the confirmed names, as the table does.
+        for (const auto& [id, game] : season_->Games()) {
+            (void)id;
+            edit.removeGames.push_back(game);
+        }
+        edit.removeTeams = season_->Teams();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            edit.addTeams.push_back({static_cast<std::int64_t>(i) + 1, IntToStr(static_cast<int>(i) + 1), names[i]});
+        }
+        season_->Apply(edit);
+    }
+    Commit(std::move(command), edit);
     EnableGameEntry();
     FollowHistory();
     Notify(TournamentChange::TeamListApplied);
@@ -159,7 +285,9 @@ std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, P
     std::vector<std::string> names;
     ReadChosenFile([&] { names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale)); },
                    [this] { EnableGameEntry(); });
-    ReplaceTeams(names, false, Win1251("открытие списка команд"), {});
+    history_.Push(ReplaceTeams(names, false, Win1251("открытие списка команд"), {}));
+    CloseOwn();
+    choices_ = {};
     SetFile(fileName, FileKind::TeamList);
     FollowHistory();
     Notify(TournamentChange::TeamListOpened);
@@ -181,6 +309,7 @@ void Tournament::SaveTeamListAs(const std::string& fileName, const std::vector<s
 }
 
 GameOutcome Tournament::RecordGame(const GameInput& input) {
+    RefuseReadOnly();
     // Everything that can fail comes before the game changes anything.
     auto command = std::make_unique<GameCommand>(store_, sg_, label6_, GameText(input));
     history_.Reserve();
@@ -189,8 +318,19 @@ GameOutcome Tournament::RecordGame(const GameInput& input) {
     if (outcome.label6) {
         formerLabel6 = std::exchange(label6_, *outcome.label6);
     }
+    SeasonEdit edit;
+    if (own_) {
+        const SeasonGame game{season_->NextGameId(),
+                              season_->Teams()[outcome.replaced.winner].id,
+                              season_->Teams()[outcome.replaced.loser].id,
+                              input.score,
+                              FieldOfText(input.field),
+                              static_cast<std::int64_t>(std::time(nullptr))};
+        edit.addGames.push_back(game);
+        season_->Apply(edit);
+    }
     command->Done(std::move(outcome.replaced), std::move(formerLabel6));
-    history_.Push(std::move(command));
+    Commit(std::move(command), edit);
     if (outcome.label6) {
         Notify(TournamentChange::Label6Changed);
     }
@@ -250,15 +390,228 @@ void Tournament::ShowStandings(Progress* progress) {
 const TournamentGames& Tournament::Games() const {
     if (!games_) {
         TournamentGames games;
-        TableReading reading = ReadTableGames(store_.Teams.data(), store_.TeamCount);
-        games.games.reserve(reading.season.Games().size());
-        for (const auto& entry : reading.season.Games()) {
-            games.games.push_back(reading.season.ToGame(entry.second));
+        TableReading reading;
+        const Season* season = season_ ? &*season_ : nullptr;
+        if (!season) {
+            reading = ReadTable();
+            season = &reading.season;
         }
+        games.games.reserve(season->Games().size());
+        for (const auto& entry : season->Games()) {
+            games.games.push_back(season->ToGame(entry.second));
+        }
+        games.exact = season_.has_value();
         games.ambiguities = std::move(reading.ambiguities);
         games_ = std::move(games);
     }
     return *games_;
+}
+
+TableReading Tournament::ReadTable() const {
+    if (season_) {
+        return {*season_, {}};
+    }
+    return ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_);
+}
+
+void Tournament::SetReadingChoices(ReadingChoices choices) {
+    // Checked now: a choice the histories cannot stand in one order is refused here.
+    ReadTableGames(store_.Teams.data(), store_.TeamCount, choices);
+    choices_ = std::move(choices);
+    GamesChanged();
+}
+
+Season& Tournament::SeasonToEdit(Season& reading) {
+    if (season_) {
+        return *season_;
+    }
+    reading = ReadTable().season;
+    return reading;
+}
+
+void Tournament::Commit(std::unique_ptr<TournamentCommand> command, const SeasonEdit& edit) {
+    if (own_) {
+        try {
+            own_->Apply(edit);
+        } catch (...) {
+            command->Undo();
+            season_->Apply(edit.Inverse());
+            throw;
+        }
+        command = std::make_unique<SeasonCommand>(own_, season_, edit, std::move(command));
+    }
+    history_.Push(std::move(command));
+}
+
+void Tournament::EditGames(Season& season, const SeasonEdit& edit, std::string text) {
+    season.Validate(edit);
+    history_.Reserve();
+    season.Apply(edit);
+    std::vector<int> positions;
+    for (const auto* games : {&edit.removeGames, &edit.addGames}) {
+        for (const SeasonGame& game : *games) {
+            positions.push_back(season.PositionOf(game.winner));
+            positions.push_back(season.PositionOf(game.loser));
+        }
+    }
+    std::unique_ptr<TournamentCommand> command;
+    try {
+        command = std::make_unique<RowsCommand>(store_, sg_, RewriteSeasonRows(season, store_, sg_, positions),
+                                                std::move(text));
+    } catch (...) {
+        season.Apply(edit.Inverse());
+        throw;
+    }
+    Commit(std::move(command), edit);
+}
+
+void Tournament::EditTeams(Season& season, const SeasonEdit& edit, std::string text) {
+    season.Validate(edit);
+    Season after = season;
+    after.Apply(edit);
+    CheckCapacity(after.Teams().size());
+    auto command = std::make_unique<TeamsCommand>(store_, names_, &sg_, std::move(text));
+    history_.Reserve();
+    command->SetAside(static_cast<std::size_t>(std::max(store_.TeamCount, after.TeamCount())));
+    try {
+        WriteSeasonTable(after, store_, sg_);
+        IndexTeams();
+    } catch (...) {
+        command->PutBack();
+        throw;
+    }
+    Season before = std::exchange(season, std::move(after));
+    try {
+        Commit(std::move(command), edit);
+    } catch (...) {
+        // Commit took the command back; the season the file kept is the one before.
+        if (own_) {
+            *season_ = std::move(before);
+        }
+        throw;
+    }
+}
+
+void Tournament::NotifyEdited(bool teams) {
+    if (teams) {
+        Notify(TournamentChange::TeamsRestored);
+    }
+    FollowHistory();
+    Notify(TournamentChange::GameRecorded);
+    Notify(TournamentChange::HistoryChanged);
+    GamesChanged();
+}
+
+void Tournament::CorrectGame(std::int64_t id, const GameInput& input) {
+    RefuseReadOnly();
+    Season reading;
+    Season& season = SeasonToEdit(reading);
+    const SeasonGame* old = season.FindGame(id);
+    if (!old) {
+        throw AppError(Win1251("Этой игры в турнире нет"));
+    }
+    const int w = TeamNamed(names_, input.winner);
+    const int l = TeamNamed(names_, input.loser);
+    StrToInt(ScoreFirstText(input.score));
+    StrToInt(ScoreSecondText(input.score));
+    SeasonGame changed = *old;
+    changed.winner = season.Teams()[w].id;
+    changed.loser = season.Teams()[l].id;
+    changed.score = input.score;
+    changed.field = FieldOfText(input.field);
+    SeasonEdit edit;
+    edit.removeGames.push_back(*old);
+    edit.addGames.push_back(changed);
+    EditGames(season, edit, Win1251("исправление: ") + GameText(input));
+    NotifyEdited(false);
+}
+
+void Tournament::RemoveGame(std::int64_t id) {
+    RefuseReadOnly();
+    Season reading;
+    Season& season = SeasonToEdit(reading);
+    const SeasonGame* old = season.FindGame(id);
+    if (!old) {
+        throw AppError(Win1251("Этой игры в турнире нет"));
+    }
+    SeasonEdit edit;
+    edit.removeGames.push_back(*old);
+    EditGames(season, edit, Win1251("удаление игры ") + ShownGame(season, *old));
+    NotifyEdited(false);
+}
+
+void Tournament::AddTeam(const std::string& name) {
+    RefuseReadOnly();
+    CheckTeamName(name);
+    CheckCapacity(static_cast<std::size_t>(store_.TeamCount) + 1);
+    Season reading;
+    Season& season = SeasonToEdit(reading);
+    SeasonEdit edit;
+    edit.addTeams.push_back({season.NextTeamId(), IntToStr(season.TeamCount() + 1), name});
+    EditTeams(season, edit, Win1251("новая команда ") + name);
+    NotifyEdited(true);
+}
+
+void Tournament::RenameTeam(int position, const std::string& name) {
+    RefuseReadOnly();
+    CheckTeamName(name);
+    Season reading;
+    Season& season = SeasonToEdit(reading);
+    const SeasonTeam& team = season.Teams().at(static_cast<std::size_t>(position));
+    SeasonEdit edit;
+    edit.renames.push_back({team.id, team.name, name});
+    EditTeams(season, edit, Win1251("переименование ") + team.name + Win1251(" в ") + name);
+    NotifyEdited(true);
+}
+
+void Tournament::WithdrawTeam(int position) {
+    RefuseReadOnly();
+    Season reading;
+    Season& season = SeasonToEdit(reading);
+    const SeasonTeam team = season.Teams().at(static_cast<std::size_t>(position));
+    SeasonEdit edit;
+    for (std::int64_t id : season.GamesOf(position)) {
+        edit.removeGames.push_back(*season.FindGame(id));
+    }
+    edit.removeTeams.push_back(team);
+    EditTeams(season, edit, Win1251("снятие команды ") + team.name);
+    NotifyEdited(true);
+}
+
+std::optional<std::int64_t> Tournament::GameAt(int col, int row) const {
+    const int team = row - 1;
+    const int opponent = col - 2;
+    const int n = store_.TeamCount;
+    if (team < 0 || team >= n || opponent < 0 || opponent >= n) {
+        return std::nullopt;
+    }
+    const std::vector<Game>& games = Games().games;
+    for (auto it = games.rbegin(); it != games.rend(); ++it) {
+        const bool inWinnersRow = it->winner == team && it->loser == opponent && it->field != Field::Away;
+        const bool inLosersRow = it->loser == team && it->winner == opponent && it->field != Field::Home;
+        if (inWinnersRow || inLosersRow) {
+            return it->id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GameInput> Tournament::InputOfGame(std::int64_t id) const {
+    for (const Game& game : Games().games) {
+        if (game.id == id) {
+            return GameInput{store_.Teams[game.winner].nazv, store_.Teams[game.loser].nazv,
+                             TextOfField(game.field), game.score};
+        }
+    }
+    return std::nullopt;
+}
+
+int Tournament::GamesOfTeam(int position) const {
+    if (season_) {
+        return static_cast<int>(season_->GamesOf(position).size());
+    }
+    const TableReading reading = ReadTable();
+    return static_cast<int>(reading.season.GamesOf(position).size());
 }
 
 void Tournament::GamesChanged() {
@@ -305,7 +658,8 @@ void Tournament::IndexTeams() {
 }
 
 void Tournament::FollowHistory() {
-    SetModified(!history_.IsClean());
+    // The own file holds every command the moment it is done.
+    SetModified(kind_ != FileKind::Own && !history_.IsClean());
 }
 
 void Tournament::EnableGameEntry() {

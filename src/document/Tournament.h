@@ -2,7 +2,9 @@
 // The open tournament as one document: the store, the cross table SG, the final table SG2, the file
 // it belongs to and whether it changed since it was last opened or saved.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,9 @@
 
 #include "document/CommandHistory.h"
 #include "files/FileIo.h"
+#include "gamefile/Season.h"
 #include "gamefile/TableReading.h"
+#include "gamefile/TournamentFile.h"
 #include "model/Game.h"
 #include "grid/StringGrid.h"
 #include "model/Progress.h"
@@ -22,7 +26,7 @@
 namespace korvalen {
 
 /// Which kind of file the current name is, so that a Save never writes one kind over the other.
-enum class FileKind { None, Table, TeamList };
+enum class FileKind { None, Table, TeamList, Own };
 
 /// What a command changed, for the windows that show the tournament.
 enum class TournamentChange {
@@ -87,13 +91,19 @@ public:
     /// Whether the game entry panel may be used: from the first New, Open, OK or list Open on.
     bool GameEntryEnabled() const { return entryEnabled_; }
 
+    /// The tournament is Korvalen's own file: every command is in the file before it returns, so
+    /// nothing is ever unsaved.
+    bool IsOwnFile() const { return kind_ == FileKind::Own; }
+    /// The own file was opened read-only: every command that would change it is refused.
+    bool IsReadOnly() const { return own_ && own_->ReadOnly(); }
+
     /// Table > Save must ask for a name first: the current name is a team list, which a table
     /// written there would destroy.
     bool SaveNeedsName() const { return kind_ == FileKind::TeamList; }
     /// There is a table file to save to without asking (a closing question saves there).
     bool HasTableFile() const { return kind_ == FileKind::Table && !fileName_.empty(); }
     /// The team list's Save must ask for a name first: the current name is a table file.
-    bool TeamListSaveNeedsName() const { return kind_ == FileKind::Table; }
+    bool TeamListSaveNeedsName() const { return kind_ == FileKind::Table || kind_ == FileKind::Own; }
     /// The names the team choices and the team list show: the teams in store order.
     std::vector<std::string> TeamNames() const;
     /// The same names as views, valid until the store's teams change: what the windows show need
@@ -106,17 +116,52 @@ public:
     /// Table > Open once its dialog gave `fileName`. The game entry is enabled first, even when
     /// reading then fails; the rest happens only for a file read whole: the store replaced, SG
     /// rebuilt and fitted, the file name set, unmodified.
-    void Open(const std::string& fileName, Progress* progress = nullptr);
+    /// A file of either format, told apart by its content: an own file opens read-only when
+    /// `readOnly` (FileInUseError and ReadOnlyFileError say when that is the only way).
+    void Open(const std::string& fileName, Progress* progress = nullptr, bool readOnly = false);
     /// A recovery copy accepted at start: its table (the bytes of a table file) replaces the teams
     /// as Open does, `fileName` of `kind` becomes the current file, and the tournament counts as
     /// modified, since nothing of it is saved there. All or nothing, as Open.
     void Restore(std::string_view tableBytes, const std::string& fileName, FileKind kind);
     /// Table > Save to the current name (IoError 105 when there is none). Must not be called
-    /// while SaveNeedsName(). Unmodified on success.
+    /// while SaveNeedsName(). Unmodified on success. The own file has nothing to save.
     void Save();
     /// Save as with the name already chosen: the name becomes the current table file even when
     /// the write then fails; unmodified on success.
     void SaveAs(const std::string& fileName);
+    /// Save as Korvalen's own file `fileName`, which then is the tournament's file: the own file's
+    /// games, or the table's as ReadTable() reads them. The tables show the games as the file
+    /// holds them. The undo history starts again.
+    void SaveAsOwn(const std::string& fileName);
+
+    /// The table's games by the rule and the choices made (SetReadingChoices), with the places it
+    /// cannot tell; for the own file, its games and no ambiguity.
+    TableReading ReadTable() const;
+    /// How the places the table cannot tell are to be read, from now on until another table is
+    /// opened: Games(), SaveAsOwn and the corrections in a table file go by them.
+    void SetReadingChoices(ReadingChoices choices);
+    const ReadingChoices& Choices() const { return choices_; }
+
+    /// The game `id` (of Games()) as the game entry's texts give it now: the cross table, goals,
+    /// points and histories read as if it had been recorded so. Refuses what recording refuses
+    /// (a team not in the table, a score whose numbers cannot be read) with recording's message.
+    void CorrectGame(std::int64_t id, const GameInput& input);
+    /// The game `id` is taken away: the tables read as if it had never been recorded.
+    void RemoveGame(std::int64_t id);
+    /// A team joins at the end of the table with no games; every result is kept. Refuses what OK
+    /// refuses ("|", "\", "!", control characters; more than 6001 teams).
+    void AddTeam(const std::string& name);
+    /// The team at `position` is named `name` in the table and in every history.
+    void RenameTeam(int position, const std::string& name);
+    /// The team at `position` leaves the table and its games are annulled; the others keep theirs.
+    void WithdrawTeam(int position);
+    /// The game SG's cell (col, row) shows: the last game shown in that team row under that
+    /// opponent's column; nullopt for any other cell.
+    std::optional<std::int64_t> GameAt(int col, int row) const;
+    /// The game entry's texts that record game `id` (of Games()) as it is; nullopt when there is none.
+    std::optional<GameInput> InputOfGame(std::int64_t id) const;
+    /// The number of games of the team at `position`, for the question before WithdrawTeam.
+    int GamesOfTeam(int position) const;
 
     /// OK in the team list window: new team records from `names`, SG sized and written, the game
     /// entry enabled. Refuses names that would corrupt a table, and more than MaxTeams.
@@ -168,8 +213,25 @@ private:
     void FollowHistory();
     /// Replaces the teams with `names` as OK (SG rewritten) or the list's Open (SG left) does, as
     /// one command of the history.
-    void ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG, std::string text,
-                      const ProgressStage& stage);
+    std::unique_ptr<TournamentCommand> ReplaceTeams(const std::vector<std::string>& names, bool rewriteSG,
+                                                    std::string text, const ProgressStage& stage);
+    /// Reads the own file `fileName` into the store and SG; all or nothing.
+    void OpenOwn(const std::string& fileName, bool readOnly);
+    /// The tournament leaves its own file (a table, a team list or a new table becomes its file).
+    void CloseOwn();
+    /// Refuses a change of a read-only own file.
+    void RefuseReadOnly() const;
+    /// The season a correction changes: the own file's, or `reading` filled with the table's.
+    Season& SeasonToEdit(Season& reading);
+    /// Pushes `command`; for the own file its edit goes into the file first, and when the file
+    /// refuses it, `command` (done) and the season are taken back and the error thrown.
+    void Commit(std::unique_ptr<TournamentCommand> command, const SeasonEdit& edit);
+    /// A change of games: the rows of their teams derived again.
+    void EditGames(Season& season, const SeasonEdit& edit, std::string text);
+    /// A change of teams: the whole table derived again.
+    void EditTeams(Season& season, const SeasonEdit& edit, std::string text);
+    /// After a correction or a team change.
+    void NotifyEdited(bool teams);
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
 
@@ -188,6 +250,10 @@ private:
     bool modified_ = false;
     bool entryEnabled_ = false;
     CommandHistory history_;
+    std::unique_ptr<TournamentFile> own_;
+    // The own file's season, as the file holds it.
+    std::optional<Season> season_;
+    ReadingChoices choices_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextToken_ = 0;
 };

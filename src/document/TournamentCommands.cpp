@@ -87,4 +87,44 @@ void TeamsCommand::Exchange() {
     std::swap(names_, index_);
 }
 
+RowsCommand::RowsCommand(TeamStore& store, StringGrid& SG, ReplacedRows replaced, std::string text)
+    : store_(store), SG_(SG), replaced_(std::move(replaced)), text_(std::move(text)) {}
+
+SeasonCommand::SeasonCommand(std::unique_ptr<TournamentFile>& file, std::optional<Season>& season, SeasonEdit edit,
+                             std::unique_ptr<TournamentCommand> shown)
+    : file_(file), season_(season), edit_(std::move(edit)), inverse_(edit_.Inverse()), madeIn_(file.get()),
+      shown_(std::move(shown)) {}
+
+void SeasonCommand::Undo() {
+    Step(inverse_, true);
+}
+
+void SeasonCommand::Redo() {
+    Step(edit_, false);
+}
+
+void SeasonCommand::Step(const SeasonEdit& edit, bool undo) {
+    TournamentFile* file = file_.get() == madeIn_ && season_ ? file_.get() : nullptr;
+    // The file first: when it refuses (a full disk, a read-only file) nothing has changed.
+    if (file) {
+        season_->Validate(edit);
+        file->Apply(edit);
+    }
+    try {
+        undo ? shown_->Undo() : shown_->Redo();
+    } catch (...) {
+        if (file) {
+            try {
+                file->Apply(undo ? edit_ : inverse_);
+            } catch (...) {
+                // The file keeps the change; the next Open shows it.
+            }
+        }
+        throw;
+    }
+    if (file) {
+        season_->Apply(edit);
+    }
+}
+
 } // namespace korvalen

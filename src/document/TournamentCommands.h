@@ -3,15 +3,19 @@
 // new teams from the team list window (its OK, or its Open).
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "document/CommandHistory.h"
+#include "gamefile/Season.h"
+#include "gamefile/TournamentFile.h"
 #include "grid/StringGrid.h"
 #include "model/TeamStore.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
+#include "tables/SeasonTable.h"
 
 namespace korvalen {
 
@@ -81,6 +85,47 @@ private:
     int teamCount_ = 0;
     NameIndex index_;
     StringGrid::Contents contents_;
+};
+
+/// Rows of SG and their teams' records derived again after a change of the games (a correction, a
+/// game taken away): the command holds what the other side showed.
+class RowsCommand : public TournamentCommand {
+public:
+    RowsCommand(TeamStore& store, StringGrid& SG, ReplacedRows replaced, std::string text);
+    void Undo() override { ExchangeRows(store_, SG_, replaced_); }
+    void Redo() override { ExchangeRows(store_, SG_, replaced_); }
+    const std::string& Text() const override { return text_; }
+    CommandShows Shows() const override { return {false, false}; }
+
+private:
+    TeamStore& store_;
+    StringGrid& SG_;
+    ReplacedRows replaced_;
+    std::string text_;
+};
+
+/// A command of the own file: the change of its season (in the file, one transaction, and in the
+/// season held in memory) and what the windows show of it (`shown`). When the tournament has left
+/// the own file since (Save as a table file), only what is shown is taken back or done again.
+class SeasonCommand : public TournamentCommand {
+public:
+    SeasonCommand(std::unique_ptr<TournamentFile>& file, std::optional<Season>& season, SeasonEdit edit,
+                  std::unique_ptr<TournamentCommand> shown);
+    void Undo() override;
+    void Redo() override;
+    const std::string& Text() const override { return shown_->Text(); }
+    CommandShows Shows() const override { return shown_->Shows(); }
+
+private:
+    void Step(const SeasonEdit& edit, bool undo);
+
+    std::unique_ptr<TournamentFile>& file_;
+    std::optional<Season>& season_;
+    SeasonEdit edit_;
+    SeasonEdit inverse_;
+    // The file the edit was made in: another file open since has other ids.
+    const TournamentFile* madeIn_;
+    std::unique_ptr<TournamentCommand> shown_;
 };
 
 } // namespace korvalen

@@ -65,7 +65,7 @@ void Season::AddGame(SeasonGame game) {
     }
 }
 
-void Season::Check(const SeasonEdit& edit) const {
+void Season::Validate(const SeasonEdit& edit) const {
     std::set<std::int64_t> goneTeams;
     for (const SeasonTeam& team : edit.removeTeams) {
         const int at = PositionOf(team.id);
@@ -118,7 +118,7 @@ void Season::Check(const SeasonEdit& edit) const {
 }
 
 void Season::Apply(const SeasonEdit& edit) {
-    Check(edit);
+    Validate(edit);
     for (const SeasonGame& game : edit.removeGames) {
         const int w = PositionOf(game.winner);
         const int l = PositionOf(game.loser);

@@ -88,6 +88,10 @@ public:
     /// is not in the season after the change).
     void Apply(const SeasonEdit& edit);
 
+    /// Throws std::invalid_argument when `edit` does not fit the season (as Apply would), changing
+    /// nothing.
+    void Validate(const SeasonEdit& edit) const;
+
     /// A game of the public shape: the teams as table positions.
     Game ToGame(const SeasonGame& game) const;
 
@@ -96,7 +100,6 @@ public:
     }
 
 private:
-    void Check(const SeasonEdit& edit) const;
 
     std::vector<SeasonTeam> teams_;
     std::map<std::int64_t, SeasonGame> games_;

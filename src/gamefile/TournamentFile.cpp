@@ -322,19 +322,23 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
         SqliteDb db(path, readOnly ? SqliteDb::Mode::ReadOnly : SqliteDb::Mode::ReadWrite);
         int version = 0;
         CheckIdentity(db, path, version);
-        if (!readOnly) {
-            RunForChanges(db);
+        if (version != TournamentSchemaVersion) {
+            if (readOnly) {
+                throw AppError(Win1251("Файл турнира ") + Shown(path) +
+                               Win1251(" записан прежней версией Korvalen: откройте его не только для чтения, "
+                                       "чтобы он был обновлён"));
+            }
             Migrate(db, version);
-        } else if (version != TournamentSchemaVersion) {
-            throw AppError(Win1251("Файл турнира ") + Shown(path) +
-                           Win1251(" записан прежней версией Korvalen: откройте его не только для чтения, "
-                                   "чтобы он был обновлён"));
         }
+        // Everything is read and checked before the file is touched: a bad file stays as it was.
         Season read;
         if (season) {
             read = ReadSeason(db, path);
         } else {
             CheckSchema(db, path);
+        }
+        if (!readOnly) {
+            RunForChanges(db);
         }
         auto file = std::unique_ptr<TournamentFile>(new TournamentFile(path, std::move(db), readOnly, std::move(lock)));
         if (!readOnly) {

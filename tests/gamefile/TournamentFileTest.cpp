@@ -1,0 +1,248 @@
+// The own tournament file: what it keeps, every change one committed transaction, and every bad
+// file refused with the user's message and left as it was.
+
+#include "gamefile/TournamentFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "gamefile/SeasonTestSupport.h"
+#include "gamefile/Sqlite.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "support/TempDir.h"
+
+namespace korvalen {
+namespace {
+
+using testing::RandomSeason;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+Season SmallSeason() {
+    Season season;
+    season.AppendTeam({1, "1", Win1251("Урал")});
+    season.AppendTeam({2, "2", Win1251(" Зенит ")});
+    season.AppendTeam({3, "7", "C"});
+    season.AddGame({1, 1, 2, " 3:1 ", Field::Home, 1766620800});
+    season.AddGame({2, 3, 1, "12:03", Field::Neutral, 1766620900});
+    season.AddGame({3, 2, 2, "3 :1 ", Field::Away, 1766621000});
+    return season;
+}
+
+std::string MessageOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const AppError& error) {
+        return Cp1251ToUtf8(error.what());
+    }
+    return "(no error)";
+}
+
+TEST(TournamentFile, ASeasonComesBackAsItWasWritten) {
+    TempDir dir;
+    std::mt19937 random(3);
+    for (int round = 0; round < 20; ++round) {
+        const Season season = round == 0 ? SmallSeason() : RandomSeason(random, 1 + round % 9, round * 7);
+        const std::string path = dir.File("cup" + std::to_string(round) + ".korvalen");
+        TournamentFile::Create(path, season).reset();
+        EXPECT_EQ(FormatOfFile(path), TournamentFormat::Own);
+        Season read;
+        auto file = TournamentFile::Open(path, false, read);
+        EXPECT_EQ(read, season) << "round " << round;
+        EXPECT_EQ(file->JournalMode(), "wal");
+    }
+}
+
+TEST(TournamentFile, TheFileSaysWhoseItIsAndWhichVersion) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    // At rest it is one plain file: the log is folded in when the file is closed.
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    SqliteDb db(path, SqliteDb::Mode::ReadOnly);
+    EXPECT_EQ(db.QueryInt("PRAGMA application_id"), KorvalenApplicationId);
+    EXPECT_EQ(db.QueryInt("PRAGMA user_version"), TournamentSchemaVersion);
+    EXPECT_EQ(db.QueryText("SELECT name FROM team WHERE id = 2"), " Зенит ");
+}
+
+TEST(TournamentFile, EveryChangeIsInTheFileWhenApplyReturns) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    Season season = SmallSeason();
+    auto file = TournamentFile::Create(path, season);
+    SeasonEdit edit;
+    edit.removeGames.push_back(*season.FindGame(1));
+    edit.addGames.push_back({1, 2, 1, " 2:0 ", Field::Away, 1766620800});
+    edit.addTeams.push_back({4, "4", "D"});
+    edit.renames.push_back({3, "C", Win1251("Ротор")});
+    edit.addGames.push_back({4, 4, 3, " 1:0 ", Field::Home, 1766622000});
+    file->Apply(edit);
+    season.Apply(edit);
+    // Read by another connection while this one still has the file open.
+    Season read;
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, season);
+
+    file->Apply(edit.Inverse());
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+}
+
+TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    auto file = TournamentFile::Create(path, SmallSeason());
+    file->LimitPages(4);
+    SeasonEdit edit;
+    for (int i = 0; i < 2000; ++i) {
+        edit.addGames.push_back({100 + i, 1, 2, " 3:1 ", Field::Home, 0});
+    }
+    const std::string message = MessageOf([&] { file->Apply(edit); });
+    EXPECT_NE(message.find("не хватает места"), std::string::npos) << message;
+    Season read;
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+    // The file goes on taking changes once there is room.
+    file->LimitPages(100000);
+    file->Apply(edit);
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read.Games().size(), 2003u);
+}
+
+TEST(TournamentFile, AnotherKorvalenIsToldTheFileIsInUseAndMayReadIt) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    auto file = TournamentFile::Create(path, SmallSeason());
+    Season read;
+    EXPECT_THROW(TournamentFile::Open(path, false, read), FileInUseError);
+    const std::string message = MessageOf([&] { TournamentFile::Open(path, false, read); });
+    EXPECT_NE(message.find("уже открыт в другой программе Korvalen"), std::string::npos) << message;
+    auto viewer = TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+    EXPECT_THROW(viewer->Apply(SeasonEdit{}), ReadOnlyFileError);
+    file.reset();
+    EXPECT_NO_THROW(TournamentFile::Open(path, false, read));
+}
+
+#ifndef _WIN32
+TEST(TournamentFile, AReadOnlyFileIsOfferedForReading) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write every file";
+    }
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    ::chmod(path.c_str(), 0444);
+    const std::string before = ReadBytes(path);
+    Season read;
+    EXPECT_THROW(TournamentFile::Open(path, false, read), ReadOnlyFileError);
+    auto file = TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+    file.reset();
+    EXPECT_EQ(ReadBytes(path), before);
+}
+#endif
+
+// Each bad file: the message the user reads, and the file untouched.
+TEST(TournamentFile, BadFilesAreRefusedWithTheirOwnMessageAndLeftAsTheyWere) {
+    TempDir dir;
+    const std::string good = dir.File("good.korvalen");
+    TournamentFile::Create(good, SmallSeason()).reset();
+    const std::string goodBytes = ReadBytes(good);
+
+    // Makes a copy of the good file and changes it through SQLite itself.
+    const auto changed = [&](const std::string& name, const char* sql) {
+        const std::string path = dir.File(name);
+        WriteBytes(path, goodBytes);
+        SqliteDb db(path, SqliteDb::Mode::ReadWrite);
+        db.Exec(sql);
+        return path;
+    };
+    const struct Case {
+        const char* what;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"truncated", [&] {
+             const std::string path = dir.File("cut.korvalen");
+             WriteBytes(path, goodBytes.substr(0, goodBytes.size() / 2));
+             return path;
+         }(), "повреждён"},
+        {"garbage after the header", [&] {
+             const std::string path = dir.File("noise.korvalen");
+             std::string bytes = goodBytes;
+             for (std::size_t i = 100; i < bytes.size(); i += 7) {
+                 bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+             }
+             WriteBytes(path, bytes);
+             return path;
+         }(), "повреждён"},
+        {"another program's database", [&] {
+             const std::string path = dir.File("other.db");
+             SqliteDb db(path, SqliteDb::Mode::Create);
+             db.Exec("CREATE TABLE notes (text TEXT)");
+             return path;
+         }(), "другой программы"},
+        {"a newer schema", changed("newer.korvalen", "PRAGMA user_version = 99"), "более новой версией"},
+        {"no version", changed("zero.korvalen", "PRAGMA user_version = 0"), "нет версии"},
+        {"a table of its own", changed("extra.korvalen", "CREATE TABLE extra (x)"), "не те таблицы"},
+        {"a trigger", changed("trigger.korvalen",
+                              "CREATE TRIGGER t AFTER INSERT ON game BEGIN DELETE FROM team; END"),
+         "не те таблицы"},
+        {"a game of no team", changed("orphan.korvalen", "UPDATE game SET winner = 99 WHERE id = 1"),
+         "командой, которой нет"},
+        {"a name with a bar", changed("bar.korvalen", "UPDATE team SET name = 'A|B' WHERE id = 1"),
+         "недопустимым символом"},
+        {"a name not in the code page", changed("utf.korvalen", "UPDATE team SET name = '日本' WHERE id = 1"),
+         "вне Windows-1251"},
+        {"an unreadable score", changed("score.korvalen", "UPDATE game SET score = '  :  ' WHERE id = 1"),
+         "нечитаемый счёт"},
+        {"a field of no kind", changed("field.korvalen", "PRAGMA ignore_check_constraints = ON; "
+                                                         "UPDATE game SET field = 7 WHERE id = 1"),
+         "неизвестное поле"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = ReadBytes(c.path);
+        Season read;
+        const std::string message = MessageOf([&] { TournamentFile::Open(c.path, false, read); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(ReadBytes(c.path), before);
+        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal"));
+    }
+}
+
+TEST(TournamentFile, AFileNamedAsTheOwnFileThatIsNoDatabaseIsNeitherFormat) {
+    TempDir dir;
+    WriteBytes(dir.File("cup.korvalen"), "1|A||0|0|0|\r\n");
+    WriteBytes(dir.File("cup.txt"), "SQLite format 3");
+    const std::string message = MessageOf([&] { FormatOfFile(dir.File("cup.korvalen")); });
+    EXPECT_NE(message.find("не турнир Korvalen и не файл таблицы"), std::string::npos) << message;
+    // The content decides, not the name: a text file is a table file whatever it is called.
+    EXPECT_EQ(FormatOfFile(dir.File("cup.txt")), TournamentFormat::Table);
+    EXPECT_EQ(FormatOfFile(dir.File("missing.korvalen")), TournamentFormat::Table);
+}
+
+TEST(TournamentFile, DatabaseBytesAreReadWithTheSameChecks) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    const std::string bytes = ReadBytes(path);
+    EXPECT_EQ(TournamentFile::ReadBytes(bytes), SmallSeason());
+    EXPECT_THROW(TournamentFile::ReadBytes(bytes.substr(0, 200)), AppError);
+    EXPECT_THROW(TournamentFile::ReadBytes(""), AppError);
+}
+
+} // namespace
+} // namespace korvalen
