@@ -241,14 +241,19 @@ bool IsSqliteHeader(std::string_view head) {
 }
 
 TournamentFormat FormatOfFile(const std::string& path) {
+    // Only a regular file is looked into: a pipe could keep the read waiting for ever, and the
+    // table file's reader refuses whatever is not a file with its own message.
+    std::error_code regular;
+    if (!std::filesystem::is_regular_file(path, regular)) {
+        return TournamentFormat::Table;
+    }
     if (IsSqliteHeader(HeadOf(path, 16))) {
         return TournamentFormat::Own;
     }
     const std::string_view name(path);
     const bool ownName = name.size() >= TournamentFileExtension.size() &&
                          name.substr(name.size() - TournamentFileExtension.size()) == TournamentFileExtension;
-    std::error_code error;
-    if (ownName && std::filesystem::is_regular_file(path, error)) {
+    if (ownName) {
         throw AppError(Win1251("Файл ") + Shown(path) +
                        Win1251(" не турнир Korvalen и не файл таблицы: в нём нет базы данных турнира"));
     }
