@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/export/ExportCommands.h"
+#include "ui/export/ExportSnapshot.h"
 #include "ui/export/PagePreview.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
@@ -131,6 +133,14 @@ void Measure(int teams) {
                 "resident memory +%ld MB with the preview\n",
                 teams, pages, portraitPages, first, slowest, all, orientation, painted, (during - before) / 1024);
     std::fflush(stdout);
+
+    // The copy of the tables an export takes at the click, on the window's thread.
+    timer.start();
+    auto snapshot = std::make_unique<ExportSnapshot>(document);
+    const double copied = Ms(timer);
+    timer.start();
+    snapshot.reset();
+    std::printf("teams %d: copy of both tables at the click %.0f ms, freed in %.0f ms\n", teams, copied, Ms(timer));
 
     // The PDF export from the window, the event loop probed meanwhile.
     ProgressDialog::TheSeam().SetNeverShow(false);

@@ -21,6 +21,11 @@ constexpr int LookEveryMs = 30;
 
 bool running = false;
 
+std::function<void()>& Gate() {
+    static std::function<void()> gate;
+    return gate;
+}
+
 } // namespace
 
 void WorkerProgress::Check() const {
@@ -92,6 +97,10 @@ bool BackgroundWorkRunning() {
     return running;
 }
 
+void SetBackgroundGate(std::function<void()> gate) {
+    Gate() = std::move(gate);
+}
+
 bool RunInBackground(QWidget* parent, const QString& label, const std::function<void(WorkerProgress&)>& work) {
     if (running) {
         return false;
@@ -111,8 +120,11 @@ bool RunInBackground(QWidget* parent, const QString& label, const std::function<
     auto wake = [&] { QMetaObject::invokeMethod(&loop, [&] { run.Look(); }, Qt::QueuedConnection); };
     run.SetWake(wake);
 
-    std::thread worker([&] {
+    std::thread worker([&, gate = Gate()] {
         try {
+            if (gate) {
+                gate();
+            }
             work(run.Progress());
         } catch (...) {
             failure = std::current_exception();

@@ -50,4 +50,8 @@ bool RunInBackground(QWidget* parent, const QString& label, const std::function<
 /// Whether background work is running now (for tests).
 bool BackgroundWorkRunning();
 
+/// Test seam: `gate`, when set, runs on the worker thread before each work starts, so that a test
+/// can hold the work there while it acts in the window.
+void SetBackgroundGate(std::function<void()> gate);
+
 } // namespace korvalen

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -73,16 +75,17 @@ std::set<int> AsSet(const std::vector<int>& pages) {
     return {pages.begin(), pages.end()};
 }
 
-// Lets every write through once the test releases it, and tells when the first one came.
-class HeldWriter final : public FileWriter {
+// Holds the background work before it starts until the test releases it.
+class HeldWork {
 public:
-    std::size_t Write(std::intptr_t handle, std::string_view chunk, int& error) const override {
-        std::unique_lock lock(mutex_);
-        started_ = true;
-        released_.wait(lock, [&] { return free_; });
-        lock.unlock();
-        return SystemFileWriter().Write(handle, chunk, error);
+    HeldWork() {
+        SetBackgroundGate([this] {
+            std::unique_lock lock(mutex_);
+            started_ = true;
+            released_.wait(lock, [&] { return free_; });
+        });
     }
+    ~HeldWork() { SetBackgroundGate({}); }
     bool Started() const {
         std::lock_guard lock(mutex_);
         return started_;
@@ -95,8 +98,8 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    mutable std::condition_variable released_;
-    mutable bool started_ = false;
+    std::condition_variable released_;
+    bool started_ = false;
     bool free_ = false;
 };
 
@@ -132,6 +135,7 @@ private:
         RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
         Click(f1().Button1());
         QCOMPARE(TakeErrors(), QStringList());
+        ProgressDialog::TheSeam().TakeAsked();
     }
     QString File(const char* name) { return QString::fromStdString(dirHolder_->File(name)); }
     QStringList FilesInFolder() {
@@ -346,20 +350,20 @@ void PreviewTest::CancelledPrintWritesNothing() {
 void PreviewTest::ExportWritesTheTablesAsTheyWereAtTheClick() {
     PlayOneGame();
     const QString path = File("cup.html");
-    HeldWriter writer;
-    // While the export waits to write, a second game is recorded in the window.
+    HeldWork work;
+    // While the export waits to start, a second game is recorded in the window.
     bool recorded = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
-        if (!recorded && writer.Started()) {
+        if (!recorded && work.Started()) {
             recorded = true;
             f1().Doc().RecordGame({Cp("Зенит"), Cp("Урал"), FieldHomeText(), "17:13"});
-            writer.Release();
+            work.Release();
         }
     });
     watch.start(1);
     FileDialog::TheSeam().QueueAnswer(path, HtmlFilter);
-    ExportFromWindow(&f1(), f1().Doc(), writer);
+    ClickMenu(f1(), "N13");
     watch.stop();
     QVERIFY(recorded);
     QCOMPARE(TakeErrors(), QStringList());
