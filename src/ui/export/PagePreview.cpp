@@ -137,7 +137,8 @@ void PagePreview::ApplyFit() {
     const QSize full = pages_->FullSize();
     const int cols = Columns();
     const qreal pageDpi = static_cast<qreal>(logicalDpiX()) / TablePages::Dpi;
-    const qreal width = std::max<qreal>(1, (viewport()->width() - (cols + 1) * Gap) / qreal(cols));
+    // A pixel to spare, so that rounding never makes the pages wider than the view.
+    const qreal width = std::max<qreal>(1, (viewport()->width() - (cols + 1) * Gap - 1) / qreal(cols));
     qreal zoom = width / (full.width() * pageDpi);
     if (fit_ == Fit::Page) {
         const qreal height = std::max<qreal>(1, viewport()->height() - 2 * Gap);
@@ -167,13 +168,17 @@ void PagePreview::Relayout() {
 }
 
 QRect PagePreview::PageRect(int index) const {
+    return PageRectF(index).toAlignedRect();
+}
+
+QRectF PagePreview::PageRectF(int index) const {
     const QSizeF page = PageOnScreen();
     const int cols = Columns();
     const qreal contentWidth = cols * (page.width() + Gap) + Gap;
     const qreal centre = std::max<qreal>(0, (viewport()->width() - contentWidth) / 2);
     const qreal x = centre + Gap + (index % cols) * (page.width() + Gap);
     const qreal y = Gap + static_cast<qreal>(index / cols) * (page.height() + Gap);
-    return QRectF(x, y, page.width(), page.height()).toAlignedRect();
+    return QRectF(x, y, page.width(), page.height());
 }
 
 std::vector<int> PagePreview::VisiblePages() const {
@@ -187,14 +192,16 @@ std::vector<int> PagePreview::VisiblePages() const {
     const int top = verticalScrollBar()->value();
     const int firstRow = std::max(0, static_cast<int>((top - Gap) / rowHeight));
     const int lastRow = static_cast<int>((top + viewport()->height()) / rowHeight);
-    const QRect seen(horizontalScrollBar()->value(), top, viewport()->width(), viewport()->height());
+    const QRectF seen(horizontalScrollBar()->value(), top, viewport()->width(), viewport()->height());
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = 0; col < cols; ++col) {
             const int index = row * cols + col;
             if (index >= PageCount()) {
                 return visible;
             }
-            if (PageRect(index).intersects(seen)) {
+            // A sliver of a pixel at the edge of the view is not worth a page painted.
+            const QRectF shown = PageRectF(index).intersected(seen);
+            if (shown.width() >= 1 && shown.height() >= 1) {
                 visible.push_back(index);
             }
         }

@@ -71,6 +71,7 @@ private:
     QSizeF PageOnScreen() const;
     qreal Scale() const; // screen pixels per pixel of the layout
     QRect PageRect(int index) const; // in content coordinates
+    QRectF PageRectF(int index) const;
     std::vector<int> VisiblePages() const;
     const QImage* CachedImage(int index);
     const QImage& PaintPage(int index);

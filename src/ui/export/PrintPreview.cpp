@@ -46,11 +46,16 @@ void SetUp(QPrinter& printer, const ExportDocument& document) {
     printer.setCreator(QStringLiteral("Korvalen"));
 }
 
-// Qt's own pictures of the preview's tools, where the style has none.
+// The icon theme's picture of a tool, else the one Qt's print support carries for it.
 QIcon ToolIcon(const char* theme, const char* picture) {
-    const QString builtIn =
-        QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-24.png").arg(QLatin1String(picture));
-    return QIcon::fromTheme(QLatin1String(theme), QIcon(builtIn));
+    QIcon icon = QIcon::fromTheme(QLatin1String(theme));
+    if (icon.isNull()) {
+        const QString builtIn = QStringLiteral(":/qt-project.org/dialogs/qprintpreviewdialog/images/%1-%2.png");
+        for (int size : {24, 32}) {
+            icon.addFile(builtIn.arg(QLatin1String(picture)).arg(size), QSize(size, size));
+        }
+    }
+    return icon;
 }
 
 constexpr int ZoomPercents[] = {12, 25, 50, 75, 100, 125, 150, 200, 400, 800};
@@ -71,11 +76,11 @@ public:
         layout->addWidget(tools);
         layout->addWidget(view_, 1);
 
-        fitWidth_ = Tool(tools, "FitWidth", "По ширине", "zoom-fit-width", "fit-width", [this] {
+        fitWidth_ = Tool(tools, "FitWidth", "По ширине", "zoom-fit-width", "zoom-fit-width", [this] {
             view_->SetFitMode(PagePreview::Fit::Width);
             Show();
         });
-        fitPage_ = Tool(tools, "FitPage", "Страница целиком", "zoom-fit-best", "fit-page", [this] {
+        fitPage_ = Tool(tools, "FitPage", "Страница целиком", "zoom-fit-best", "zoom-fit-page", [this] {
             view_->SetFitMode(PagePreview::Fit::Page);
             Show();
         });
@@ -107,9 +112,9 @@ public:
             Show();
         });
         tools->addSeparator();
-        portrait_ = Tool(tools, "Portrait", "Книжная", "", "portrait",
+        portrait_ = Tool(tools, "Portrait", "Книжная", "layout-portrait", "layout-portrait",
                          [this] { Orient(QPageLayout::Portrait); });
-        landscape_ = Tool(tools, "Landscape", "Альбомная", "", "landscape",
+        landscape_ = Tool(tools, "Landscape", "Альбомная", "layout-landscape", "layout-landscape",
                           [this] { Orient(QPageLayout::Landscape); });
         portrait_->setCheckable(true);
         landscape_->setCheckable(true);
@@ -130,18 +135,18 @@ public:
              [this] { Go(view_->CurrentPage() + Step()); });
         Tool(tools, "LastPage", "Последняя страница", "go-last", "go-last", [this] { Go(view_->PageCount()); });
         tools->addSeparator();
-        one_ = Tool(tools, "OnePage", "Одна страница", "", "view-page-one",
+        one_ = Tool(tools, "OnePage", "Одна страница", "view-pages-single", "view-pages-single",
                     [this] { Mode(PagePreview::Mode::One); });
-        two_ = Tool(tools, "TwoPages", "Две страницы", "", "view-page-sided",
+        two_ = Tool(tools, "TwoPages", "Две страницы", "view-pages-facing", "view-pages-facing",
                     [this] { Mode(PagePreview::Mode::Two); });
-        all_ = Tool(tools, "AllPages", "Все страницы", "", "view-page-multi",
+        all_ = Tool(tools, "AllPages", "Все страницы", "view-pages-overview", "view-pages-overview",
                     [this] { Mode(PagePreview::Mode::All); });
         for (QAction* action : {one_, two_, all_}) {
             action->setCheckable(true);
         }
         tools->addSeparator();
         Tool(tools, "PageSetup", "Параметры страницы", "document-page-setup", "page-setup", [this] { SetUpPage(); });
-        Tool(tools, "Print", "Печать", "document-print", "print", [this] { Print(); });
+        Tool(tools, "Print", "Печать", "document-print", "printer", [this] { Print(); });
 
         connect(view_, &PagePreview::CurrentPageChanged, this, [this](int) { Show(); });
         connect(view_, &PagePreview::ZoomChanged, this, [this](qreal) { Show(); });
@@ -297,8 +302,29 @@ bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& docu
         from = printer.fromPage() - 1;
         to = std::max(printer.fromPage(), printer.toPage());
     }
-    // A PDF is made beside its file and put in its place when whole: a cancel leaves the old one.
     const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (!target.isEmpty() && to < 0) {
+        // The whole document to a PDF file is painted as the export paints it, on every processor,
+        // and written in place of the file only when whole.
+        try {
+            return RunInBackground(parent, QStringLiteral("Печать…"), [&](WorkerProgress& progress) {
+                PdfControl control;
+                control.onPage = [&progress](int painted, int total) {
+                    progress.Report(Progress::Scale * 95 / 100 * static_cast<std::uint64_t>(painted) /
+                                    static_cast<std::uint64_t>(std::max(total, 1)));
+                    progress.Check();
+                };
+                const PdfFile pdf = MakePdf(snapshot.Document(), 0, &control, layout);
+                progress.Confirm();
+                WriteFileAtomically(FileSystemName(target), pdf.bytes);
+                progress.Report(Progress::Scale);
+            });
+        } catch (const Cancelled&) {
+            return false;
+        }
+    }
+    // Another PDF is made beside its file and put in its place when whole: a cancel leaves the old
+    // one.
     std::optional<QTemporaryFile> beside;
     if (!target.isEmpty()) {
         beside.emplace(target + QStringLiteral(".XXXXXX"));

@@ -543,8 +543,8 @@ private:
     PartBytes& bytes_;
 };
 
-void SetUpPdf(QPdfWriter& writer, const ExportDocument& document) {
-    writer.setPageLayout(ExportPageLayout());
+void SetUpPdf(QPdfWriter& writer, const ExportDocument& document, const QPageLayout& page = ExportPageLayout()) {
+    writer.setPageLayout(page);
     writer.setResolution(TablePages::Dpi);
     writer.setCreator(QStringLiteral("Korvalen"));
     writer.setTitle(document.fileName.empty()
@@ -600,9 +600,9 @@ struct Part {
 // The parts a thread takes, in turn with the others, from a shared count.
 class Worker {
 public:
-    Worker(const ExportDocument& document, const Layout& layout, std::vector<Part>& parts,
-           std::atomic<int>& next, std::atomic<bool>& stop, PdfControl* control)
-        : document_(document), layout_(layout), parts_(parts), next_(next), stop_(stop),
+    Worker(const ExportDocument& document, const QPageLayout& page, const Layout& layout,
+           std::vector<Part>& parts, std::atomic<int>& next, std::atomic<bool>& stop, PdfControl* control)
+        : document_(document), page_(page), layout_(layout), parts_(parts), next_(next), stop_(stop),
           control_(control) {}
 
     /// Paints parts until none is left, unless its fonts do not measure as `expected`.
@@ -611,7 +611,7 @@ public:
             std::string unused;
             StringSink sink(unused);
             QPdfWriter probe(&sink);
-            SetUpPdf(probe, document_);
+            SetUpPdf(probe, document_, page_);
             Page page(probe);
             if (!(CheckFonts(page, probe) == expected)) {
                 fontsDiffer_ = true;
@@ -623,7 +623,7 @@ public:
                 Part& part = parts_[i];
                 PartSink partSink(part.pdf);
                 QPdfWriter writer(&partSink);
-                SetUpPdf(writer, document_);
+                SetUpPdf(writer, document_, page_);
                 PaintOnDevice(writer, page, document_, layout_, part.from, part.to, shapes,
                               [&] {
                                   CountPage(control_);
@@ -643,6 +643,7 @@ public:
 
 private:
     const ExportDocument& document_;
+    const QPageLayout& page_;
     const Layout& layout_;
     std::vector<Part>& parts_;
     std::atomic<int>& next_;
@@ -652,12 +653,12 @@ private:
     std::exception_ptr error_;
 };
 
-PdfFile PaintInOne(const ExportDocument& document, PdfControl* control) {
+PdfFile PaintInOne(const ExportDocument& document, const QPageLayout& pageLayout, PdfControl* control) {
     PdfFile file;
     {
         StringSink sink(file.bytes);
         QPdfWriter writer(&sink);
-        SetUpPdf(writer, document);
+        SetUpPdf(writer, document, pageLayout);
         Page page(writer);
         const Layout layout = LayOut(page, document);
         ShapeCache shapes;
@@ -743,12 +744,12 @@ int PdfThreads() {
     return std::max(1, QThread::idealThreadCount());
 }
 
-PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) {
+PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control, const QPageLayout& pageLayout) {
     // The layout is made once, on a writer set up as every part's is.
     std::string unused;
     StringSink sink(unused);
     QPdfWriter writer(&sink);
-    SetUpPdf(writer, document);
+    SetUpPdf(writer, document, pageLayout);
     Page page(writer);
     const Layout layout = LayOut(page, document);
     if (parts <= 0) {
@@ -759,7 +760,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) 
         control->total = layout.pages;
     }
     if (parts <= 1) {
-        return PaintInOne(document, control);
+        return PaintInOne(document, pageLayout, control);
     }
 
     std::vector<Part> painted(parts);
@@ -771,7 +772,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) 
     const int threads = std::min(parts, PdfThreads());
     std::atomic<int> next = 0;
     std::atomic<bool> stop = false;
-    std::vector<Worker> workers(threads, Worker(document, layout, painted, next, stop, control));
+    std::vector<Worker> workers(threads, Worker(document, pageLayout, layout, painted, next, stop, control));
     int started = 0;
     {
         // The parts are taken from a shared count, so the threads that start paint them all; a
@@ -788,7 +789,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) 
         started = static_cast<int>(running.size());
     }
     if (started == 0) {
-        return PaintInOne(document, control);
+        return PaintInOne(document, pageLayout, control);
     }
     // A part stopped because another failed says Cancelled: the failure itself is told first.
     std::exception_ptr cancelled;
@@ -811,7 +812,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) 
             if (control) {
                 control->painted = 0;
             }
-            return PaintInOne(document, control);
+            return PaintInOne(document, pageLayout, control);
         }
     }
     std::vector<std::string_view> pdfs;
@@ -832,7 +833,7 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control) 
         if (control) {
             control->painted = 0;
         }
-        return PaintInOne(document, control);
+        return PaintInOne(document, pageLayout, control);
     }
     file.pages = layout.pages;
     file.parts = parts;

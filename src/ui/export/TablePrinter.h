@@ -82,12 +82,14 @@ int PdfThreads();
 /// dozen pages.
 int AutomaticPdfParts(int pages);
 
-/// The PDF file of `document` on A4 in landscape, painted in `parts` page ranges (at most one per
-/// page; 0 chooses by AutomaticPdfParts) by up to PdfThreads threads at once. Where the fonts do
+/// The PDF file of `document` on `pageLayout` (A4 in landscape by default), painted in `parts`
+/// page ranges (at most one per page; 0 chooses by AutomaticPdfParts) by up to PdfThreads threads
+/// at once. Where the fonts do
 /// not measure in other threads as in this one, the whole is painted here in one part. The grids
 /// of `document` are read from several threads at once and must not change meanwhile. Needs a
 /// QGuiApplication. `control`, when given, hears the pages painted and can stop the painting.
-PdfFile MakePdf(const ExportDocument& document, int parts = 0, PdfControl* control = nullptr);
+PdfFile MakePdf(const ExportDocument& document, int parts = 0, PdfControl* control = nullptr,
+                const QPageLayout& pageLayout = ExportPageLayout());
 
 /// MakePdf's bytes, as the export writes them. `pages`, when given, receives the page count.
 std::string FormatPdf(const ExportDocument& document, int* pages = nullptr, PdfControl* control = nullptr);

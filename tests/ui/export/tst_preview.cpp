@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -124,6 +125,7 @@ private slots:
     void CancelledExportWritesNothing_data();
     void CancelledExportWritesNothing();
     void CancelledPrintWritesNothing();
+    void PrintedRangeIsThoseExportPages();
     void ExportWritesTheTablesAsTheyWereAtTheClick();
     void WindowTakesEventsWhileTheExportRuns();
 
@@ -345,6 +347,37 @@ void PreviewTest::CancelledPrintWritesNothing() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(QByteArray::fromStdString(ReadBytes(printed.toStdString()).substr(0, 5)), QByteArray("%PDF-"));
     QCOMPARE(FilesInFolder(), QStringList({"printed.pdf"}));
+}
+
+void PreviewTest::PrintedRangeIsThoseExportPages() {
+    Tournament t;
+    Fill(t, 40);
+    const ExportDocument document = DocumentOf(t, ExportTables::Both);
+    int pages = 0;
+    const std::string pdf = dirHolder_->File("export.pdf");
+    WriteBytes(pdf, FormatPdf(document, &pages));
+    QVERIFY(pages >= 3);
+
+    const QString printed = File("range.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(ExportPageLayout());
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ProgressDialog::TheSeam().QueueAnswer(0);
+    QVERIFY(!PrintPreview::PrintInBackground(&f1(), document, printer));
+    QCOMPARE(FilesInFolder(), QStringList({"export.pdf"}));
+
+    QVERIFY(PrintPreview::PrintInBackground(&f1(), document, printer));
+    QCOMPARE(printer.outputFileName(), printed);
+    QCOMPARE(FilesInFolder(), QStringList({"export.pdf", "range.pdf"}));
+    if (!PdfPageText(printed, 1)) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    QCOMPARE(*PdfPageText(printed, 1), *PdfPageText(QString::fromStdString(pdf), 2));
+    QCOMPARE(*PdfPageText(printed, 2), *PdfPageText(QString::fromStdString(pdf), 3));
+    QCOMPARE(*PdfPageText(printed, 3), QString()); // no third page
 }
 
 void PreviewTest::ExportWritesTheTablesAsTheyWereAtTheClick() {
