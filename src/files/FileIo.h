@@ -14,9 +14,10 @@ namespace korvalen {
 inline constexpr std::uint64_t MaxReadBytes = std::uint64_t{2} << 30;
 
 /// The whole content of the regular file `path`, read by its size. An empty name fails with I/O
-/// error 105 and touches no file; a folder fails with code 5. A pipe, socket or device is refused
-/// at once with AppError naming the file (it might never end or never answer), and so is a file
-/// larger than MaxReadBytes, naming its size and the limit.
+/// error 105 and touches no file; a folder fails with code 5. A pipe, socket or device, and a file
+/// of a kernel interface such as /proc, is refused at once with RefusedFileError naming the file
+/// (it might never end, never answer, or be made up as it is read; see RequireRegularFile), and so
+/// is a file larger than MaxReadBytes, naming its size and the limit.
 std::string ReadFileBytes(const std::string& path);
 
 /// How a save puts bytes into the file it has open. The system's writer is the default; tests pass
@@ -38,8 +39,9 @@ const FileWriter& SystemFileWriter();
 /// the inode, hard links, owner, group, mode and extended attributes are kept. Where that is safe
 /// the bytes go to a new file in the same folder that replaces the old one only when complete;
 /// otherwise the file is rewritten in place after its old content was copied to a backup, which is
-/// written back if the rewrite fails. A character device (such as /dev/full) is written as it is;
-/// a pipe or socket is refused with AppError. A file whose permission bits do not let the saver
+/// written back if the rewrite fails. Only a regular file on a real file system is written: a
+/// device (such as /dev/null, which would keep nothing), a pipe, a socket and a file of a kernel
+/// interface are refused with RefusedFileError (see RequireRegularFile). A file whose permission bits do not let the saver
 /// write it is refused with code 5, for every user alike. On failure the old content is on disk,
 /// no temporary file is left, and IoError is thrown. An empty name fails with error 105.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,

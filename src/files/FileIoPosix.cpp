@@ -21,7 +21,6 @@ using posix::BaseName;
 using posix::FailRead;
 using posix::FailWrite;
 using posix::Fd;
-using posix::KindOf;
 using posix::ParentFolder;
 using posix::WriteAll;
 
@@ -45,28 +44,17 @@ public:
     }
 };
 
-// A folder reads as access denied (code 5); a pipe, socket or device might never end
-// or never answer, and a huge file would exhaust memory.
+// A folder reads as access denied (code 5); a pipe, socket or device might never end or never
+// answer, a kernel interface's file is made up as it is read, and a huge file would exhaust memory.
 void CheckReadable(const std::string& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) {
         throw IoErrorFromErrno(EISDIR);
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) +
-                               Win1251("\" нельзя открыть: это ") + KindOf(st.st_mode) +
-                               Win1251(", а не обычный файл"));
     }
     if (static_cast<std::uint64_t>(st.st_size) > MaxReadBytes) {
         throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) + Win1251("\" слишком велик: ") +
                                std::to_string(st.st_size) + Win1251(" байт, а открыть можно не более ") +
                                std::to_string(MaxReadBytes) + Win1251(" байт"));
     }
-}
-
-// A pipe would make the save wait for a reader, and a socket cannot be opened at all.
-[[noreturn]] void RefuseToSave(const std::string& path, mode_t mode) {
-    throw RefusedFileError(Win1251("В \"") + FileNameForMessage(path) + Win1251("\" нельзя сохранить: это ") +
-                           KindOf(mode) + Win1251(", а не обычный файл"));
 }
 
 // Follows symbolic links to the file a save must replace, so that the link itself survives.
@@ -285,30 +273,6 @@ void CreateByRename(const std::string& target, std::string_view bytes, const Fil
     posix::SyncFolder(ParentFolder(target));
 }
 
-// A character device (such as /dev/full) cannot be renamed over: it is written as it is.
-void WriteToDevice(const std::string& target, std::string_view bytes, const FileWriter& writer,
-                   const std::string& path) {
-    // O_NONBLOCK keeps the open from waiting, should the name have become a pipe since it was looked at.
-    Fd fd(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        FailWrite(errno, path);
-    }
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) {
-        FailWrite(errno, path);
-    }
-    if (!S_ISCHR(st.st_mode)) {
-        RefuseToSave(path, st.st_mode);
-    }
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-    if (const int err = WriteAll(writer, fd.Get(), bytes)) {
-        FailWrite(err, path);
-    }
-    if (const int err = fd.Close()) {
-        FailWrite(err, path);
-    }
-}
-
 } // namespace
 
 const FileWriter& SystemFileWriter() {
@@ -321,6 +285,7 @@ std::string ReadFileBytes(const std::string& path) {
         throw IoError(kEmptyNameCode);
     }
     // Looked at before it is opened: opening a device may act on it.
+    RequireRegularFile(path, FileUse::Read);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         FailRead(errno, path);
@@ -331,6 +296,8 @@ std::string ReadFileBytes(const std::string& path) {
     if (fd.Get() < 0) {
         FailRead(errno, path);
     }
+    // Again on what was opened: the name may have changed hands since it was looked at.
+    posix::RequireRegularOpenFile(fd.Get(), path, FileUse::Read);
     if (::fstat(fd.Get(), &st) != 0) {
         FailRead(errno, path);
     }
@@ -372,18 +339,22 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         if (errno != ENOENT) {
             FailWrite(errno, path);
         }
+        if (posix::OnKernelFileSystem(ParentFolder(target))) {
+            RefuseFile(path, FileUse::Write, PathKind::KernelFile);
+        }
         CreateByRename(target, bytes, writer, path);
         return;
     }
     if (S_ISDIR(st.st_mode)) {
         FailWrite(EISDIR, path);
     }
-    if (S_ISCHR(st.st_mode)) {
-        WriteToDevice(target, bytes, writer, path);
-        return;
-    }
+    // A device would take the bytes and keep nothing (or act on them), and a kernel interface's
+    // file takes them as a command: neither holds a table, so the save is refused, not reported done.
     if (!S_ISREG(st.st_mode)) {
-        RefuseToSave(path, st.st_mode);
+        RefuseFile(path, FileUse::Write, posix::KindOfMode(st.st_mode));
+    }
+    if (posix::OnKernelFileSystem(target)) {
+        RefuseFile(path, FileUse::Write, PathKind::KernelFile);
     }
     if (const int err = WriteDenied(target, st)) {
         FailWrite(err, path);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "files/PathChecks.h"
 #include "files/WindowsErrors.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -158,21 +159,26 @@ bool HasForbiddenCharacter(std::wstring_view base) {
     });
 }
 
-std::string KindOf(bool pipe) {
-    return pipe ? Win1251("именованный канал") : Win1251("устройство");
+PathKind DeviceKind(const std::wstring& full) {
+    return IsPipeName(full) ? PathKind::Pipe : PathKind::Device;
 }
 
-// A pipe might never end and a device never answer: neither is read.
-[[noreturn]] void RefuseToRead(const std::string& path, bool pipe) {
-    throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) +
-                           Win1251("\" нельзя открыть: это ") + KindOf(pipe) +
-                           Win1251(", а не обычный файл"));
+// What the open `handle` is: a disk file, a pipe, or a device such as a console or a port.
+PathKind KindOfHandle(HANDLE handle) {
+    switch (::GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        return PathKind::Regular;
+    case FILE_TYPE_PIPE:
+        return PathKind::Pipe;
+    default:
+        return PathKind::Device;
+    }
 }
 
-// Saving to a device or a pipe could not be taken back, and it could wait for ever.
-[[noreturn]] void RefuseToSave(const std::string& path, bool pipe) {
-    throw RefusedFileError(Win1251("В \"") + FileNameForMessage(path) + Win1251("\" нельзя сохранить: это ") +
-                           KindOf(pipe) + Win1251(", а не обычный файл"));
+// Opens `full` for no access at all, which neither waits on a pipe nor acts on a device.
+HANDLE OpenToLookAt(const std::wstring& full) {
+    return ::CreateFileW(full.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 std::wstring RandomSuffix() {
@@ -285,7 +291,7 @@ std::string ReadFileBytes(const std::string& path) {
     // Judged by its name before it is opened: opening a device or a pipe may act on it.
     const std::wstring full = FullName(path);
     if (IsDeviceName(full)) {
-        RefuseToRead(path, IsPipeName(full));
+        RefuseFile(path, FileUse::Read, DeviceKind(full));
     }
     // Others may go on writing or even delete the file meanwhile, as they may on other systems.
     Handle file(::CreateFileW(full.c_str(), GENERIC_READ,
@@ -294,9 +300,8 @@ std::string ReadFileBytes(const std::string& path) {
     if (!file.IsOpen()) {
         Fail(::GetLastError()); // a folder too: it is refused with access denied
     }
-    const DWORD type = ::GetFileType(file.Get());
-    if (type != FILE_TYPE_DISK) {
-        RefuseToRead(path, type == FILE_TYPE_PIPE);
+    if (const PathKind kind = KindOfHandle(file.Get()); kind != PathKind::Regular) {
+        RefuseFile(path, FileUse::Read, kind);
     }
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file.Get(), &size)) {
@@ -336,7 +341,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     }
     const std::wstring full = FullName(path);
     if (IsDeviceName(full)) {
-        RefuseToSave(path, IsPipeName(full));
+        RefuseFile(path, FileUse::Write, DeviceKind(full));
     }
     const auto slash = full.find_last_of(L'\\');
     const std::wstring folder = full.substr(0, slash + 1);
@@ -370,6 +375,55 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
     if (const DWORD error = file.Commit(full, exists)) {
         FailWrite(error);
     }
+}
+
+PathKind KindOfPath(const std::string& path) {
+    try {
+        if (path.empty()) {
+            return PathKind::Missing;
+        }
+        const std::wstring full = FullName(path);
+        if (IsDeviceName(full)) {
+            return DeviceKind(full);
+        }
+        const DWORD attributes = ::GetFileAttributesW(full.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return PathKind::Missing;
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return PathKind::Folder;
+        }
+        Handle file(OpenToLookAt(full));
+        return file.IsOpen() ? KindOfHandle(file.Get()) : PathKind::Regular;
+    } catch (const IoError&) {
+        return PathKind::Missing; // a name that names no file
+    }
+}
+
+void RequireRegularFile(const std::string& path, FileUse use) {
+    const PathKind kind = KindOfPath(path);
+    if (kind != PathKind::Missing && kind != PathKind::Regular && kind != PathKind::Folder) {
+        RefuseFile(path, use, kind);
+    }
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    const auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+        try {
+            if (path.empty()) {
+                return false;
+            }
+            Handle file(OpenToLookAt(FullName(path)));
+            return file.IsOpen() && ::GetFileInformationByHandle(file.Get(), &info) != 0;
+        } catch (const IoError&) {
+            return false;
+        }
+    };
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identify(a, first) && identify(b, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
 } // namespace korvalen

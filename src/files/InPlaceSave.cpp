@@ -142,6 +142,7 @@ void RewriteInPlace(const std::string& target, std::string_view bytes, const Fil
     if (::fstat(fd.Get(), &st) != 0) {
         FailWrite(errno, path);
     }
+    RequireRegularOpenFile(fd.Get(), path, FileUse::Write);
     if (!S_ISREG(st.st_mode)) {
         FailWrite(EINVAL, path);
     }

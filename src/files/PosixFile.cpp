@@ -5,6 +5,10 @@
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include "model/Cp1251.h"
@@ -36,7 +40,61 @@ std::string RandomSuffix() {
     throw IoErrorFromErrno(err);
 }
 
+#ifdef __linux__
+bool IsKernelFileSystem(const struct statfs& fs) {
+    // Compared as unsigned 32-bit numbers: f_type is signed on some architectures.
+    static constexpr unsigned long kinds[] = {
+        PROC_SUPER_MAGIC, SYSFS_MAGIC,   DEBUGFS_MAGIC,    SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC,
+        CGROUP2_SUPER_MAGIC, TRACEFS_MAGIC, BPF_FS_MAGIC, PSTOREFS_MAGIC,   EFIVARFS_MAGIC,
+        0x62656570UL, // configfs
+    };
+    const auto type = static_cast<unsigned long>(static_cast<unsigned int>(fs.f_type));
+    for (const unsigned long kind : kinds) {
+        if (type == kind) {
+            return true;
+        }
+    }
+    return false;
+}
+#endif
+
 } // namespace
+
+bool OnKernelFileSystem(const std::string& path) {
+#ifdef __linux__
+    struct statfs fs {};
+    return ::statfs(path.c_str(), &fs) == 0 && IsKernelFileSystem(fs);
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+bool OnKernelFileSystem(int fd) {
+#ifdef __linux__
+    struct statfs fs {};
+    return ::fstatfs(fd, &fs) == 0 && IsKernelFileSystem(fs);
+#else
+    (void)fd;
+    return false;
+#endif
+}
+
+void RequireRegularOpenFile(int fd, const std::string& path, FileUse use) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return; // the read or write that follows meets the same error and reports it
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        RefuseFile(path, use, KindOfMode(st.st_mode));
+    }
+    if (OnKernelFileSystem(fd)) {
+        RefuseFile(path, use, PathKind::KernelFile);
+    }
+}
 
 Fd::~Fd() {
     if (fd_ >= 0) {
@@ -95,17 +153,20 @@ std::string BaseName(const std::string& path) {
     Fail(err, false, path);
 }
 
-std::string KindOf(mode_t mode) {
+PathKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return PathKind::Regular;
+    }
+    if (S_ISDIR(mode)) {
+        return PathKind::Folder;
+    }
     if (S_ISFIFO(mode)) {
-        return Win1251("именованный канал");
+        return PathKind::Pipe;
     }
     if (S_ISSOCK(mode)) {
-        return Win1251("сокет");
+        return PathKind::Socket;
     }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return Win1251("устройство");
-    }
-    return Win1251("особый файл");
+    return PathKind::Device;
 }
 
 int CreateUniqueFile(const std::string& folder, const std::string& prefix, const std::string& suffix,

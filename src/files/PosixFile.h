@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "files/FileIo.h"
+#include "files/PathChecks.h"
 
 namespace korvalen::posix {
 
@@ -42,8 +43,17 @@ std::string BaseName(const std::string& path);
 /// The IoError for errno `err` met while saving `path`; a missing file or folder is a wrong name.
 [[noreturn]] void FailWrite(int err, const std::string& path);
 
-/// What a file that is not a plain file is, in a message: "именованный канал", "сокет", ...
-std::string KindOf(mode_t mode);
+/// What a file of `mode` is; a regular file counts as Regular wherever it lies.
+PathKind KindOfMode(mode_t mode);
+
+/// Whether `path` (links followed), or the open file `fd`, lies on a file system of a kernel
+/// interface (proc, sysfs, debugfs, securityfs, cgroup, tracefs, ...), whose files only look
+/// regular: what is read there is made up on the spot, and what is written is a command.
+bool OnKernelFileSystem(const std::string& path);
+bool OnKernelFileSystem(int fd);
+
+/// Refuses the open file `fd` unless it is a regular file on a real file system (RefuseFile).
+void RequireRegularOpenFile(int fd, const std::string& path, FileUse use);
 
 /// Creates a file of a fresh name `prefix` + 6 random characters + `suffix` in `folder`, opened
 /// with `flags` | O_CREAT | O_EXCL; returns the descriptor, or -1 with errno set. `name` receives

@@ -70,14 +70,6 @@ TEST(IoErrorTest, ErrnoMapsOntoTheCodeTableByMeaning) {
     }
 }
 
-TEST_F(FileIoPosixTest, FullDeviceIsDiskFull) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    EXPECT_EQ(CodeOf([] { WriteFileAtomically("/dev/full", "abc"); }), 101);
-    EXPECT_TRUE(fs::is_character_file("/dev/full")); // written in place, never renamed over
-}
-
 // Over both ways of saving: a file of one link is replaced by a new one, a file with a second hard
 // link is rewritten in place from a backup.
 TEST(FileIoFaultTest, AWriteFailingAfterSomeBytesKeepsTheOldFileAndLeavesNoTemporary) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "files/FileIo.h"
+#include "files/PathChecks.h"
 #include "files/TableFile.h"
 #include "files/TeamListFile.h"
 #include "model/Cp1251.h"
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+using testing::WriteBytes;
 
 // Every case gets the same bounds: an endless read would meet the memory limit within a second.
 constexpr testing::ChildLimits kLimits{1LL << 30, 5};
@@ -61,6 +63,8 @@ protected:
         ASSERT_EQ(::mkfifo(fifo_.c_str(), 0600), 0);
         socketFd_ = MakeSocket(socket_);
         ASSERT_GE(socketFd_, 0);
+        linkToProc_ = dir_.File("cpuinfo.txt");
+        fs::create_symlink("/proc/cpuinfo", linkToProc_);
         // Sparse: one byte over the limit costs no disk and no time.
         const int fd = ::open(huge_.c_str(), O_WRONLY | O_CREAT, 0600);
         ASSERT_GE(fd, 0);
@@ -70,7 +74,7 @@ protected:
     void TearDown() override { ::close(socketFd_); }
 
     TempDir dir_;
-    std::string fifo_, socket_, huge_;
+    std::string fifo_, socket_, huge_, linkToProc_;
     int socketFd_ = -1;
 };
 
@@ -84,6 +88,11 @@ TEST_F(HostileFileTest, OpeningIsRefusedAtOnceWithinBoundedMemory) {
         {"a socket", socket_, NotAFile(socket_, "сокет")},
         {"an endless stream of zeros", "/dev/zero", NotAFile("/dev/zero", "устройство")},
         {"an endless stream of noise", "/dev/urandom", NotAFile("/dev/urandom", "устройство")},
+        {"a file that proc makes up as it is read", "/proc/cpuinfo",
+         NotAFile("/proc/cpuinfo", "служебный файл ядра")},
+        {"a file of sysfs", "/sys/devices/system/cpu/online",
+         NotAFile("/sys/devices/system/cpu/online", "служебный файл ядра")},
+        {"a link to a kernel file", linkToProc_, NotAFile(linkToProc_, "служебный файл ядра")},
         {"a folder", dir_.Path().string(), "File access denied"},
         {"a file over the limit", huge_,
          Win1251("Файл \"") + huge_ +
@@ -119,12 +128,28 @@ TEST_F(HostileFileTest, OpeningIsRefusedAtOnceWithinBoundedMemory) {
     }
 }
 
-TEST_F(HostileFileTest, SavingOntoAPipeOrSocketIsRefusedAtOnce) {
+// A device or a kernel interface's file takes the bytes and keeps none of them (or acts on them):
+// a save there would count the games as saved while nothing was. Each save runs in a child, so
+// that a save wrongly let through to /proc/self/comm renames only the child.
+TEST_F(HostileFileTest, SavingOntoAPipeSocketDeviceOrKernelFileIsRefusedAtOnce) {
+    const std::string linkToNull = dir_.File("null.txt");
+    fs::create_symlink("/dev/null", linkToNull);
     const struct {
         const char* what;
         std::string path;
         const char* kind;
-    } cases[] = {{"a pipe", fifo_, "именованный канал"}, {"a socket", socket_, "сокет"}};
+    } cases[] = {
+        {"a pipe", fifo_, "именованный канал"},
+        {"a socket", socket_, "сокет"},
+        {"/dev/null", "/dev/null", "устройство"},
+        {"/dev/zero", "/dev/zero", "устройство"},
+        {"/dev/urandom", "/dev/urandom", "устройство"},
+        {"/dev/ptmx", "/dev/ptmx", "устройство"},
+        {"/dev/full", "/dev/full", "устройство"},
+        {"a link to /dev/null", linkToNull, "устройство"},
+        {"a writable file of proc", "/proc/self/comm", "служебный файл ядра"},
+        {"a new file in a folder of proc", "/proc/self/table.txt", "служебный файл ядра"},
+    };
     const struct {
         const char* what;
         std::function<void(const std::string&)> save;
@@ -141,6 +166,9 @@ TEST_F(HostileFileTest, SavingOntoAPipeOrSocketIsRefusedAtOnce) {
     for (const auto& writer : writers) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(writer.what) + " onto " + c.what);
+            if (!fs::exists(fs::path(c.path).parent_path())) {
+                continue;
+            }
             const testing::ChildOutcome outcome = RunInChild([&] { writer.save(c.path); }, kLimits);
             EXPECT_EQ(outcome.report, Win1251("В \"") + c.path + Win1251("\" нельзя сохранить: это ") +
                                           Win1251(c.kind) + Win1251(", а не обычный файл"));
@@ -149,6 +177,49 @@ TEST_F(HostileFileTest, SavingOntoAPipeOrSocketIsRefusedAtOnce) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo_));
     EXPECT_TRUE(fs::is_socket(socket_));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// The check the other file kinds of the program (the tournament file among them) make before they
+// open a name.
+TEST_F(HostileFileTest, TheKindOfANameIsToldWithoutOpeningIt) {
+    const std::string regular = dir_.File("table.txt");
+    WriteBytes(regular, "1|A||0|0|0|\r\n");
+    const std::string linkToFifo = dir_.File("link.txt");
+    fs::create_symlink(fifo_, linkToFifo);
+    const struct {
+        std::string path;
+        PathKind kind;
+    } cases[] = {
+        {regular, PathKind::Regular},
+        {dir_.File("missing.txt"), PathKind::Missing},
+        {"", PathKind::Missing},
+        {dir_.Path().string(), PathKind::Folder},
+        {fifo_, PathKind::Pipe},
+        {linkToFifo, PathKind::Pipe},
+        {socket_, PathKind::Socket},
+        {"/dev/null", PathKind::Device},
+        {"/proc/cpuinfo", PathKind::KernelFile},
+        {"/proc", PathKind::Folder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(KindOfPath(c.path), c.kind);
+        const bool refused = c.kind != PathKind::Regular && c.kind != PathKind::Missing && c.kind != PathKind::Folder;
+        for (const FileUse use : {FileUse::Read, FileUse::Write}) {
+            bool threw = false;
+            try {
+                RequireRegularFile(c.path, use);
+            } catch (const RefusedFileError& error) {
+                threw = true;
+                EXPECT_NE(std::string(error.what()).find(PathKindText(c.kind)), std::string::npos);
+            }
+            EXPECT_EQ(threw, refused);
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo_)); // looked at, never opened: a reader would have hung
+    EXPECT_THROW(RequireRegularFile("/proc/self/new.txt", FileUse::Write), RefusedFileError);
+    EXPECT_NO_THROW(RequireRegularFile(dir_.File("new.txt"), FileUse::Write));
 }
 
 } // namespace

@@ -213,8 +213,6 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
         {"disk full before the first byte", 0, same, "Disk full"},
         {"disk full half way", half, same, "Disk full"},
         {"disk full at the last byte", static_cast<long long>(newBytes.size()) - 1, same, "Disk full"},
-        {"a full device as the table file", kNoFault,
-         [](const TempDir&, const std::string&) { return "/dev/full"; }, "Disk full"},
         {"the folder vanished after the file was chosen", kNoFault,
          [](const TempDir& dir, const std::string&) {
              const fs::path folder = dir.Path() / "vanishing";
@@ -242,9 +240,6 @@ TEST(SaveKillTest, AFailedSaveKeepsTheOldTableAndTheNextSaveWorks) {
         const std::string oldBytes = ReadFileBytes(saved);
 
         const std::string target = c.fileName(dir, saved);
-        if (target == "/dev/full" && !fs::exists("/dev/full")) {
-            continue;
-        }
         const std::vector<kom> before(store.Teams.begin(), store.Teams.begin() + store.TeamCount);
         try {
             WriteTableFile(store, target, testing::FailingWriter(c.faultAfter, ENOSPC));

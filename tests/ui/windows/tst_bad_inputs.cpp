@@ -395,6 +395,18 @@ void BadInputsTest::PathsThatAreNotFiles_data() {
                                        << "socket" << cannotSave.arg("%1", socket);
     QTest::newRow("team list save: a pipe") << "Save"
                                             << "fifo" << cannotSave.arg("%1", pipe);
+    // These kept nothing of what was saved while the games counted as saved.
+    const QString kernelFile = QStringLiteral("служебный файл ядра");
+    QTest::newRow("save as: /dev/null") << "N7"
+                                        << "/dev/null" << cannotSave.arg("%1", device);
+    QTest::newRow("save as: /dev/zero") << "N7"
+                                        << "/dev/zero" << cannotSave.arg("%1", device);
+    QTest::newRow("team list save: /dev/null") << "Save"
+                                               << "/dev/null" << cannotSave.arg("%1", device);
+    QTest::newRow("open: /proc/cpuinfo") << "N5"
+                                         << "/proc/cpuinfo" << cannotOpen.arg("%1", kernelFile);
+    QTest::newRow("team list open: /proc/cpuinfo") << "Open"
+                                                   << "/proc/cpuinfo" << cannotOpen.arg("%1", kernelFile);
 }
 
 void BadInputsTest::PathsThatAreNotFiles() {
