@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "files/PathChecks.h"
 #include "model/Errors.h"
 #include "support/FileChecks.h"
 #include "support/TempDir.h"
@@ -82,6 +83,44 @@ TEST_F(FileIoTest, WriteFailuresByCodeTouchNothing) {
         EXPECT_TRUE(fs::is_empty(dir_.File("folder")));
         EXPECT_EQ(ReadBytes(dir_.File("plain.txt")), "keep");
     }
+}
+
+// What an export checks before it writes over the file its tables came from.
+TEST_F(FileIoTest, OneFileIsKnownUnderEachOfItsNames) {
+    const std::string table = dir_.File("cup.txt");
+    const std::string other = dir_.File("other.txt");
+    WriteBytes(table, "1|A||0|0|0|\r\n");
+    WriteBytes(other, "1|A||0|0|0|\r\n");
+    fs::create_hard_link(table, dir_.File("hard.txt"));
+    fs::create_directory(dir_.File("sub"));
+    bool symbolic = true;
+    try {
+        fs::create_symlink(table, dir_.File("symbolic.txt"));
+    } catch (const fs::filesystem_error&) {
+        symbolic = false; // a system that gives symbolic links only to some users
+    }
+    const struct {
+        std::string other;
+        bool same;
+    } cases[] = {
+        {table, true},
+        {dir_.File("sub/../cup.txt"), true},
+        {dir_.File("hard.txt"), true},
+        {other, false}, // the same bytes are not the same file
+        {dir_.File("missing.txt"), false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.other);
+        EXPECT_EQ(IsSameFile(table, c.other), c.same);
+        EXPECT_EQ(IsSameFile(c.other, table), c.same);
+    }
+    if (symbolic) {
+        EXPECT_TRUE(IsSameFile(dir_.File("symbolic.txt"), dir_.File("hard.txt")));
+    }
+    EXPECT_EQ(KindOfPath(table), PathKind::Regular);
+    EXPECT_EQ(KindOfPath(dir_.File("sub")), PathKind::Folder);
+    EXPECT_EQ(KindOfPath(dir_.File("missing.txt")), PathKind::Missing);
 }
 
 } // namespace

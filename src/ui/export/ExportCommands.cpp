@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+#include "files/PathChecks.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
 #include "model/Progress.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/System.h"
@@ -31,6 +34,18 @@ constexpr FilterEntry Filters[] = {
     {ExportFormat::Html, "Веб-страница HTML (*.html)", ".html"},
     {ExportFormat::Pdf, "Документ PDF (*.pdf)", ".pdf"},
 };
+
+// An export written over the file the tables come from would replace the tournament, or the team
+// list, by the export: refused, through whatever links lead there.
+void RefuseExportOnto(const std::string& exportPath, const std::string& openFile, FileKind kind) {
+    if (!IsSameFile(exportPath, openFile)) {
+        return;
+    }
+    const std::string what = kind == FileKind::TeamList ? Win1251("список команд") : Win1251("файл таблицы");
+    throw AppError(Win1251("Экспорт в \"") + FileNameForMessage(exportPath) +
+                   Win1251("\" не сделан: это тот же файл, что и ") + what + " \"" +
+                   FileNameForMessage(openFile) + Win1251("\", и экспорт заменил бы его"));
+}
 
 const FilterEntry& EntryOfFilter(const QString& filter) {
     for (const FilterEntry& entry : Filters) {
@@ -120,6 +135,7 @@ void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
     }
     const ExportTables which = entry.format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
     const std::string target = FileSystemName(path);
+    RefuseExportOnto(target, tournament.FileName(), tournament.Kind());
     const ExportSnapshot snapshot(DocumentOf(tournament, which));
     RunInBackground(parent, QStringLiteral("Экспорт…"), [&](WorkerProgress& progress) {
         WriteExport(target, entry.format, snapshot.Document(), SystemFileWriter(), &progress);
@@ -128,6 +144,7 @@ void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
 
 int ExportFromCommandLine(const CommandLine& line) {
     try {
+        RefuseExportOnto(FileSystemName(line.exportFile), FileSystemName(line.tableFile), FileKind::Table);
         Tournament tournament;
         tournament.Open(FileSystemName(line.tableFile));
         tournament.ShowStandings();

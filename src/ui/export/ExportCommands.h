@@ -41,7 +41,8 @@ FileDialog& ExportDialog();
 /// (CSV of the final table, HTML or PDF of both tables) and whose extension is added when the name
 /// lacks it, then writes the export of the tables as they are at this moment on a worker thread,
 /// with the progress dialog "Экспорт…"; the window goes on meanwhile. A cancelled dialog or a
-/// cancelled export writes nothing.
+/// cancelled export writes nothing. The open table file or team list (also under another name,
+/// through a link) is refused as the export's file.
 void ExportFromWindow(QWidget* parent, const Tournament& tournament);
 
 /// Table > "Печать…": both tables in the print preview, which prints through the print dialog on a
@@ -50,7 +51,8 @@ void PrintFromWindow(QWidget* parent, const Tournament& tournament);
 
 /// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings
 /// as their button does and writes the export. Returns 0; on failure prints the error box's text to
-/// standard error, writes nothing and returns 1. Needs a QGuiApplication (fonts for PDF) but no
+/// standard error, writes nothing and returns 1, the table file as the export's file included
+/// (through symbolic and hard links alike). Needs a QGuiApplication (fonts for PDF) but no
 /// display.
 int ExportFromCommandLine(const CommandLine& line);
 

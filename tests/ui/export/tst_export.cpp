@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "export/TableExport.h"
 #include "model/Errors.h"
@@ -111,6 +112,10 @@ private slots:
     void ProgramExportsWithoutDisplay();
     void ProgramFailureWritesNothing_data();
     void ProgramFailureWritesNothing();
+    void ProgramRefusesToExportOntoItsInput_data();
+    void ProgramRefusesToExportOntoItsInput();
+    void ExportOntoTheOpenFileIsRefused_data();
+    void ExportOntoTheOpenFileIsRefused();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -447,6 +452,95 @@ void ExportTest::ProgramFailureWritesNothing() {
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     QVERIFY(QDir(File("out.pdf")).isEmpty());
+}
+
+// The export's file and the table file are one file, under one name or through a link of either
+// kind: the export would have replaced the table.
+void ExportTest::ProgramRefusesToExportOntoItsInput_data() {
+    QTest::addColumn<QString>("exportName");
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QString>("link"); // how the second name is made: "", "symbolic", "hard"
+    QTest::newRow("the same name") << "cup.csv" << "cup.csv" << "";
+    QTest::newRow("the export's name a symbolic link to the table") << "out.csv" << "cup.csv" << "symbolic";
+    QTest::newRow("the export's name a hard link of the table") << "out.csv" << "cup.csv" << "hard";
+    QTest::newRow("the table's name a symbolic link to the export") << "cup.html" << "link.txt" << "symbolic";
+    QTest::newRow("the table's name a hard link of the export") << "cup.pdf" << "link.txt" << "hard";
+}
+
+void ExportTest::ProgramRefusesToExportOntoItsInput() {
+    QFETCH(QString, exportName);
+    QFETCH(QString, tableName);
+    QFETCH(QString, link);
+    const std::string real = dirHolder_->File("cup.txt");
+    WriteBytes(real, TwoTeamTable);
+    for (const QString& name : {exportName, tableName}) {
+        const std::string path = dirHolder_->File(name.toUtf8().constData());
+        if (link.isEmpty()) {
+            std::filesystem::rename(real, path);
+            break;
+        }
+        if (link == "symbolic") {
+            std::filesystem::create_symlink(real, path);
+        } else {
+            std::filesystem::create_hard_link(real, path);
+        }
+    }
+    const QDir folder(QString::fromStdString(dirHolder_->Path().string()));
+    const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const ProgramRun run = RunProgram(folder.path(), {"--export", exportName, tableName});
+    QCOMPARE(run.standardError, QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и файл таблицы "
+                                               "\"%2\", и экспорт заменил бы его.\n")
+                                    .arg(File(exportName.toUtf8().constData()), File(tableName.toUtf8().constData())));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QByteArray::fromStdString(ReadBytes(dirHolder_->File(tableName.toUtf8().constData()))),
+             QByteArray(TwoTeamTable));
+}
+
+// The window's export onto the table file or the team list it has open, under any of its names.
+void ExportTest::ExportOntoTheOpenFileIsRefused_data() {
+    QTest::addColumn<bool>("teamList");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("the table file") << false << "";
+    QTest::newRow("a symbolic link to the table file") << false << "symbolic";
+    QTest::newRow("a hard link of the table file") << false << "hard";
+    QTest::newRow("the team list") << true << "";
+    QTest::newRow("a hard link of the team list") << true << "hard";
+}
+
+void ExportTest::ExportOntoTheOpenFileIsRefused() {
+    QFETCH(bool, teamList);
+    QFETCH(QString, link);
+    const std::string open = dirHolder_->File(teamList ? "teams.csv" : "cup.csv");
+    const std::string bytes = teamList ? "North\r\nSouth\r\n" : TwoTeamTable;
+    WriteBytes(open, bytes);
+    if (teamList) {
+        Click(f1().Button2());
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(open));
+        Click(windows_->f2().findChild<QPushButton*>(QStringLiteral("Open")));
+    } else {
+        FileDialog::TheSeam().QueueAnswer(QString::fromStdString(open));
+        ClickMenu(f1(), "N5");
+    }
+    QCOMPARE(TakeErrors(), QStringList());
+    std::string target = open;
+    if (!link.isEmpty()) {
+        target = dirHolder_->File("other.csv");
+        if (link == "symbolic") {
+            std::filesystem::create_symlink(open, target);
+        } else {
+            std::filesystem::create_hard_link(open, target);
+        }
+    }
+    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(target), CsvFilter);
+    ClickMenu(f1(), "N13");
+    QCOMPARE(TakeErrors(),
+             QStringList{QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и %2 \"%3\", и экспорт "
+                                        "заменил бы его.")
+                             .arg(QString::fromStdString(target),
+                                  teamList ? QStringLiteral("список команд") : QStringLiteral("файл таблицы"),
+                                  QString::fromStdString(open))});
+    QCOMPARE(ReadBytes(open), bytes);
 }
 
 KORVALEN_UI_TEST_MAIN(ExportTest)
