@@ -47,4 +47,14 @@ const FileWriter& SystemFileWriter();
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const FileWriter& writer = SystemFileWriter());
 
+/// The backup that an in-place save of `path` killed half way left beside the file or in the
+/// user's state folder, when the file now holds neither the content the save began from nor the
+/// content it was writing: the file is cut and the backup holds what it held before. Empty when
+/// there is none; never throws. (Windows saves never rewrite a file in place: always empty there.)
+std::string FindInterruptedSave(const std::string& path);
+
+/// Puts the content that `backup` (found by FindInterruptedSave) holds back into `path` by a save,
+/// which then removes the backup. IoError or AppError when it cannot.
+void RestoreInterruptedSave(const std::string& path, const std::string& backup);
+
 } // namespace korvalen

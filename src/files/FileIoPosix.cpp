@@ -360,6 +360,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes, const 
         FailWrite(err, path);
     }
     if (st.st_nlink == 1 && ReplaceByRename(target, st, bytes, writer, path)) {
+        // Backups that in-place saves killed half way left of the file just replaced are old now.
+        posix::RemoveBackupsOf(target, st.st_dev, st.st_ino);
         return;
     }
     posix::RewriteInPlace(target, bytes, writer, path);

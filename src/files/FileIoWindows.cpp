@@ -407,6 +407,16 @@ void RequireRegularFile(const std::string& path, FileUse use) {
     }
 }
 
+// A save here always writes a new file and puts it in the target's place in one step: no file is
+// ever rewritten in place, so no save leaves a cut file with a backup beside it.
+std::string FindInterruptedSave(const std::string&) {
+    return {};
+}
+
+void RestoreInterruptedSave(const std::string&, const std::string&) {
+    throw IoError(2); // there is never a backup to put back
+}
+
 bool IsSameFile(const std::string& a, const std::string& b) {
     const auto identify = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
         try {

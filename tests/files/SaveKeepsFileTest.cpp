@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "files/FileIo.h"
+#include "model/Cp1251.h"
 #include "support/ChildProcess.h"
 #include "support/FileChecks.h"
 #include "support/TempDir.h"
@@ -277,6 +278,45 @@ TEST(SaveKeepsFileTest, AWritableFileInAFolderTheUserMayNotWriteIsSavedInPlace) 
         EXPECT_EQ(before.attribute, kAttributeValue);
     }
     EXPECT_TRUE(fs::is_empty(state + "/korvalen"));
+}
+
+// Neither the file's folder nor the state folder can take the backup that an in-place save needs:
+// the save says so and why for each, and writes nothing. Root, whom no folder refuses, saves as
+// the unprivileged user "nobody" in a child.
+TEST(SaveKeepsFileTest, NoFolderForTheBackupIsSaidAndTheFileIsNotTouched) {
+    TempDir dir;
+    const std::string folder = dir.File("closed");
+    const std::string locked = dir.File("locked");
+    fs::create_directory(folder);
+    fs::create_directory(locked);
+    const std::string name = folder + "/table.txt";
+    WriteBytes(name, "old");
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    const mode_t closed = root ? 0755 : 0555; // root's folders stay closed to nobody either way
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), closed), 0);
+    ASSERT_EQ(::chmod(locked.c_str(), closed), 0);
+    const std::string state = locked + "/state";
+    const std::string report = RunInChild([&] {
+                                   if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+                                       throw std::runtime_error("could not become nobody");
+                                   }
+                                   ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+                                   WriteFileAtomically(name, "new");
+                               }).report;
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(locked.c_str(), 0755);
+    if (report == "could not become nobody") {
+        GTEST_SKIP() << report;
+    }
+    EXPECT_EQ(report, Win1251("Файл \"") + name +
+                          Win1251("\" не сохранён: перед записью на его место нужна резервная копия его "
+                                  "содержимого, а сделать её негде. В папке файла: нет права на запись. В папке \"") +
+                          state + Win1251("/korvalen\": её не удалось создать (нет права на запись). Файл не изменён"));
+    EXPECT_EQ(ReadBytes(name), "old");
+    EXPECT_EQ(Listing(folder), std::set<std::string>{"table.txt"});
+    EXPECT_FALSE(fs::exists(state));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,9 @@ bool SaveInChild(const TeamStore& store, const std::string& name, std::chrono::m
 // Kills saves of a 6001-team table over a 3000-team one at random moments. A file of one link is
 // saved by writing a new file and renaming it over the old one: a kill leaves the old or the new
 // table. A file with a second hard link is rewritten in place after a backup of its old content:
-// a kill may leave it torn, but then the backup beside it holds the old table whole.
+// a kill may leave it cut, but then the next Open finds the backup and offers it, and putting it
+// back gives the old table whole. Nothing is ever cut silently: a backup left beside an old or a
+// new table is not offered, and the next complete save removes every backup of the file.
 void KillSaves(bool hardLinked) {
     TempDir dir;
     const std::string name = dir.File("table.txt");
@@ -106,6 +109,12 @@ void KillSaves(bool hardLinked) {
     const std::string newBytes = FormatTableFile(newStore.Teams.data(), newStore.TeamCount);
     ASSERT_GT(newBytes.size(), 20u << 20);
     ASSERT_NE(oldBytes, newBytes);
+    // Backups that do not fit beside the file go to the state folder: it is looked at too.
+    const std::string state = dir.File("state");
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    struct Unset {
+        ~Unset() { ::unsetenv("XDG_STATE_HOME"); }
+    } unset;
 
     WriteTableFile(oldStore, name);
     if (hardLinked) {
@@ -117,7 +126,11 @@ void KillSaves(bool hardLinked) {
         std::set<std::string> names = Listing(dir.Path());
         EXPECT_EQ(names.erase("table.txt"), 1u);
         names.erase("links");
+        names.erase("state");
         return names;
+    };
+    const auto backups = [&](const std::set<std::string>& names) {
+        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".bak"); });
     };
 
     // The kills are spread over the whole save, from before it starts to after it ended.
@@ -136,7 +149,7 @@ void KillSaves(bool hardLinked) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> delays(0, span.count());
-    int sawOld = 0, sawNew = 0, sawTorn = 0, finished = 0, staleLeft = 0;
+    int sawOld = 0, sawNew = 0, sawCut = 0, finished = 0, staleLeft = 0, backupsNotOffered = 0;
     for (int k = 0; k < kills; ++k) {
         const std::chrono::microseconds delay(delays(random));
         const bool done = SaveInChild(newStore, name, delay);
@@ -147,46 +160,175 @@ void KillSaves(bool hardLinked) {
         // Only a save that was killed may leave its temporary or backup behind, and never more than one.
         const std::set<std::string> stale = leftOver();
         ASSERT_LE(stale.size(), done ? 0u : 1u) << trace;
+        ASSERT_TRUE(!fs::exists(state + "/korvalen") || fs::is_empty(state + "/korvalen")) << trace;
         staleLeft += static_cast<int>(stale.size());
 
         const std::string now = ReadFileBytes(name);
+        const std::string offered = FindInterruptedSave(name);
         if (now == oldBytes || now == newBytes) {
             (now == newBytes ? sawNew : sawOld) += 1;
+            // Nothing was cut, so nothing is offered, whatever the kill left.
+            ASSERT_EQ(offered, "") << trace;
+            backupsNotOffered += static_cast<int>(backups(stale));
         } else {
-            ASSERT_TRUE(hardLinked) << "torn table file after a " << trace;
-            ASSERT_EQ(stale.size(), 1u) << "torn table file without a backup after a " << trace;
-            ASSERT_EQ(ReadFileBytes((dir.Path() / *stale.begin()).string()), oldBytes)
-                << "the backup does not hold the old table after a " << trace;
-            ++sawTorn;
+            ASSERT_TRUE(hardLinked) << "cut table file after a " << trace;
+            ASSERT_EQ(stale.size(), 1u) << "cut table file without a backup after a " << trace;
+            ASSERT_EQ(offered, (dir.Path() / *stale.begin()).string())
+                << "a cut table file whose backup is not offered after a " << trace;
+            ++sawCut;
+            // Every other kill the backup is put back; otherwise the next save makes it old.
+            if (sawCut % 2 == 1) {
+                RestoreInterruptedSave(name, offered);
+                ASSERT_EQ(ReadFileBytes(name), oldBytes) << trace;
+                ASSERT_FALSE(fs::exists(offered)) << trace;
+            }
         }
         if (hardLinked) {
             ASSERT_EQ(fs::hard_link_count(name), 2u) << trace;
         }
 
-        // The next save works with the stale file still beside it, and leaves nothing of its own.
+        // The next save works with the stale file still beside it, removes any backup of the file
+        // (older now than a complete save), and leaves nothing of its own.
         WriteTableFile(oldStore, name);
         ASSERT_EQ(ReadFileBytes(name), oldBytes);
-        ASSERT_EQ(leftOver(), stale);
-        for (const std::string& temp : stale) {
+        const std::set<std::string> after = leftOver();
+        ASSERT_EQ(backups(after), 0) << trace;
+        for (const std::string& temp : after) {
+            ASSERT_EQ(stale.count(temp), 1u) << trace;
             fs::remove(dir.Path() / temp);
         }
     }
     std::cout << "[ kills    ] " << (hardLinked ? "in place" : "by rename") << ": " << kills
               << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed << "): old table " << sawOld
-              << ", new table " << sawNew << ", torn with the old table in its backup " << sawTorn
-              << ", save already done " << finished << "; files left by killed saves: " << staleLeft
-              << " (removed by the test)\n";
+              << ", new table " << sawNew << ", cut with its backup offered at the next Open " << sawCut
+              << ", save already done " << finished << "; files left by killed saves: "
+              << staleLeft << " (backups among them not offered, the table being whole: " << backupsNotOffered
+              << "; each removed by the next save)\n";
     ::testing::Test::RecordProperty("kills", kills);
     ::testing::Test::RecordProperty("stale_files", staleLeft);
-    ::testing::Test::RecordProperty("torn_with_backup", sawTorn);
+    ::testing::Test::RecordProperty("cut_with_backup_offered", sawCut);
 }
 
 TEST(SaveKillTest, AKilledSaveByRenameLeavesTheOldOrTheNewTableAndTheNextSaveWorks) {
     KillSaves(false);
 }
 
-TEST(SaveKillTest, AKilledSaveInPlaceLeavesATableOrItsBackupAndTheNextSaveWorks) {
+TEST(SaveKillTest, AKilledSaveInPlaceLeavesATableOrACutOneWhoseBackupIsOfferedAndTheNextSaveWorks) {
     KillSaves(true);
+}
+
+// Saves `bytes` to `name` in a child that is killed once `budget` bytes of the new content are
+// written; as the unprivileged user "nobody" when `asNobody`. True when the kill came.
+bool KillSaveAfter(const std::string& name, const std::string& bytes, long long budget, bool asNobody,
+                   const std::string& state) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (child == 0) {
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(4);
+        }
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        try {
+            WriteFileAtomically(name, bytes, testing::KillingWriter(budget));
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// An in-place save killed at a chosen byte of the new content leaves the file cut: the next Open
+// finds the backup (beside the file, or in the state folder when the file's folder cannot take
+// it) and putting it back gives the old content; the restore, like any complete save, leaves no
+// backup behind.
+TEST(SaveKillTest, AnInPlaceSaveKilledHalfWayIsOfferedAndPutBack) {
+    const std::string oldBytes(300000, 'o');
+    const std::string newBytes(500000, 'n');
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        long long budget;
+        bool closedFolder; // the backup cannot go beside the file
+    } cases[] = {
+        {"killed before the first byte", 0, false},
+        {"killed half way", 250000, false},
+        {"killed at the last byte", 499999, false},
+        {"killed half way, the backup in the state folder", 250000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string folder = dir.File("cup");
+        fs::create_directory(folder);
+        const std::string name = folder + "/table.txt";
+        WriteBytes(name, oldBytes);
+        fs::create_hard_link(name, dir.File("second.txt")); // so that it is rewritten in place
+        const std::string state = dir.File("state");
+        fs::create_directory(state);
+        if (c.closedFolder) {
+            ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+            ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
+            ASSERT_EQ(::chmod(folder.c_str(), root ? 0755 : 0555), 0);
+            if (root) {
+                ASSERT_EQ(::chown(state.c_str(), 65534, 65534), 0);
+            }
+        }
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        ASSERT_TRUE(KillSaveAfter(name, newBytes, c.budget, c.closedFolder && root, state));
+        ::chmod(folder.c_str(), 0755);
+        const std::string now = ReadFileBytes(name);
+        EXPECT_NE(now, oldBytes);
+        EXPECT_NE(now, newBytes);
+
+        const std::string backup = FindInterruptedSave(name);
+        ASSERT_NE(backup, "");
+        EXPECT_EQ(fs::path(backup).parent_path(), c.closedFolder ? fs::path(state) / "korvalen" : fs::path(folder));
+        // Under the file's other name the cut file is the same, and so is what is offered.
+        if (!c.closedFolder) {
+            RestoreInterruptedSave(name, backup);
+            EXPECT_EQ(ReadFileBytes(dir.File("second.txt")), oldBytes);
+        } else {
+            RestoreInterruptedSave(dir.File("second.txt"), FindInterruptedSave(name));
+            EXPECT_EQ(ReadFileBytes(name), oldBytes);
+        }
+        EXPECT_FALSE(fs::exists(backup));
+        EXPECT_EQ(FindInterruptedSave(name), "");
+        EXPECT_EQ(Listing(folder), std::set<std::string>{"table.txt"});
+        ::unsetenv("XDG_STATE_HOME");
+    }
+}
+
+// A backup is offered only for the very file it backs up, and only while that file is cut.
+TEST(SaveKillTest, ABackupIsOfferedOnlyForTheCutFileItBacksUp) {
+    TempDir dir;
+    const std::string name = dir.File("table.txt");
+    WriteBytes(name, std::string(100000, 'o'));
+    fs::create_hard_link(name, dir.File("second.txt"));
+    ::setenv("XDG_STATE_HOME", dir.File("state").c_str(), 1);
+    ASSERT_TRUE(KillSaveAfter(name, std::string(200000, 'n'), 1000, false, dir.File("state")));
+    const std::string backup = FindInterruptedSave(name);
+    ASSERT_NE(backup, "");
+
+    // Another file of the same name in another folder, with the backup copied beside it.
+    fs::create_directory(dir.File("other"));
+    const std::string other = dir.File("other/table.txt");
+    WriteBytes(other, "something else");
+    fs::copy_file(backup, dir.File("other") + "/" + fs::path(backup).filename().string());
+    EXPECT_EQ(FindInterruptedSave(other), "");
+    EXPECT_THROW(RestoreInterruptedSave(other, backup), AppError);
+    EXPECT_EQ(ReadFileBytes(other), "something else");
+
+    // A complete save of the cut file makes its backup old: it is removed, not offered.
+    WriteFileAtomically(name, "saved whole");
+    EXPECT_EQ(FindInterruptedSave(name), "");
+    EXPECT_FALSE(fs::exists(backup));
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 // The failures a user meets while saving a table over an earlier one: each row states the message

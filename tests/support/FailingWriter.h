@@ -24,4 +24,17 @@ private:
     int err_;
 };
 
+#ifndef _WIN32
+/// A save's writer that lets a set number of bytes through and then kills its own process with
+/// SIGKILL, as a user's kill or a power cut at that moment would. For a save in a child process.
+class KillingWriter final : public FileWriter {
+public:
+    explicit KillingWriter(long long budget) : budget_(budget) {}
+    std::size_t Write(std::intptr_t handle, std::string_view chunk, int& error) const override;
+
+private:
+    mutable long long budget_;
+};
+#endif
+
 } // namespace korvalen::testing

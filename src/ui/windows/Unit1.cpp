@@ -32,6 +32,7 @@
 #include "ui/widgets/NameItems.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/EditMenu.h"
+#include "ui/windows/BackupQuestion.h"
 #include "ui/windows/SaveQuestion.h"
 
 namespace korvalen {
@@ -346,6 +347,7 @@ void TForm1::OpenTableFile(const QString& path) {
 }
 
 void TForm1::LoadTableFile(const QString& path) {
+    OfferBackupBeforeOpen(this, FileSystemName(path));
     BusyCursor busy;
     ProgressDialog progress(this, QStringLiteral("Открытие таблицы…"));
     tournament_.Open(FileSystemName(path), &progress);

@@ -16,6 +16,7 @@
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/EnterKey.h"
 #include "ui/widgets/NameItems.h"
+#include "ui/windows/BackupQuestion.h"
 #include "ui/windows/SaveQuestion.h"
 
 namespace korvalen {
@@ -175,6 +176,7 @@ void TForm2::OpenClick() {
     if (!chosen) {
         return;
     }
+    OfferBackupBeforeOpen(this, FileSystemName(*chosen));
     BusyCursor busy;
     ProgressDialog progress(this, QStringLiteral("Чтение списка команд…"));
     // Read whole first: a failed read leaves the store, the name and the list as they were.
