@@ -2,11 +2,17 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QSettings>
 
+#include <algorithm>
+#include <climits>
+
 #include "document/Tournament.h"
+#include "files/PathChecks.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "ui/application/KorvalenApplication.h"
@@ -36,14 +42,44 @@ void Store(const QStringList& files) {
     settings.setValue(SettingsKey, files);
 }
 
+// The longest name the system opens, in the bytes of its file names.
+#ifdef PATH_MAX
+constexpr qsizetype MaxPathBytes = PATH_MAX - 1;
+#else
+constexpr qsizetype MaxPathBytes = 32767;
+#endif
+
+// What a settings file edited by hand or damaged may hold instead of a file's name: a text longer
+// than any name the system opens (a megabyte cost seconds to lay out in the menu), a relative
+// name, or one with control characters.
+bool IsFileName(const QString& file) {
+    if (file.isEmpty() || file.size() > MaxPathBytes || !QDir::isAbsolutePath(file) ||
+        QFile::encodeName(file).size() > MaxPathBytes) {
+        return false;
+    }
+    return std::none_of(file.begin(), file.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
 QStringList Stored() {
     QStringList files;
     for (const QString& file : Settings().value(SettingsKey).toStringList()) {
-        if (!file.isEmpty() && !files.contains(file) && files.size() < RecentTables::MaxFiles) {
+        if (IsFileName(file) && !files.contains(file) && files.size() < RecentTables::MaxFiles) {
             files << file;
         }
     }
     return files;
+}
+
+// Long names are shown by their start and end, in the menu and in the messages alike.
+constexpr int CaptionCharacters = 60;
+constexpr qsizetype MessageCharacters = 120;
+
+QString ShortName(const QString& path) {
+    const QString name = QDir::toNativeSeparators(path);
+    if (name.size() <= MessageCharacters) {
+        return name;
+    }
+    return name.left(MessageCharacters / 2 - 1) + QChar(0x2026) + name.right(MessageCharacters / 2);
 }
 
 // The files remembered and not yet written, oldest first; one list for the whole program, so that
@@ -65,8 +101,17 @@ std::string MissingMessage(const QString& path) {
     const std::string why = Win1251(" не найден: он удалён, переименован или перенесён. Он убран из списка "
                                     "последних таблиц");
     // A name the code page cannot hold is left out rather than shown garbled.
-    const std::optional<std::string> name = TryToCp1251(QDir::toNativeSeparators(path));
+    const std::optional<std::string> name = TryToCp1251(ShortName(path));
     return name ? Win1251("Файл «") + *name + Win1251("»") + why : Win1251("Файл таблицы") + why;
+}
+
+// A pipe, device, folder or kernel file where the table was: said for what it is.
+std::string NotAFileMessage(const QString& path, PathKind kind) {
+    const std::string what = Win1251("это ") + PathKindText(kind) +
+                             Win1251(", а не файл таблицы. Имя убрано из списка последних таблиц");
+    const std::optional<std::string> name = TryToCp1251(ShortName(path));
+    return name ? Win1251("«") + *name + Win1251("» нельзя открыть: ") + what
+                : Win1251("Последнюю таблицу нельзя открыть: ") + what;
 }
 
 } // namespace
@@ -75,6 +120,7 @@ RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::functi
     : QObject(tableMenu), tournament_(tournament), open_(std::move(open)) {
     menu_ = tableMenu->addMenu(QStringLiteral("Последние"));
     menu_->setObjectName(QStringLiteral("Recent"));
+    menu_->setToolTipsVisible(true);
     menu_->menuAction()->setObjectName(QStringLiteral("Recent"));
     connect(menu_, &QMenu::aboutToShow, this, &RecentTables::Refresh);
     write_.setSingleShot(true);
@@ -133,11 +179,13 @@ void RecentTables::Forget(const QString& path) {
 }
 
 void RecentTables::Choose(const QString& path) {
-    if (!QFileInfo(path).isFile()) {
-        Forget(path);
-        throw AppError(MissingMessage(path));
+    const PathKind kind = KindOfPath(FileSystemName(path));
+    if (kind == PathKind::Regular) {
+        open_(path);
+        return;
     }
-    open_(path);
+    Forget(path);
+    throw AppError(kind == PathKind::Missing ? MissingMessage(path) : NotAFileMessage(path, kind));
 }
 
 void RecentTables::Refresh() {
@@ -157,10 +205,14 @@ void RecentTables::Fill(const QStringList& files) {
         empty->setEnabled(false);
         return;
     }
+    const QFontMetrics metrics(menu_->font());
+    const int width = metrics.averageCharWidth() * CaptionCharacters;
     for (const QString& file : files) {
-        QString caption = QDir::toNativeSeparators(file);
+        const QString name = QDir::toNativeSeparators(file);
+        QString caption = metrics.elidedText(name, Qt::ElideMiddle, width);
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action = menu_->addAction(caption);
+        action->setToolTip(name);
         action->setObjectName(QStringLiteral("RecentFile"));
         action->setData(file);
         connect(action, &QAction::triggered, this,

@@ -15,6 +15,8 @@ namespace korvalen {
 class Tournament;
 
 /// The last table files opened or saved, newest first, kept between runs in the user's settings.
+/// What the settings hold is checked as it is read: an entry that is no file name the system could
+/// open is dropped. The menu shows long names by their start and end.
 /// A team list file never stays in it: one that becomes the current file is taken out.
 /// A file remembered shows in the menu at once and is written to the settings a moment later, so
 /// that an Open draws its table before the settings file is rewritten; it is written at the
@@ -36,8 +38,9 @@ public:
     void Remember(const QString& path);
     /// Writes the files remembered since the last write to the settings now.
     static void Write();
-    /// The item for `path` was chosen: opens it, or, when it is no longer a file, takes it out of the
-    /// list and throws AppError saying so.
+    /// The item for `path` was chosen: opens it, or, when it is no longer a regular file, takes it
+    /// out of the list and throws AppError saying what it is now (missing, a folder, a pipe, a
+    /// device...).
     void Choose(const QString& path);
 
     /// The files newest first: those the settings hold now, with those remembered since.

@@ -16,7 +16,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <QElapsedTimer>
+#include <QFontMetrics>
+
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
@@ -97,6 +101,9 @@ private slots:
     void RecentKeepsTheLastEight();
     void ChosenRecentTableOpensAsOpenDoes();
     void MissingRecentTableIsRefusedAndRemoved();
+    void RecentEntryThatIsNoFileIsSaidForWhatItIs_data();
+    void RecentEntryThatIsNoFileIsSaidForWhatItIs();
+    void RecentEntriesAreCheckedWhenReadAndLongOnesShortened();
     void TeamListFileNeverStaysInTheList();
     void FailedSaveIsNotRemembered();
     void RecentTablesAreKeptBetweenRuns();
@@ -308,6 +315,85 @@ void DesktopTest::MissingRecentTableIsRefusedAndRemoved() {
     // The table that was open stays open.
     QCOMPARE(f1().Doc().FileName(), FileSystemName(b));
     QCOMPARE(f1().Store().TeamCount, 2);
+}
+
+// Where a table was there is now a pipe, a folder, a device or a kernel file: the message says
+// which, not that the file is missing.
+void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs_data() {
+    QTest::addColumn<QString>("path"); // "fifo" and "folder" are made in the test folder
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "fifo" << "именованный канал";
+    QTest::newRow("a folder") << "folder" << "папка";
+    QTest::newRow("a device") << "/dev/null" << "устройство";
+    QTest::newRow("a kernel file") << "/proc/cpuinfo" << "служебный файл ядра";
+}
+
+void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
+    QFETCH(QString, path);
+    QFETCH(QString, kind);
+    if (path == "fifo" || path == "folder") {
+        const std::string made = dirHolder_->File(path.toUtf8().constData());
+        if (path == "fifo") {
+            QCOMPARE(::mkfifo(made.c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_directory(made);
+        }
+        path = QString::fromStdString(made);
+    } else if (!QFileInfo::exists(path)) {
+        QSKIP("no such file here");
+    }
+    const QString table = TablePath("table.txt");
+    OpenWithDialog(table);
+    f1().Recent().Remember(path);
+    QAction* item = RecentMenu()->actions().first();
+    QCOMPARE(item->data().toString(), path);
+    QElapsedTimer timer;
+    timer.start();
+    item->trigger();
+    QVERIFY(timer.elapsed() < 1000);
+    QCOMPARE(TakeErrors(), QStringList{"«" + QDir::toNativeSeparators(path) + "» нельзя открыть: это " + kind +
+                                       ", а не файл таблицы. Имя убрано из списка последних таблиц."});
+    QCOMPARE(RecentTables::Files(), QStringList{table});
+    QCOMPARE(f1().Doc().FileName(), FileSystemName(table));
+}
+
+// A settings file edited by hand or damaged: entries that name no file the system could open are
+// dropped as they are read, and a long one that could be a name is shown by its start and end.
+void DesktopTest::RecentEntriesAreCheckedWhenReadAndLongOnesShortened() {
+    const QString table = TablePath("table.txt");
+    // Long but a name the system could take: parts of 200 characters below the test folder.
+    QString longName = QString::fromStdString(dirHolder_->Path().string());
+    while (longName.size() < 3000) {
+        longName += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    }
+    longName += QStringLiteral("/table.txt");
+    const QString huge = QLatin1Char('/') + QString(1 << 20, QLatin1Char('x'));
+    QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
+        .setValue(QStringLiteral("RecentTables"),
+                  QStringList{huge, QStringLiteral("table.txt"), QStringLiteral("/tmp/a\nb.txt"), longName, table,
+                              QString()});
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(RecentTables::Files(), (QStringList{longName, table}));
+    emit RecentMenu()->aboutToShow();
+    QCOMPARE(RecentMenu()->actions().size(), 2);
+    QAction* item = RecentMenu()->actions().first();
+    QCOMPARE(item->data().toString(), longName);
+    QVERIFY(item->text().contains(QChar(0x2026)));
+    QVERIFY(QFontMetrics(RecentMenu()->font()).horizontalAdvance(item->text()) <
+            QFontMetrics(RecentMenu()->font()).averageCharWidth() * 70);
+    QCOMPARE(item->toolTip(), QDir::toNativeSeparators(longName));
+    QCOMPARE(RecentMenu()->actions().at(1)->text(), QDir::toNativeSeparators(table));
+
+    item->trigger();
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList errors = TakeErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].size() < 250, qPrintable(errors[0]));
+    QVERIFY(errors[0].startsWith("Файл «" + QDir::toNativeSeparators(longName).left(59) + QChar(0x2026)));
+    QVERIFY(errors[0].endsWith(QStringLiteral("d/table.txt» не найден: он удалён, переименован или перенесён. Он "
+                                              "убран из списка последних таблиц.")));
+    QCOMPARE(RecentTables::Files(), QStringList{table});
 }
 
 void DesktopTest::TeamListFileNeverStaysInTheList() {
