@@ -126,9 +126,9 @@ std::optional<BackupHeader> ParseHeader(std::string_view bytes, std::size_t& len
     return header;
 }
 
-// The user's state folder, made when missing; `error` gets why it cannot be used (0 when it can
-// be, or when no folder is set at all, which an empty result says).
-std::string StateFolder(int& error) {
+// The user's state folder, made when missing if `create`; `error` gets why it cannot be used (0
+// when it can be, or when no folder is set at all, which an empty result says).
+std::string StateFolder(int& error, bool create = true) {
     error = 0;
     const char* state = std::getenv("XDG_STATE_HOME");
     std::string folder;
@@ -140,6 +140,9 @@ std::string StateFolder(int& error) {
         return {};
     }
     folder += "/korvalen";
+    if (!create) {
+        return folder;
+    }
     // Each level is made if missing; the first that cannot be made tells why the folder is missing.
     int first = 0;
     for (std::size_t slash = 1;; slash = folder.find('/', slash + 1)) {
@@ -159,9 +162,10 @@ std::string StateFolder(int& error) {
     return folder;
 }
 
-std::string StateFolder() {
+// The state folder to look for backups in, not made when missing: looking makes nothing.
+std::string ExistingStateFolder() {
     int error = 0;
-    return StateFolder(error);
+    return StateFolder(error, false);
 }
 
 // Why a folder cannot take a backup, in the user's words.
@@ -418,7 +422,7 @@ std::vector<FoundBackup> BackupsIn(const std::string& folder, bool beside, std::
 
 std::vector<FoundBackup> BackupsOf(const std::string& target, std::uint64_t device, std::uint64_t inode) {
     std::vector<FoundBackup> found = BackupsIn(ParentFolder(target), true, device, inode);
-    if (const std::string state = StateFolder(); !state.empty()) {
+    if (const std::string state = ExistingStateFolder(); !state.empty()) {
         for (FoundBackup& backup : BackupsIn(state, false, device, inode)) {
             found.push_back(std::move(backup));
         }

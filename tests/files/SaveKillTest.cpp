@@ -328,6 +328,12 @@ TEST(SaveKillTest, ABackupIsOfferedOnlyForTheCutFileItBacksUp) {
     WriteFileAtomically(name, "saved whole");
     EXPECT_EQ(FindInterruptedSave(name), "");
     EXPECT_FALSE(fs::exists(backup));
+
+    // Looking for backups makes no state folder.
+    ::setenv("XDG_STATE_HOME", dir.File("no state").c_str(), 1);
+    EXPECT_EQ(FindInterruptedSave(name), "");
+    WriteFileAtomically(other, "saved by rename");
+    EXPECT_FALSE(fs::exists(dir.File("no state")));
     ::unsetenv("XDG_STATE_HOME");
 }
 
