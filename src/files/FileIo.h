@@ -41,9 +41,10 @@ const FileWriter& SystemFileWriter();
 /// otherwise the file is rewritten in place after its old content was copied to a backup, which is
 /// written back if the rewrite fails. Only a regular file on a real file system is written: a
 /// device (such as /dev/null, which would keep nothing), a pipe, a socket and a file of a kernel
-/// interface are refused with RefusedFileError (see RequireRegularFile). A file whose permission bits do not let the saver
-/// write it is refused with code 5, for every user alike. On failure the old content is on disk,
-/// no temporary file is left, and IoError is thrown. An empty name fails with error 105.
+/// interface are refused with RefusedFileError (see RequireRegularFile). A file whose permission
+/// bits do not let the saver write it is refused with code 5, for every user alike. On failure the
+/// old content is on disk, no temporary file is left, and IoError is thrown. An empty name fails
+/// with error 105.
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          const FileWriter& writer = SystemFileWriter());
 

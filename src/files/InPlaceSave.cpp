@@ -104,7 +104,7 @@ std::optional<BackupHeader> ParseHeader(std::string_view bytes, std::size_t& len
     BackupHeader header;
     std::string text;
     const std::pair<const char*, std::uint64_t*> numbers[] = {
-        {"device", &header.device},     {"inode", &header.inode},      {"old-size", &header.oldSize},
+        {"device", &header.device},    {"inode", &header.inode},      {"old-size", &header.oldSize},
         {"old-hash", &header.oldHash}, {"new-size", &header.newSize}, {"new-hash", &header.newHash}};
     for (const auto& [key, value] : numbers) {
         if (!field(key, text) || !number(text, *value)) {
@@ -208,8 +208,8 @@ int CopyContent(int from, int to, off_t size, off_t offset, Hash* hash) {
             hash->Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
         }
         for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done),
-                                         offset + at + done);
+            const ssize_t put =
+                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), offset + at + done);
             if (put < 0 && errno == EINTR) {
                 continue;
             }
@@ -314,8 +314,8 @@ private:
         std::string text = FormatHeader(header);
         offset_ = static_cast<off_t>(text.size());
         int err = ::pwrite(fd_.Get(), text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()) ? 0
-                  : errno != 0                                                                  ? errno
-                                                                                                : ENOSPC;
+                  : errno != 0 ? errno
+                               : ENOSPC;
         if (err == 0) {
             err = CopyContent(fd, fd_.Get(), size_, offset_, &hash);
         }

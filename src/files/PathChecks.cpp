@@ -30,7 +30,8 @@ void RefuseFile(const std::string& path, FileUse use, PathKind kind) {
         throw RefusedFileError(Win1251("Файл \"") + FileNameForMessage(path) + Win1251("\" нельзя открыть") +
                                what);
     }
-    throw RefusedFileError(Win1251("В \"") + FileNameForMessage(path) + Win1251("\" нельзя сохранить") + what);
+    throw RefusedFileError(Win1251("В \"") + FileNameForMessage(path) + Win1251("\" нельзя сохранить") +
+                           what);
 }
 
 } // namespace korvalen

@@ -8,10 +8,10 @@ namespace korvalen {
 
 /// What stands under a name, links followed.
 enum class PathKind {
-    Missing,    // nothing, or a name that cannot be looked up
-    Regular,    // a plain file on a real file system
+    Missing, // nothing, or a name that cannot be looked up
+    Regular, // a plain file on a real file system
     Folder,
-    Pipe,       // a named pipe (FIFO)
+    Pipe, // a named pipe (FIFO)
     Socket,
     Device,     // a character or block device, or a name of Windows' device space
     KernelFile, // a file of a kernel interface (proc, sysfs, debugfs, securityfs, cgroup, ...)

@@ -44,8 +44,8 @@ std::string RandomSuffix() {
 bool IsKernelFileSystem(const struct statfs& fs) {
     // Compared as unsigned 32-bit numbers: f_type is signed on some architectures.
     static constexpr unsigned long kinds[] = {
-        PROC_SUPER_MAGIC, SYSFS_MAGIC,   DEBUGFS_MAGIC,    SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC,
-        CGROUP2_SUPER_MAGIC, TRACEFS_MAGIC, BPF_FS_MAGIC, PSTOREFS_MAGIC,   EFIVARFS_MAGIC,
+        PROC_SUPER_MAGIC,    SYSFS_MAGIC,   DEBUGFS_MAGIC, SECURITYFS_MAGIC, CGROUP_SUPER_MAGIC,
+        CGROUP2_SUPER_MAGIC, TRACEFS_MAGIC, BPF_FS_MAGIC,  PSTOREFS_MAGIC,   EFIVARFS_MAGIC,
         0x62656570UL, // configfs
     };
     const auto type = static_cast<unsigned long>(static_cast<unsigned int>(fs.f_type));

@@ -205,7 +205,8 @@ TEST_F(HostileFileTest, TheKindOfANameIsToldWithoutOpeningIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(KindOfPath(c.path), c.kind);
-        const bool refused = c.kind != PathKind::Regular && c.kind != PathKind::Missing && c.kind != PathKind::Folder;
+        const bool refused =
+            c.kind != PathKind::Regular && c.kind != PathKind::Missing && c.kind != PathKind::Folder;
         for (const FileUse use : {FileUse::Read, FileUse::Write}) {
             bool threw = false;
             try {

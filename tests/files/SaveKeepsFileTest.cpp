@@ -310,10 +310,12 @@ TEST(SaveKeepsFileTest, NoFolderForTheBackupIsSaidAndTheFileIsNotTouched) {
     if (report == "could not become nobody") {
         GTEST_SKIP() << report;
     }
-    EXPECT_EQ(report, Win1251("Файл \"") + name +
-                          Win1251("\" не сохранён: перед записью на его место нужна резервная копия его "
-                                  "содержимого, а сделать её негде. В папке файла: нет права на запись. В папке \"") +
-                          state + Win1251("/korvalen\": её не удалось создать (нет права на запись). Файл не изменён"));
+    EXPECT_EQ(report,
+              Win1251("Файл \"") + name +
+                  Win1251("\" не сохранён: перед записью на его место нужна резервная копия его "
+                          "содержимого, а сделать её негде. В папке файла: нет права на запись. В папке \"") +
+                  state +
+                  Win1251("/korvalen\": её не удалось создать (нет права на запись). Файл не изменён"));
     EXPECT_EQ(ReadBytes(name), "old");
     EXPECT_EQ(Listing(folder), std::set<std::string>{"table.txt"});
     EXPECT_FALSE(fs::exists(state));

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -130,7 +130,8 @@ void KillSaves(bool hardLinked) {
         return names;
     };
     const auto backups = [&](const std::set<std::string>& names) {
-        return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".bak"); });
+        return std::count_if(names.begin(), names.end(),
+                             [](const std::string& n) { return n.ends_with(".bak"); });
     };
 
     // The kills are spread over the whole save, from before it starts to after it ended.
@@ -201,8 +202,8 @@ void KillSaves(bool hardLinked) {
     std::cout << "[ kills    ] " << (hardLinked ? "in place" : "by rename") << ": " << kills
               << " kills over 0.." << span.count() / 1000 << " ms (seed " << seed << "): old table " << sawOld
               << ", new table " << sawNew << ", cut with its backup offered at the next Open " << sawCut
-              << ", save already done " << finished << "; files left by killed saves: "
-              << staleLeft << " (backups among them not offered, the table being whole: " << backupsNotOffered
+              << ", save already done " << finished << "; files left by killed saves: " << staleLeft
+              << " (backups among them not offered, the table being whole: " << backupsNotOffered
               << "; each removed by the next save)\n";
     ::testing::Test::RecordProperty("kills", kills);
     ::testing::Test::RecordProperty("stale_files", staleLeft);
@@ -288,7 +289,8 @@ TEST(SaveKillTest, AnInPlaceSaveKilledHalfWayIsOfferedAndPutBack) {
 
         const std::string backup = FindInterruptedSave(name);
         ASSERT_NE(backup, "");
-        EXPECT_EQ(fs::path(backup).parent_path(), c.closedFolder ? fs::path(state) / "korvalen" : fs::path(folder));
+        EXPECT_EQ(fs::path(backup).parent_path(),
+                  c.closedFolder ? fs::path(state) / "korvalen" : fs::path(folder));
         // Under the file's other name the cut file is the same, and so is what is offered.
         if (!c.closedFolder) {
             RestoreInterruptedSave(name, backup);

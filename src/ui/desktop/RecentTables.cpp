@@ -57,7 +57,8 @@ bool IsFileName(const QString& file) {
         QFile::encodeName(file).size() > MaxPathBytes) {
         return false;
     }
-    return std::none_of(file.begin(), file.end(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+    return std::none_of(file.begin(), file.end(),
+                        [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
 }
 
 QStringList Stored() {

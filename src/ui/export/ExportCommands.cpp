@@ -147,11 +147,12 @@ int ExportFromCommandLine(const CommandLine& line) {
         RefuseExportOnto(FileSystemName(line.exportFile), FileSystemName(line.tableFile), FileKind::Table);
         // There is no one to ask whether to put the backup back: a cut table is not exported as if whole.
         if (const std::string backup = FindInterruptedSave(FileSystemName(line.tableFile)); !backup.empty()) {
-            throw AppError(Win1251("Файл \"") + FileNameForMessage(FileSystemName(line.tableFile)) +
-                           Win1251("\" был сохранён не полностью, и экспорт не сделан. Его прежнее содержимое "
-                                   "в резервной копии \"") +
-                           FileNameForMessage(backup) +
-                           Win1251("\"; откройте файл в Korvalen, чтобы восстановить его из неё"));
+            throw AppError(
+                Win1251("Файл \"") + FileNameForMessage(FileSystemName(line.tableFile)) +
+                Win1251("\" был сохранён не полностью, и экспорт не сделан. Его прежнее содержимое "
+                        "в резервной копии \"") +
+                FileNameForMessage(backup) +
+                Win1251("\"; откройте файл в Korvalen, чтобы восстановить его из неё"));
         }
         Tournament tournament;
         tournament.Open(FileSystemName(line.tableFile));

@@ -52,8 +52,8 @@ void PrintFromWindow(QWidget* parent, const Tournament& tournament);
 /// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings
 /// as their button does and writes the export. Returns 0; on failure prints the error box's text to
 /// standard error, writes nothing and returns 1, the table file as the export's file included
-/// (through symbolic and hard links alike), and a table file that a killed save left cut. Needs a QGuiApplication (fonts for PDF) but no
-/// display.
+/// (through symbolic and hard links alike), and a table file that a killed save left cut. Needs a
+/// QGuiApplication (fonts for PDF) but no display.
 int ExportFromCommandLine(const CommandLine& line);
 
 } // namespace korvalen

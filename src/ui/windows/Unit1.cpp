@@ -31,8 +31,8 @@
 #include "ui/widgets/HistoryLabel.h"
 #include "ui/widgets/NameItems.h"
 #include "ui/widgets/ScoreEdit.h"
-#include "ui/windows/EditMenu.h"
 #include "ui/windows/BackupQuestion.h"
+#include "ui/windows/EditMenu.h"
 #include "ui/windows/SaveQuestion.h"
 
 namespace korvalen {

@@ -322,10 +322,14 @@ void DesktopTest::MissingRecentTableIsRefusedAndRemoved() {
 void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs_data() {
     QTest::addColumn<QString>("path"); // "fifo" and "folder" are made in the test folder
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a pipe") << "fifo" << "именованный канал";
-    QTest::newRow("a folder") << "folder" << "папка";
-    QTest::newRow("a device") << "/dev/null" << "устройство";
-    QTest::newRow("a kernel file") << "/proc/cpuinfo" << "служебный файл ядра";
+    QTest::newRow("a pipe") << "fifo"
+                            << "именованный канал";
+    QTest::newRow("a folder") << "folder"
+                              << "папка";
+    QTest::newRow("a device") << "/dev/null"
+                              << "устройство";
+    QTest::newRow("a kernel file") << "/proc/cpuinfo"
+                                   << "служебный файл ядра";
 }
 
 void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
@@ -351,8 +355,8 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
     timer.start();
     item->trigger();
     QVERIFY(timer.elapsed() < 1000);
-    QCOMPARE(TakeErrors(), QStringList{"«" + QDir::toNativeSeparators(path) + "» нельзя открыть: это " + kind +
-                                       ", а не файл таблицы. Имя убрано из списка последних таблиц."});
+    QCOMPARE(TakeErrors(), QStringList{"«" + QDir::toNativeSeparators(path) + "» нельзя открыть: это " +
+                                       kind + ", а не файл таблицы. Имя убрано из списка последних таблиц."});
     QCOMPARE(RecentTables::Files(), QStringList{table});
     QCOMPARE(f1().Doc().FileName(), FileSystemName(table));
 }
@@ -370,8 +374,8 @@ void DesktopTest::RecentEntriesAreCheckedWhenReadAndLongOnesShortened() {
     const QString huge = QLatin1Char('/') + QString(1 << 20, QLatin1Char('x'));
     QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
         .setValue(QStringLiteral("RecentTables"),
-                  QStringList{huge, QStringLiteral("table.txt"), QStringLiteral("/tmp/a\nb.txt"), longName, table,
-                              QString()});
+                  QStringList{huge, QStringLiteral("table.txt"), QStringLiteral("/tmp/a\nb.txt"), longName,
+                              table, QString()});
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(RecentTables::Files(), (QStringList{longName, table}));
@@ -391,8 +395,9 @@ void DesktopTest::RecentEntriesAreCheckedWhenReadAndLongOnesShortened() {
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].size() < 250, qPrintable(errors[0]));
     QVERIFY(errors[0].startsWith("Файл «" + QDir::toNativeSeparators(longName).left(59) + QChar(0x2026)));
-    QVERIFY(errors[0].endsWith(QStringLiteral("d/table.txt» не найден: он удалён, переименован или перенесён. Он "
-                                              "убран из списка последних таблиц.")));
+    QVERIFY(
+        errors[0].endsWith(QStringLiteral("d/table.txt» не найден: он удалён, переименован или перенесён. Он "
+                                          "убран из списка последних таблиц.")));
     QCOMPARE(RecentTables::Files(), QStringList{table});
 }
 

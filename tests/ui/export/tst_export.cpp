@@ -464,11 +464,21 @@ void ExportTest::ProgramRefusesToExportOntoItsInput_data() {
     QTest::addColumn<QString>("exportName");
     QTest::addColumn<QString>("tableName");
     QTest::addColumn<QString>("link"); // how the second name is made: "", "symbolic", "hard"
-    QTest::newRow("the same name") << "cup.csv" << "cup.csv" << "";
-    QTest::newRow("the export's name a symbolic link to the table") << "out.csv" << "cup.csv" << "symbolic";
-    QTest::newRow("the export's name a hard link of the table") << "out.csv" << "cup.csv" << "hard";
-    QTest::newRow("the table's name a symbolic link to the export") << "cup.html" << "link.txt" << "symbolic";
-    QTest::newRow("the table's name a hard link of the export") << "cup.pdf" << "link.txt" << "hard";
+    QTest::newRow("the same name") << "cup.csv"
+                                   << "cup.csv"
+                                   << "";
+    QTest::newRow("the export's name a symbolic link to the table") << "out.csv"
+                                                                    << "cup.csv"
+                                                                    << "symbolic";
+    QTest::newRow("the export's name a hard link of the table") << "out.csv"
+                                                                << "cup.csv"
+                                                                << "hard";
+    QTest::newRow("the table's name a symbolic link to the export") << "cup.html"
+                                                                    << "link.txt"
+                                                                    << "symbolic";
+    QTest::newRow("the table's name a hard link of the export") << "cup.pdf"
+                                                                << "link.txt"
+                                                                << "hard";
 }
 
 void ExportTest::ProgramRefusesToExportOntoItsInput() {
@@ -492,9 +502,10 @@ void ExportTest::ProgramRefusesToExportOntoItsInput() {
     const QDir folder(QString::fromStdString(dirHolder_->Path().string()));
     const QStringList before = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const ProgramRun run = RunProgram(folder.path(), {"--export", exportName, tableName});
-    QCOMPARE(run.standardError, QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и файл таблицы "
-                                               "\"%2\", и экспорт заменил бы его.\n")
-                                    .arg(File(exportName.toUtf8().constData()), File(tableName.toUtf8().constData())));
+    QCOMPARE(run.standardError,
+             QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и файл таблицы "
+                            "\"%2\", и экспорт заменил бы его.\n")
+                 .arg(File(exportName.toUtf8().constData()), File(tableName.toUtf8().constData())));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     QCOMPARE(QByteArray::fromStdString(ReadBytes(dirHolder_->File(tableName.toUtf8().constData()))),
@@ -538,12 +549,13 @@ void ExportTest::ExportOntoTheOpenFileIsRefused() {
     }
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(target), CsvFilter);
     ClickMenu(f1(), "N13");
-    QCOMPARE(TakeErrors(),
-             QStringList{QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и %2 \"%3\", и экспорт "
-                                        "заменил бы его.")
-                             .arg(QString::fromStdString(target),
-                                  teamList ? QStringLiteral("список команд") : QStringLiteral("файл таблицы"),
-                                  QString::fromStdString(open))});
+    QCOMPARE(
+        TakeErrors(),
+        QStringList{QStringLiteral("Экспорт в \"%1\" не сделан: это тот же файл, что и %2 \"%3\", и экспорт "
+                                   "заменил бы его.")
+                        .arg(QString::fromStdString(target),
+                             teamList ? QStringLiteral("список команд") : QStringLiteral("файл таблицы"),
+                             QString::fromStdString(open))});
     QCOMPARE(ReadBytes(open), bytes);
 }
 
@@ -569,10 +581,11 @@ void ExportTest::ProgramRefusesACutTable() {
     QVERIFY(!backup.empty());
     const ProgramRun run =
         RunProgram(QString::fromStdString(dirHolder_->Path().string()), {"--export", "out.csv", "cup.txt"});
-    QCOMPARE(run.standardError,
-             QStringLiteral("Файл \"%1\" был сохранён не полностью, и экспорт не сделан. Его прежнее содержимое в "
-                            "резервной копии \"%2\"; откройте файл в Korvalen, чтобы восстановить его из неё.\n")
-                 .arg(QString::fromStdString(table), QString::fromStdString(backup)));
+    QCOMPARE(
+        run.standardError,
+        QStringLiteral("Файл \"%1\" был сохранён не полностью, и экспорт не сделан. Его прежнее содержимое в "
+                       "резервной копии \"%2\"; откройте файл в Korvalen, чтобы восстановить его из неё.\n")
+            .arg(QString::fromStdString(table), QString::fromStdString(backup)));
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!QFile::exists(File("out.csv")));
 }

@@ -337,7 +337,8 @@ void TableCommandsTest::OpenOfACutFileOffersItsBackup() {
     QCOMPARE(TakeErrors(), QStringList());
     const auto asked = QuestionBox::TheSeam().TakeAsked();
     QCOMPARE(asked.size(), std::size_t(1));
-    QCOMPARE(asked[0].text, QStringLiteral("Файл был сохранён не полностью. Восстановить из резервной копии?"));
+    QCOMPARE(asked[0].text,
+             QStringLiteral("Файл был сохранён не полностью. Восстановить из резервной копии?"));
     QVERIFY(asked[0].buttons == QuestionBox::Buttons::YesNo);
     QCOMPARE(ReadBytes(file), accept ? old : cut);
     QCOMPARE(FindInterruptedSave(file).empty(), accept);
