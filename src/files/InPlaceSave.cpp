@@ -303,13 +303,28 @@ public:
 private:
     // Returns errno or 0; on failure nothing is left in `folder`.
     int TryIn(const std::string& folder, const std::string& prefix, int fd, BackupHeader header) {
-        fd_.Reset(CreateUniqueFile(folder, prefix, std::string(kBackupSuffix), O_RDWR, 0600, name_));
-        if (fd_.Get() < 0) {
-            name_.clear();
-            return errno;
+        // Where the system allows, the backup has no name until it is complete, so that a kill
+        // while it is made leaves nothing; elsewhere it is named at once.
+        bool unnamed = false;
+#ifdef O_TMPFILE
+        static const bool canLinkByFd = ::access("/proc/self/fd", X_OK) == 0;
+        if (canLinkByFd) {
+            fd_.Reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+            unnamed = fd_.Get() >= 0;
+            if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                return errno;
+            }
         }
-        // The header goes first, so that a backup cut short still names its file, and the next
-        // save removes it; only its content's hash, put in once the content is copied, is missing.
+#endif
+        if (!unnamed) {
+            fd_.Reset(CreateUniqueFile(folder, prefix, std::string(kBackupSuffix), O_RDWR, 0600, name_));
+            if (fd_.Get() < 0) {
+                name_.clear();
+                return errno;
+            }
+        }
+        // The header goes first, so that a named backup cut short still names its file, and the
+        // next save removes it; only its content's hash, put in once the content is copied, is missing.
         Hash hash;
         std::string text = FormatHeader(header);
         offset_ = static_cast<off_t>(text.size());
@@ -330,10 +345,30 @@ private:
         if (err == 0 && ::fsync(fd_.Get()) != 0) {
             err = errno;
         }
+        if (err == 0 && unnamed) {
+            err = GiveName(folder, prefix);
+        }
         if (err != 0) {
             Remove();
         }
         return err;
+    }
+
+    // Names the complete unnamed backup, durably, before the file it backs up is touched.
+    int GiveName(const std::string& folder, const std::string& prefix) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_.Get());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = UniqueName(folder, prefix) + std::string(kBackupSuffix);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                SyncFolder(folder);
+                return 0;
+            }
+            if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        return EEXIST;
     }
 
     int CopyBackContent(int fd) const {
