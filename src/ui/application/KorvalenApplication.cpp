@@ -17,6 +17,7 @@ KorvalenApplication::KorvalenApplication(int& argc, char** argv) : QApplication(
     setApplicationVersion(QStringLiteral(KORVALEN_VERSION));
     setWindowIcon(AppIcon());
     InstallQtRussian(*this);
+    InstallQtRussianSupplement(*this);
 }
 
 QString KorvalenApplication::Title() {

@@ -11,4 +11,8 @@ namespace korvalen {
 /// False when it is not there: Qt's texts stay English and the program runs all the same.
 bool InstallQtRussian(QCoreApplication& app, const QString& folder = QString());
 
+/// Installs into `app`, once, our own Russian for the few texts of Qt's file dialogs that Qt's
+/// translation lacks ("Folder" in the type column among them).
+void InstallQtRussianSupplement(QCoreApplication& app);
+
 } // namespace korvalen

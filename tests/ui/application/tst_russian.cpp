@@ -2,6 +2,12 @@
 // buttons of the error box and the questions, which keep the texts they always had.
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -63,6 +69,8 @@ private slots:
     }
 
     void FileDialogReadsRussian();
+    void FileDialogsShowNoEnglish_data();
+    void FileDialogsShowNoEnglish();
     void EditMenuReadsRussian();
     void BoxesKeepTheirButtons();
     void MissingTranslationIsNoError();
@@ -81,6 +89,84 @@ void RussianTest::FileDialogReadsRussian() {
     QCOMPARE(dialog.Execute(nullptr), std::nullopt);
     QCOMPARE(fileName.remove(QLatin1Char('&')), QStringLiteral("Имя файла:"));
     QVERIFY2(!lookIn.contains(QStringLiteral("Look")), qPrintable(lookIn));
+}
+
+// What the file dialogs show under a Russian locale, listed: labels, buttons and their tips, the
+// header with its menu, the names and the type column; no English word of Qt's may remain.
+void RussianTest::FileDialogsShowNoEnglish_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("open") << int(FileDialog::Mode::Open);
+    QTest::newRow("save") << int(FileDialog::Mode::Save);
+}
+
+void RussianTest::FileDialogsShowNoEnglish() {
+    QFETCH(int, mode);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sub")));
+    QFile file(dir.filePath(QStringLiteral("cup.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("1|A||0|0|0|\r\n");
+    file.close();
+    FileDialog dialog(QStringLiteral("SD"), FileDialog::Mode(mode), QStringLiteral("*.txt"),
+                      dir.filePath(QStringLiteral("cup.txt")));
+    QStringList shown;
+    QString folderType;
+    WhenShown(
+        [&](QWidget* modal) {
+            static_cast<QFileDialog*>(modal)->setViewMode(QFileDialog::Detail);
+            auto* tree = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QAbstractItemModel* model = tree->model();
+            if (!QTest::qWaitFor([&] { return model->rowCount(tree->rootIndex()) == 2; }, 10000)) {
+                return;
+            }
+            for (QWidget* widget : modal->findChildren<QWidget*>()) {
+                shown << widget->toolTip();
+                if (auto* label = qobject_cast<QLabel*>(widget)) {
+                    shown << label->text();
+                } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                    shown << button->text();
+                } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                    for (int i = 0; i < combo->count(); ++i) {
+                        shown << combo->itemText(i);
+                    }
+                }
+                for (QAction* action : widget->actions()) {
+                    shown << action->text();
+                }
+            }
+            for (int column = 0; column < model->columnCount(tree->rootIndex()); ++column) {
+                shown << model->headerData(column, Qt::Horizontal).toString();
+                // Sizes and dates are written in the system's locale, not translated: skipped.
+                for (int row = 0; row < model->rowCount(tree->rootIndex()) && (column == 0 || column == 2); ++row) {
+                    shown << model->index(row, column, tree->rootIndex()).data().toString();
+                }
+            }
+            for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row) {
+                if (model->index(row, 0, tree->rootIndex()).data().toString() == QStringLiteral("Sub")) {
+                    folderType = model->index(row, 2, tree->rootIndex()).data().toString();
+                }
+            }
+        },
+        [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    QCOMPARE(dialog.Execute(nullptr), std::nullopt);
+    QLocale::setDefault(before);
+    QVERIFY(shown.size() > 20);
+    QCOMPARE(folderType, QStringLiteral("Папка"));
+    // Latin letters are allowed only in the names the dialog was given.
+    QStringList english;
+    for (QString text : shown) {
+        text.remove(QLatin1Char('&'));
+        for (const QString& given : {dir.path(), QStringLiteral("Sub"), QStringLiteral("cup.txt"), QStringLiteral("*.txt")}) {
+            text.remove(given);
+        }
+        if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) {
+            english << text;
+        }
+    }
+    english.removeDuplicates();
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(" | "))));
 }
 
 void RussianTest::EditMenuReadsRussian() {
