@@ -12,7 +12,13 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <fstream>
+#include <mutex>
+#include <set>
+
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 namespace korvalen {
@@ -228,6 +234,51 @@ TEST(UsableProcessors, FollowTheProcessorsTheProcessMayRunOn) {
             CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
             const bool pinned = sched_setaffinity(0, sizeof one, &one) == 0;
             std::_Exit(pinned && UsableProcessors() == 1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+#endif
+
+#if defined(__linux__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// Work to spread over several threads: every item once, and the threads that ran pieces.
+bool RunsEveryItemOnce(int workers, std::set<std::thread::id>& threads) {
+    std::vector<std::atomic<int>> runs(400);
+    std::mutex mutex;
+    ParallelFor(400, workers, 4, [&](int, int begin, int end) {
+        {
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        for (int i = begin; i < end; ++i) {
+            ++runs[static_cast<std::size_t>(i)];
+        }
+    });
+    return std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r.load() == 1; });
+}
+
+// While the system refuses every thread (no room left for a thread's stack), the work runs whole on
+// the caller, and once threads may start again they are used: nothing was left held by the runs
+// that could not start one. In a process of its own, started afresh, that holds no threads yet.
+TEST(ParallelFor, ThreadsThatCannotStartOnlyMeanFewerAndLeaveNothingHeld) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            const rlim_t unlimited = limit.rlim_cur;
+            limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (2 << 20);
+            std::set<std::thread::id> refused;
+            bool whole = setrlimit(RLIMIT_AS, &limit) == 0;
+            for (int run = 0; run < 3 && whole; ++run) {
+                whole = RunsEveryItemOnce(8, refused);
+            }
+            limit.rlim_cur = unlimited;
+            std::set<std::thread::id> allowed;
+            const bool wholeAgain = setrlimit(RLIMIT_AS, &limit) == 0 && RunsEveryItemOnce(8, allowed);
+            std::_Exit(whole && refused.size() == 1 && wholeAgain && allowed.size() > 1 ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
 }
