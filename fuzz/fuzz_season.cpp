@@ -144,7 +144,7 @@ std::string Score(Input& in) {
     return score;
 }
 
-const std::string& Field(Input& in) {
+const std::string& FieldText(Input& in) {
     static const std::string other = "-";
     switch (in.Next() % 4) {
     case 0:
@@ -200,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: {
                 const std::string winner = Name(in);
                 const std::string loser = Name(in);
-                const std::string& field = Field(in);
+                const std::string& field = FieldText(in);
                 t.RecordGame({winner, loser, field, Score(in)});
                 KORVALEN_FUZZ_CHECK(t.IsModified(), "a game left the tournament unmodified");
                 break;
