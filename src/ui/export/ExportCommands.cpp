@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 #include "files/PathChecks.h"
 #include "model/Cp1251.h"
@@ -136,9 +137,10 @@ void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
     const ExportTables which = entry.format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
     const std::string target = FileSystemName(path);
     RefuseExportOnto(target, tournament.FileName(), tournament.Kind());
-    const ExportSnapshot snapshot(DocumentOf(tournament, which));
+    auto snapshot = std::make_unique<ExportSnapshot>(DocumentOf(tournament, which));
     RunInBackground(parent, QStringLiteral("Экспорт…"), [&](WorkerProgress& progress) {
-        WriteExport(target, entry.format, snapshot.Document(), SystemFileWriter(), &progress);
+        WriteExport(target, entry.format, snapshot->Document(), SystemFileWriter(), &progress);
+        snapshot.reset(); // freed here, not on the window's thread
     });
 }
 

@@ -1,8 +1,18 @@
 #include "ui/export/ExportSnapshot.h"
 
-#include <vector>
+#include <QThread>
+
+#include <algorithm>
 
 namespace korvalen {
+
+namespace {
+
+// Below this a copy takes a few milliseconds on one thread; above it threads pay.
+constexpr int ThreadedRows = 1000;
+constexpr int MostThreads = 8;
+
+} // namespace
 
 std::unique_ptr<StringGrid> CopyOfGrid(const StringGrid& grid) {
     auto copy = std::make_unique<StringGrid>();
@@ -14,14 +24,16 @@ std::unique_ptr<StringGrid> CopyOfGrid(const StringGrid& grid) {
             copy->SetColWidth(col, grid.ColWidth(col));
         }
     }
-    std::vector<StringGrid::RowCell> cells;
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        cells.clear();
-        grid.ForEachCellInRow(row, [&](int col, std::string_view text) { cells.push_back({col, text}); });
-        if (!cells.empty()) {
-            copy->SetRow(row, cells);
-        }
-    }
+    // The copy is made while the user waits for the window: a big table's rows are copied on a
+    // few threads at once (the grid is only read meanwhile).
+    const int rows = grid.RowCount();
+    const int workers = rows < ThreadedRows ? 1 : std::clamp(QThread::idealThreadCount(), 1, MostThreads);
+    copy->FillRows(
+        0, rows,
+        [&](int row, StringGrid::RowWriter& writer) {
+            grid.ForEachCellInRow(row, [&](int col, std::string_view text) { writer.Add(col, text); });
+        },
+        workers);
     return copy;
 }
 

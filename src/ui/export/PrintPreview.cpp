@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "files/FileIo.h"
@@ -294,7 +295,7 @@ bool PrintPreview::Execute(QWidget* parent, const ExportDocument& document) {
 }
 
 bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& document, QPrinter& printer) {
-    const ExportSnapshot snapshot(document);
+    auto snapshot = std::make_unique<ExportSnapshot>(document);
     const QPageLayout layout = printer.pageLayout();
     int from = 0;
     int to = -1; // to the last page
@@ -314,7 +315,8 @@ bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& docu
                                     static_cast<std::uint64_t>(std::max(total, 1)));
                     progress.Check();
                 };
-                const PdfFile pdf = MakePdf(snapshot.Document(), 0, &control, layout);
+                const PdfFile pdf = MakePdf(snapshot->Document(), 0, &control, layout);
+                snapshot.reset(); // freed here, not on the window's thread
                 progress.Confirm();
                 WriteFileAtomically(FileSystemName(target), pdf.bytes);
                 progress.Report(Progress::Scale);
@@ -348,7 +350,7 @@ bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& docu
 
     try {
         const bool ran = RunInBackground(parent, QStringLiteral("Печать…"), [&](WorkerProgress& progress) {
-            TablePages pages(snapshot.Document(), layout);
+            TablePages pages(snapshot->Document(), layout);
             const int last = to < 0 ? pages.Count() : std::min(to, pages.Count());
             const int first = std::min(from, last);
             const int total = std::max(1, last - first);

@@ -29,6 +29,7 @@
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/export/BackgroundWork.h"
+#include "ui/export/ExportSnapshot.h"
 #include "ui/export/ExportCommands.h"
 #include "ui/export/PagePreview.h"
 #include "ui/export/PrintPreview.h"
@@ -122,6 +123,8 @@ private slots:
     void PreviewPaintsOnlyThePagesInSight();
     void PreviewPagesAreThePdfPages();
     void ToolbarLaysOutAgainAndMovesBetweenPages();
+    void CopyAtTheClickShowsWhatTheGridShows_data();
+    void CopyAtTheClickShowsWhatTheGridShows();
     void CancelledExportWritesNothing_data();
     void CancelledExportWritesNothing();
     void CancelledPrintWritesNothing();
@@ -285,6 +288,29 @@ void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
     PrintPreview::TheSeam().SetNeverShow(true);
     QVERIFY(seen);
     QCOMPARE(TakeErrors(), QStringList());
+}
+
+void PreviewTest::CopyAtTheClickShowsWhatTheGridShows_data() {
+    QTest::addColumn<int>("teams");
+    QTest::newRow("one thread") << 30;
+    QTest::newRow("rows on several threads") << 1200;
+}
+
+void PreviewTest::CopyAtTheClickShowsWhatTheGridShows() {
+    QFETCH(int, teams);
+    Tournament t;
+    Fill(t, teams);
+    for (const StringGrid* grid : {&t.SG(), &t.SG2()}) {
+        const std::unique_ptr<StringGrid> copy = CopyOfGrid(*grid);
+        QCOMPARE(copy->RowCount(), grid->RowCount());
+        QCOMPARE(copy->ColCount(), grid->ColCount());
+        QCOMPARE(copy->FixedRows(), grid->FixedRows());
+        QCOMPARE(copy->StoredCellCount(), grid->StoredCellCount());
+        QCOMPARE(FormatCsv(*copy), FormatCsv(*grid));
+        for (int col : {0, 1, teams + 2}) {
+            QCOMPARE(copy->ColWidth(col), grid->ColWidth(col));
+        }
+    }
 }
 
 void PreviewTest::CancelledExportWritesNothing_data() {
