@@ -97,12 +97,19 @@ void Measure(int teams) {
     const ExportDocument document = DocumentOf(tournament, ExportTables::Both);
     QElapsedTimer timer;
     timer.start();
+    const int laidOut = TablePages(document).Count();
+    const double layout = Ms(timer);
+    std::printf("teams %d: layout of the %d pages alone %.0f ms\n", teams, laidOut, layout);
+    LoopProbe openProbe;
+    openProbe.Start();
+    timer.start();
     PagePreview preview;
     preview.resize(1000, 700);
     preview.show();
     preview.SetDocument(document, ExportPageLayout());
     Draw(preview);
     const double first = Ms(timer);
+    const double openPause = openProbe.Stop();
     const int pages = preview.PageCount();
 
     double slowest = 0;
@@ -120,18 +127,22 @@ void Measure(int teams) {
 
     QPageLayout portrait = ExportPageLayout();
     portrait.setOrientation(QPageLayout::Portrait);
+    openProbe.Start();
     timer.start();
     preview.SetDocument(document, portrait);
     Draw(preview);
     const double orientation = Ms(timer);
+    const double orientationPause = openProbe.Stop();
     const int portraitPages = preview.PageCount();
     const std::size_t painted = preview.TakePaintedPages().size();
     const long during = ResidentKilobytes();
 
-    std::printf("teams %d: pages %d (portrait %d); first page shown %.0f ms; page by number, slowest of 5: "
-                "%.0f ms; all pages view %.0f ms; orientation change %.0f ms; pages painted %zu; "
-                "resident memory +%ld MB with the preview\n",
-                teams, pages, portraitPages, first, slowest, all, orientation, painted, (during - before) / 1024);
+    std::printf("teams %d: pages %d (portrait %d); first page shown %.0f ms (longest pause of the event "
+                "loop %.0f ms); page by number, slowest of 5: %.0f ms; all pages view %.0f ms; orientation "
+                "change %.0f ms (longest pause %.0f ms); pages painted %zu; resident memory +%ld MB with the "
+                "preview\n",
+                teams, pages, portraitPages, first, openPause, slowest, all, orientation, orientationPause, painted,
+                (during - before) / 1024);
     std::fflush(stdout);
 
     // The copy of the tables an export takes at the click, on the window's thread.

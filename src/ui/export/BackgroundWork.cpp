@@ -97,6 +97,30 @@ bool BackgroundWorkRunning() {
     return running;
 }
 
+void RunWhileDrawing(const std::function<void()>& work) {
+    QEventLoop loop;
+    std::atomic<bool> finished = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&loop, [&] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    if (!finished) {
+        // The user's clicks and keys wait: nothing they do can meet the work half done.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    QCoreApplication::removePostedEvents(&loop);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 void SetBackgroundGate(std::function<void()> gate) {
     Gate() = std::move(gate);
 }

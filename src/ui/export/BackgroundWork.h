@@ -47,6 +47,11 @@ private:
 /// call returns at once without running its work, and returns false; otherwise true.
 bool RunInBackground(QWidget* parent, const QString& label, const std::function<void(WorkerProgress&)>& work);
 
+/// Runs `work` on a worker thread while the window's thread goes on drawing and answering the
+/// window manager, but takes no input from the user until it is done: for work of a moment too long
+/// to freeze the window, which needs no dialog. A failure of `work` is thrown here.
+void RunWhileDrawing(const std::function<void()>& work);
+
 /// Whether background work is running now (for tests).
 bool BackgroundWorkRunning();
 

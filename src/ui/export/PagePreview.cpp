@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "ui/export/BackgroundWork.h"
 
 namespace korvalen {
 
@@ -46,7 +49,13 @@ void PagePreview::SetDocument(const ExportDocument& document, const QPageLayout&
     const int current = pages_ ? CurrentPage() : 1;
     // The pages point into the document: the new pages are made before the old go.
     auto kept = std::make_unique<ExportDocument>(document);
-    auto pages = std::make_unique<TablePages>(*kept, layout);
+    // A big document takes a moment to lay out: the window keeps drawing meanwhile.
+    std::unique_ptr<TablePages> pages;
+    QThread* here = QThread::currentThread();
+    RunWhileDrawing([&] {
+        pages = std::make_unique<TablePages>(*kept, layout);
+        pages->MoveToThread(here);
+    });
     pages_ = std::move(pages);
     document_ = std::move(kept);
     Forget();

@@ -699,6 +699,11 @@ TablePages::TablePages(const ExportDocument& document, const QPageLayout& layout
 
 TablePages::~TablePages() = default;
 
+void TablePages::MoveToThread(QThread* thread) {
+    impl_->writer.moveToThread(thread);
+    impl_->sink.moveToThread(thread);
+}
+
 int TablePages::Count() const {
     return impl_->layout.pages;
 }

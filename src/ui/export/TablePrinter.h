@@ -15,6 +15,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QThread;
 
 namespace korvalen {
 
@@ -29,7 +30,7 @@ QPageLayout ExportPageLayout();
 /// the preview paints only the pages it shows, and the layout (page count, each page's rows and
 /// columns) costs the cells, not the painting. Measured at Dpi as the PDF is, so that the pages
 /// are the PDF's on a page of the same layout. The document's grids must outlive it unchanged.
-/// For one thread.
+/// For one thread at a time: made on one, it may be handed to another after MoveToThread.
 class TablePages {
 public:
     static constexpr int Dpi = 300;
@@ -38,6 +39,9 @@ public:
     ~TablePages();
     TablePages(const TablePages&) = delete;
     TablePages& operator=(const TablePages&) = delete;
+
+    /// Gives the objects it holds to `thread`; called on the thread it was made on.
+    void MoveToThread(QThread* thread);
 
     int Count() const;
     QPageLayout PageLayout() const;

@@ -243,9 +243,20 @@ void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
 
     PrintPreview::TheSeam().SetNeverShow(false);
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
+    // The preview lays its pages out while the window goes on: it is looked for until it shows.
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog || seen) {
+            return;
+        }
+        seen = true;
+        look.stop();
+        // Closed however the checks end, so that a failure never leaves the test waiting.
+        struct Close {
+            QDialog* dialog;
+            ~Close() { dialog->reject(); }
+        } close{dialog};
         QCOMPARE(dialog->objectName(), QStringLiteral("PrintPreview"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Печать"));
         auto* view = dialog->findChild<PagePreview*>();
@@ -281,9 +292,8 @@ void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
         QCOMPARE(view->FitMode(), PagePreview::Fit::None);
         trigger("FitPage");
         QCOMPARE(view->FitMode(), PagePreview::Fit::Page);
-        seen = true;
-        dialog->reject();
     });
+    look.start(5);
     ClickMenu(f1(), "N14");
     PrintPreview::TheSeam().SetNeverShow(true);
     QVERIFY(seen);
