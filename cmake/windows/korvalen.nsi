@@ -5,7 +5,9 @@
 ; OWN_FILE_EXTENSION (".korvalen") when the program opens its own tournament files.
 ; Silent: korvalen-setup.exe /S [/CurrentUser | /AllUsers] [/D=C:\folder]
 
-Unicode true
+; 64-bit like the program, so that it runs where only 64-bit Windows programs run (Wine without its
+; 32-bit part too).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
