@@ -1,29 +1,8 @@
 # What the Windows build of the program needs beyond the sources: the icon drawn from the SVG on the
 # build machine (so that Windows needs no QtSvg), Qt's Russian texts carried inside the program (a
 # static Qt would look for them at the folder it was built in), the icon and the version
-# information in the executable, and the MinGW SQLite of the cache.
-
-# SQLite for MinGW, made by tools/windows-qt beside Qt: an imported target SQLite::SQLite3, so that
-# linking it is `target_link_libraries(... SQLite::SQLite3)` on both systems.
-function(korvalen_find_windows_sqlite)
-    if(TARGET SQLite::SQLite3)
-        return()
-    endif()
-    set(cache "$ENV{XDG_CACHE_HOME}")
-    if(NOT cache)
-        set(cache "$ENV{HOME}/.cache")
-    endif()
-    find_path(KORVALEN_SQLITE_INCLUDE sqlite3.h
-              PATHS "${cache}/korvalen/sqlite-3.40.1-mingw/include" NO_DEFAULT_PATH)
-    find_library(KORVALEN_SQLITE_LIBRARY NAMES libsqlite3.a
-                 PATHS "${cache}/korvalen/sqlite-3.40.1-mingw/lib" NO_DEFAULT_PATH)
-    if(KORVALEN_SQLITE_INCLUDE AND KORVALEN_SQLITE_LIBRARY)
-        add_library(SQLite::SQLite3 STATIC IMPORTED GLOBAL)
-        set_target_properties(SQLite::SQLite3 PROPERTIES
-            IMPORTED_LOCATION "${KORVALEN_SQLITE_LIBRARY}"
-            INTERFACE_INCLUDE_DIRECTORIES "${KORVALEN_SQLITE_INCLUDE}")
-    endif()
-endfunction()
+# information in the executable. (The MinGW SQLite of the cache is handed to FindSQLite3 by
+# tools/windows-qt --cmake-args.)
 
 # Adds to `target` (a library that draws the icon and loads Qt's Russian texts) the resources
 # :/icons/korvalen-<size>.png, drawn from `svg` at build time, and :/translations/qtbase_ru.qm.
@@ -43,13 +22,13 @@ function(korvalen_windows_assets target svg)
             DEPENDS "${svg}" VERBATIM)
         list(APPEND pngs "${png}")
     endforeach()
-    # The .ico Explorer shows holds the sizes Windows asks for.
+    # The .ico Explorer shows holds the sizes Windows asks for; the largest as PNG, as Windows reads it.
     set(ico "${dir}/korvalen.ico")
     add_custom_command(OUTPUT "${ico}"
         COMMAND ${KORVALEN_ICOTOOL} -c -o "${ico}"
                 "${dir}/icons/korvalen-16.png" "${dir}/icons/korvalen-24.png"
                 "${dir}/icons/korvalen-32.png" "${dir}/icons/korvalen-48.png"
-                "${dir}/icons/korvalen-64.png" "${dir}/icons/korvalen-256.png"
+                "${dir}/icons/korvalen-64.png" -r "${dir}/icons/korvalen-256.png"
         DEPENDS ${pngs} VERBATIM)
     set(qm "${dir}/translations/qtbase_ru.qm")
     configure_file("${KORVALEN_QTBASE_RU}" "${qm}" COPYONLY)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QRegularExpression>
 #include <QTest>
@@ -50,8 +51,9 @@ void CommandLineTest::Parse_data() {
                              << "^$" << false;
     QTest::newRow("relative file") << QStringList{"korvalen", "cup.txt"} << Action::Start << cwd + "/cup.txt"
                                    << "^$" << false;
+    // On Windows a path from the root lies on the current drive.
     QTest::newRow("absolute file") << QStringList{"korvalen", "/data/Кубок 2026.txt"} << Action::Start
-                                   << "/data/Кубок 2026.txt"
+                                   << QFileInfo(QStringLiteral("/data/Кубок 2026.txt")).absoluteFilePath()
                                    << "^$" << false;
     QTest::newRow("file named like an option")
         << QStringList{"korvalen", "--", "--help"} << Action::Start << cwd + "/--help"

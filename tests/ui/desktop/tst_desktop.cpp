@@ -112,8 +112,9 @@ private slots:
 
 private:
     TForm1& f1() { return windows_->f1(); }
+    // With '/' between the folders, as Qt gives paths on every system.
     QString TablePath(const char* name) {
-        const QString path = QString::fromStdString(dirHolder_->File(name));
+        const QString path = QDir::fromNativeSeparators(QString::fromStdString(dirHolder_->File(name)));
         WriteBytes(FileSystemName(path), TwoTeamTable);
         return path;
     }
@@ -253,7 +254,7 @@ void DesktopTest::RecentSubmenuComesAfterTheTableItems() {
 
 void DesktopTest::RecentListsTablesOpenedOrSavedNewestFirst() {
     const QString a = TablePath("a.txt");
-    const QString b = QString::fromStdString(dirHolder_->File("b & c.txt"));
+    const QString b = QDir::fromNativeSeparators(QString::fromStdString(dirHolder_->File("b & c.txt")));
     OpenWithDialog(a);
     FileDialog::TheSeam().QueueAnswer(b);
     ClickMenu(f1(), "N7");

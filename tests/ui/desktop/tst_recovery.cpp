@@ -146,7 +146,9 @@ private:
     }
     QProcessEnvironment ChildEnvironment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The state folder of each system: XDG_STATE_HOME, or LOCALAPPDATA on Windows.
         env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_->File("state")));
+        env.insert(QStringLiteral("LOCALAPPDATA"), QString::fromStdString(dir_->File("state")));
         return env;
     }
     // Starts this test program as a child in `mode` and waits for its screen.
@@ -158,7 +160,8 @@ private:
         }
         QByteArray out;
         while (!out.contains("END\n") && child.waitForReadyRead(30000)) {
-            out += child.readAllStandardOutput();
+            // A Windows console program's standard output ends its lines with CRLF.
+            out += child.readAllStandardOutput().replace("\r\n", "\n");
         }
         return out;
     }

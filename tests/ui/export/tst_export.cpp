@@ -16,6 +16,7 @@
 #include "export/TableExport.h"
 #include "model/Errors.h"
 #include "support/FailingWriter.h"
+#include "support/SpecialPaths.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/desktop/CommandLine.h"
@@ -237,7 +238,7 @@ void ExportTest::FailedWriteKeepsTheOldExport() {
     PlayOneGame();
     const std::string path = dirHolder_->File("standings.html");
     WriteBytes(path, "old export");
-    const FailingWriter full(10, ENOSPC);
+    const FailingWriter full(10, DiskFullSystemError());
     try {
         WriteExport(path, ExportFormat::Html, DocumentOf(f1().Doc(), ExportTables::Both), full);
         QFAIL("a full disk must fail the export");

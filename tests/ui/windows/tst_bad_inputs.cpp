@@ -11,16 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 
 #include "model/Cp1251.h"
+#include "support/SpecialPaths.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -414,22 +409,11 @@ void BadInputsTest::PathsThatAreNotFiles() {
     QFETCH(QString, path);
     QFETCH(QString, message);
 
-    std::string target = path.toStdString();
-    int listener = -1;
-    if (path == "fifo") {
-        target = dir_->File("fifo");
-        QCOMPARE(::mkfifo(target.c_str(), 0600), 0);
-    } else if (path == "socket") {
-        target = dir_->File("socket");
-        listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", target.c_str());
-        QCOMPARE(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        QCOMPARE(::listen(listener, 1), 0);
-    } else if (!fs::exists(target)) {
-        QSKIP("no such device here");
+    const std::unique_ptr<SpecialPath> special = MakeSpecialPath(*dir_, path.toStdString());
+    if (!special) {
+        QSKIP("no such thing in this system's file system");
     }
+    const std::string target = special->Path();
     if (command == "Open" || command == "Save") {
         Click(f1().Button2());
     }
@@ -440,9 +424,6 @@ void BadInputsTest::PathsThatAreNotFiles() {
     QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(TakeErrors(), QStringList{message.arg(QString::fromStdString(target))});
     ExpectShown(before, command != "N7" && command != "Save");
-    if (listener >= 0) {
-        ::close(listener);
-    }
 }
 
 // Recording a game that cannot be recorded changes nothing: not the store, not the cross table,
