@@ -9,12 +9,13 @@
 ; 32-bit part too).
 Target amd64-unicode
 SetCompressor /SOLID lzma
-RequestExecutionLevel user
 
 !define PRODUCT "Korvalen"
 !define PUBLISHER "Korvalen maintainers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Korvalen"
 
+; Highest: an administrator may choose all users (and is asked to confirm), anyone else installs
+; for themselves without being asked.
 !define MULTIUSER_EXECUTIONLEVEL Highest
 !define MULTIUSER_MUI
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
