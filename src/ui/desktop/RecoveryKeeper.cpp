@@ -9,6 +9,7 @@
 #include "model/Errors.h"
 #include "ui/dialogs/ApplicationTitle.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/application/System.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 
@@ -59,11 +60,7 @@ RecoveryKeeper::~RecoveryKeeper() {
 }
 
 QString RecoveryKeeper::DefaultFolder() {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || !QDir::isAbsolutePath(state)) {
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return state + QStringLiteral("/korvalen");
+    return StateFolder();
 }
 
 QString RecoveryKeeper::CopyPath() const {

@@ -29,8 +29,8 @@ public:
     /// A normal exit: the copy is brought up to date while changes are unsaved, else removed.
     ~RecoveryKeeper() override;
 
-    /// The copies' folder in the user's state folder: $XDG_STATE_HOME/korvalen (~/.local/state when
-    /// that is not set).
+    /// The copies' folder, the user's state folder (StateFolder()): $XDG_STATE_HOME/korvalen
+    /// (~/.local/state when that is not set), on Windows %LOCALAPPDATA%\Korvalen.
     static QString DefaultFolder();
     /// This program's copy.
     QString CopyPath() const;
