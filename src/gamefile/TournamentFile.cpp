@@ -10,6 +10,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -263,7 +264,30 @@ TournamentFormat FormatOfFile(const std::string& path) {
 /// Holds the file for this program alone while it is open for changes.
 struct TournamentFile::Lock {
 #ifdef _WIN32
-    static std::unique_ptr<Lock> Take(const std::string&) { return std::make_unique<Lock>(); }
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    static std::unique_ptr<Lock> Take(const std::string& path) {
+        auto lock = std::make_unique<Lock>();
+        const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+        lock->handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+        if (lock->handle == INVALID_HANDLE_VALUE) {
+            return lock; // SQLite reports what is wrong with the file
+        }
+        // One byte far beyond those SQLite locks (near 1 GiB), held as flock holds the whole file.
+        OVERLAPPED at{};
+        at.Offset = 0xFFFFFFFE;
+        at.OffsetHigh = 0x7FFFFFFF;
+        if (!::LockFileEx(lock->handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) &&
+            ::GetLastError() == ERROR_LOCK_VIOLATION) {
+            throw FileInUseError(Win1251("Турнир ") + Shown(path) + Win1251(" уже открыт в другой программе Korvalen"));
+        }
+        return lock;
+    }
+    ~Lock() {
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+        }
+    }
 #else
     int fd = -1;
     static std::unique_ptr<Lock> Take(const std::string& path) {
