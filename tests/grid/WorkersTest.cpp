@@ -227,6 +227,8 @@ TEST(UsableProcessors, AtLeastOneAndNoMoreThanTheMachineHas) {
 #if defined(__linux__)
 // A process pinned to one processor (taskset -c 3) counts one, whatever the machine has.
 TEST(UsableProcessors, FollowTheProcessorsTheProcessMayRunOn) {
+    // Started afresh rather than forked: earlier tests have left helper threads in this process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             cpu_set_t one;
