@@ -212,13 +212,14 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
                          : ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_,
                                           static_cast<std::int64_t>(std::time(nullptr)))
                                .season;
+    // Every sum is checked before the file is written.
+    std::vector<kom> records;
     if (!own_) {
-        // Every sum is checked before the file is written.
-        DeriveRecords(season);
+        records = DeriveSeasonRecords(season);
     }
     std::unique_ptr<TournamentFile> file = TournamentFile::Create(fileName, season);
     if (!own_) {
-        WriteSeasonTable(season, store_, sg_);
+        WriteSeasonTable(season, std::move(records), store_, sg_);
         IndexTeams();
     }
     own_ = std::move(file);
@@ -570,8 +571,8 @@ void Tournament::WithdrawTeam(int position) {
     Season& season = SeasonToEdit(reading);
     const SeasonTeam team = season.Teams().at(static_cast<std::size_t>(position));
     SeasonEdit edit;
-    for (std::int64_t id : season.GamesOf(position)) {
-        edit.removeGames.push_back(*season.FindGame(id));
+    for (const SeasonGame* game : season.GamesOf(position)) {
+        edit.removeGames.push_back(*game);
     }
     edit.removeTeams.push_back(team);
     EditTeams(season, edit, Win1251("снятие команды ") + team.name);
@@ -583,6 +584,20 @@ std::optional<std::int64_t> Tournament::GameAt(int col, int row) const {
     const int opponent = col - 2;
     const int n = store_.TeamCount;
     if (team < 0 || team >= n || opponent < 0 || opponent >= n) {
+        return std::nullopt;
+    }
+    if (season_) {
+        // The team's own games, newest first: the cost of its games, not of the season's.
+        const std::int64_t teamId = season_->Teams()[team].id;
+        const std::int64_t opponentId = season_->Teams()[opponent].id;
+        const std::vector<const SeasonGame*>& played = season_->GamesOf(team);
+        for (auto it = played.rbegin(); it != played.rend(); ++it) {
+            const SeasonGame& game = **it;
+            if ((game.winner == teamId && game.loser == opponentId && game.field != Field::Away) ||
+                (game.loser == teamId && game.winner == opponentId && game.field != Field::Home)) {
+                return game.id;
+            }
+        }
         return std::nullopt;
     }
     const std::vector<Game>& games = Games().games;
@@ -597,6 +612,15 @@ std::optional<std::int64_t> Tournament::GameAt(int col, int row) const {
 }
 
 std::optional<GameInput> Tournament::InputOfGame(std::int64_t id) const {
+    if (season_) {
+        const SeasonGame* game = season_->FindGame(id);
+        if (!game) {
+            return std::nullopt;
+        }
+        return GameInput{season_->Teams()[season_->PositionOf(game->winner)].name,
+                         season_->Teams()[season_->PositionOf(game->loser)].name, TextOfField(game->field),
+                         game->score};
+    }
     for (const Game& game : Games().games) {
         if (game.id == id) {
             return GameInput{store_.Teams[game.winner].nazv, store_.Teams[game.loser].nazv,

@@ -22,6 +22,10 @@ SeasonEdit SeasonEdit::Inverse() const {
 }
 
 int Season::PositionOf(std::int64_t id) const {
+    // Ids are 1, 2, ... until a team is withdrawn: then the search.
+    if (id >= 1 && id <= static_cast<std::int64_t>(teams_.size()) && teams_[id - 1].id == id) {
+        return static_cast<int>(id - 1);
+    }
     const auto it = std::lower_bound(teams_.begin(), teams_.end(), id,
                                      [](const SeasonTeam& team, std::int64_t key) { return team.id < key; });
     return it != teams_.end() && it->id == id ? static_cast<int>(it - teams_.begin()) : -1;
@@ -50,14 +54,15 @@ void Season::AddGame(SeasonGame game) {
         throw std::invalid_argument("a game's entry number is taken");
     }
     const std::int64_t id = game.id;
-    games_.emplace(id, std::move(game));
+    const SeasonGame* held = &games_.emplace(id, std::move(game)).first->second;
     // Entry numbers usually come last; one put back in the middle goes to its place.
+    const auto before = [](const SeasonGame* a, std::int64_t key) { return a->id < key; };
     for (int position : {w, l}) {
         auto& list = gamesOf_[position];
-        if (list.empty() || list.back() < id) {
-            list.push_back(id);
-        } else if (!std::binary_search(list.begin(), list.end(), id)) {
-            list.insert(std::lower_bound(list.begin(), list.end(), id), id);
+        if (list.empty() || list.back()->id < id) {
+            list.push_back(held);
+        } else {
+            list.insert(std::lower_bound(list.begin(), list.end(), id, before), held);
         }
         if (w == l) {
             break;
@@ -65,7 +70,28 @@ void Season::AddGame(SeasonGame game) {
     }
 }
 
+Season::Season(const Season& other) : teams_(other.teams_), games_(other.games_) {
+    gamesOf_.assign(teams_.size(), {});
+    for (const auto& [id, game] : games_) {
+        const int w = PositionOf(game.winner);
+        const int l = PositionOf(game.loser);
+        gamesOf_[w].push_back(&game);
+        if (l != w) {
+            gamesOf_[l].push_back(&game);
+        }
+    }
+}
+
+Season& Season::operator=(const Season& other) {
+    if (this != &other) {
+        Season copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
 void Season::Validate(const SeasonEdit& edit) const {
+    // At the cost of the edit, not of the season: a game is recorded in a table of thousands.
     std::set<std::int64_t> goneTeams;
     for (const SeasonTeam& team : edit.removeTeams) {
         const int at = PositionOf(team.id);
@@ -84,31 +110,30 @@ void Season::Validate(const SeasonEdit& edit) const {
     }
     // A team taken away must take its games with it.
     for (std::int64_t id : goneTeams) {
-        for (std::int64_t game : gamesOf_[PositionOf(id)]) {
-            if (goneGames.count(game) == 0) {
+        for (const SeasonGame* game : gamesOf_[PositionOf(id)]) {
+            if (goneGames.count(game->id) == 0) {
                 throw std::invalid_argument("a team is taken away with games left");
             }
         }
     }
-    std::set<std::int64_t> teams;
-    for (const SeasonTeam& team : teams_) {
-        if (goneTeams.count(team.id) == 0) {
-            teams.insert(team.id);
-        }
-    }
+    std::set<std::int64_t> addedTeams;
+    const auto held = [&](std::int64_t id) {
+        return (PositionOf(id) >= 0 && goneTeams.count(id) == 0) || addedTeams.count(id) != 0;
+    };
     for (const SeasonTeam& team : edit.addTeams) {
-        if (!teams.insert(team.id).second) {
+        if (held(team.id)) {
             throw std::invalid_argument("a team's id is taken");
         }
+        addedTeams.insert(team.id);
     }
     for (const SeasonEdit::Rename& rename : edit.renames) {
-        if (teams.count(rename.team) == 0) {
+        if (!held(rename.team)) {
             throw std::invalid_argument("a renamed team is not in the season");
         }
     }
     std::set<std::int64_t> added;
     for (const SeasonGame& game : edit.addGames) {
-        if (teams.count(game.winner) == 0 || teams.count(game.loser) == 0) {
+        if (!held(game.winner) || !held(game.loser)) {
             throw std::invalid_argument("a game names a team that is not in the season");
         }
         if ((games_.count(game.id) != 0 && goneGames.count(game.id) == 0) || !added.insert(game.id).second) {
@@ -124,8 +149,9 @@ void Season::Apply(const SeasonEdit& edit) {
         const int l = PositionOf(game.loser);
         for (int position : {w, l}) {
             auto& list = gamesOf_[position];
-            const auto it = std::lower_bound(list.begin(), list.end(), game.id);
-            if (it != list.end() && *it == game.id) {
+            const auto it = std::lower_bound(list.begin(), list.end(), game.id,
+                                             [](const SeasonGame* a, std::int64_t key) { return a->id < key; });
+            if (it != list.end() && (*it)->id == game.id) {
                 list.erase(it);
             }
         }
@@ -146,7 +172,7 @@ void Season::Apply(const SeasonEdit& edit) {
                                  [](const SeasonTeam& t, std::int64_t key) { return t.id < key; }) -
                 teams_.begin());
             teams_.insert(teams_.begin() + at, team);
-            gamesOf_.insert(gamesOf_.begin() + at, std::vector<std::int64_t>());
+            gamesOf_.insert(gamesOf_.begin() + at, std::vector<const SeasonGame*>());
         }
     }
     for (const SeasonEdit::Rename& rename : edit.renames) {

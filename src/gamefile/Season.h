@@ -71,8 +71,9 @@ public:
     int PositionOf(std::int64_t id) const;
     /// The game with entry number `id`, or nullptr.
     const SeasonGame* FindGame(std::int64_t id) const;
-    /// The entry numbers of the games team `position` played (as winner or loser), in entry order.
-    const std::vector<std::int64_t>& GamesOf(int position) const { return gamesOf_[position]; }
+    /// The games team `position` played (as winner or loser), in entry order; valid until the
+    /// season changes.
+    const std::vector<const SeasonGame*>& GamesOf(int position) const { return gamesOf_[position]; }
 
     /// The id a new team gets, and the entry number of the next game.
     std::int64_t NextTeamId() const { return teams_.empty() ? 1 : teams_.back().id + 1; }
@@ -95,6 +96,13 @@ public:
     /// A game of the public shape: the teams as table positions.
     Game ToGame(const SeasonGame& game) const;
 
+    Season() = default;
+    /// A copy has its own index into its own games.
+    Season(const Season& other);
+    Season& operator=(const Season& other);
+    Season(Season&&) noexcept = default;
+    Season& operator=(Season&&) noexcept = default;
+
     friend bool operator==(const Season& a, const Season& b) {
         return a.teams_ == b.teams_ && a.games_ == b.games_;
     }
@@ -103,7 +111,8 @@ private:
 
     std::vector<SeasonTeam> teams_;
     std::map<std::int64_t, SeasonGame> games_;
-    std::vector<std::vector<std::int64_t>> gamesOf_;
+    // Per team, its games in entry order: pointers into games_, whose nodes never move.
+    std::vector<std::vector<const SeasonGame*>> gamesOf_;
 };
 
 /// The field of a game as the game entry's CB3 text names it: "на своём" home, "на нейтральном"

@@ -53,8 +53,8 @@ struct Sums {
 // order; a game against itself visits the winner's side, then the loser's.
 template <typename Visit> void ForEachSide(const Season& season, int position, Visit&& visit) {
     const std::int64_t id = season.Teams()[position].id;
-    for (std::int64_t gameId : season.GamesOf(position)) {
-        const SeasonGame& game = *season.FindGame(gameId);
+    for (const SeasonGame* held : season.GamesOf(position)) {
+        const SeasonGame& game = *held;
         if (game.winner == id) {
             visit(game, true);
         }
@@ -142,11 +142,12 @@ std::string DeriveLabel6(const Season& season) {
     const int w = season.PositionOf(neutral.winner);
     const std::int64_t id = season.Teams()[w].id;
     HistoryBuilder history;
-    for (std::int64_t gameId : season.GamesOf(w)) {
+    for (const SeasonGame* held : season.GamesOf(w)) {
+        const std::int64_t gameId = held->id;
         if (gameId > neutral.id) {
             break;
         }
-        const SeasonGame& game = *season.FindGame(gameId);
+        const SeasonGame& game = *held;
         // The caption is taken when the winner's own entry is in, before a loser's entry of a game
         // against itself.
         if (game.winner == id && game.field != Field::Away) {

@@ -48,8 +48,22 @@ void SetRowCells(StringGrid& SG, int row, const std::vector<std::pair<int, std::
 
 } // namespace
 
+std::vector<kom> DeriveSeasonRecords(const Season& season) {
+    const int n = season.TeamCount();
+    std::vector<kom> records(static_cast<std::size_t>(n));
+    ParallelFor(n, WorkersForRows(n), 64, [&](int, int begin, int end) {
+        for (int p = begin; p < end; ++p) {
+            records[static_cast<std::size_t>(p)] = DeriveRecord(season, p);
+        }
+    });
+    return records;
+}
+
 void WriteSeasonTable(const Season& season, TeamStore& store, StringGrid& SG) {
-    std::vector<kom> records = DeriveRecords(season);
+    WriteSeasonTable(season, DeriveSeasonRecords(season), store, SG);
+}
+
+void WriteSeasonTable(const Season& season, std::vector<kom> records, TeamStore& store, StringGrid& SG) {
     CheckCapacity(records.size());
     const int n = static_cast<int>(records.size());
     {

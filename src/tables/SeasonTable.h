@@ -17,6 +17,10 @@ namespace korvalen {
 /// first; an empty season keeps the layout's two rows, row 1 emptied. Throws (ConvertError,
 /// CapacityError) before anything changes.
 void WriteSeasonTable(const Season& season, TeamStore& store, StringGrid& SG);
+/// The same with the season's records already derived (DeriveSeasonRecords).
+void WriteSeasonTable(const Season& season, std::vector<kom> records, TeamStore& store, StringGrid& SG);
+/// DeriveRecords on as many threads as the season's size calls for.
+std::vector<kom> DeriveSeasonRecords(const Season& season);
 
 /// What rewriting some teams' rows replaced: their records, their rows' cells and the widths the
 /// fit changed. Exchanging it with the tournament takes the rewrite back, and exchanging again does

@@ -43,6 +43,7 @@ QString HelpText(const std::vector<QCommandLineOption>& options) {
     text += QStringLiteral("\nАргументы:\n  ") + FileArgument.leftJustified(width + 2) +
             QStringLiteral("Файл таблицы, который открыть при запуске.\n");
     text += QStringLiteral("\nЭкспорт без окон: korvalen --export итог.csv [--table final] таблица.txt\n");
+    text += QStringLiteral("Перевод в другой формат: korvalen --convert турнир.korvalen [--rule] таблица.txt\n");
     return text;
 }
 
@@ -137,7 +138,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("table"),
         QStringLiteral("cross, final или both; по умолчанию final для CSV, both для HTML и PDF."),
         QStringLiteral("таблица"));
-    const std::vector<QCommandLineOption> options{help, version, exportTo, table};
+    const QCommandLineOption convert(
+        QStringLiteral("convert"),
+        QStringLiteral("Записать турнир в файл .korvalen (турнир Korvalen) или .txt (файл таблицы) и выйти без окон."),
+        QStringLiteral("файл"));
+    const QCommandLineOption rule(
+        QStringLiteral("rule"),
+        QStringLiteral("При --convert файла таблицы принять чтение игр по правилу там, где таблица не говорит точно."));
+    const std::vector<QCommandLineOption> options{help, version, exportTo, table, convert, rule};
 
     QCommandLineParser parser;
     // "-platform" is one option, as the application object reads it, not "-p -l -a ...".
@@ -178,6 +186,26 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         line.tableFile = QFileInfo(files.first()).absoluteFilePath();
     }
+    if (parser.isSet(convert)) {
+        if (parser.isSet(exportTo)) {
+            return Failure(QStringLiteral("--convert и --export не действуют вместе."));
+        }
+        if (line.tableFile.isEmpty()) {
+            return Failure(QStringLiteral("для перевода нужен файл турнира."));
+        }
+        const QString out = parser.value(convert);
+        if (!out.endsWith(QStringLiteral(".korvalen")) && !out.endsWith(QStringLiteral(".txt"))) {
+            return Failure(
+                QStringLiteral("формат узнаётся по расширению: .korvalen или .txt, а указано «%1».").arg(out));
+        }
+        line.action = CommandLine::Action::Convert;
+        line.convertFile = QFileInfo(out).absoluteFilePath();
+        line.acceptRule = parser.isSet(rule);
+        return line;
+    }
+    if (parser.isSet(rule)) {
+        return Failure(QStringLiteral("--rule действует только вместе с --convert."));
+    }
     if (!parser.isSet(exportTo)) {
         if (parser.isSet(table)) {
             return Failure(QStringLiteral("--table действует только вместе с --export."));
@@ -192,6 +220,7 @@ int PrintCommandLineOutput(const CommandLine& line) {
     switch (line.action) {
     case CommandLine::Action::Start:
     case CommandLine::Action::Export:
+    case CommandLine::Action::Convert:
         return 0;
     case CommandLine::Action::PrintAndExit:
         WriteToConsole(ConsoleStream::Output, line.output);

@@ -16,6 +16,7 @@ struct CommandLine {
         PrintAndExit, // print `output` to standard output and end with status 0
         Fail,         // print `output` to standard error and end with status 2
         Export,       // write the tables of tableFile to exportFile, with no window and no display
+        Convert,      // write tableFile (either format) as convertFile, in the format its name gives
     };
     Action action = Action::Start;
     /// The table file to open, as an absolute path; empty for none.
@@ -25,6 +26,10 @@ struct CommandLine {
     QString exportFile;
     ExportFormat exportFormat = ExportFormat::Csv;
     ExportTables exportTables = ExportTables::Final;
+    /// Convert only: the file to write, as an absolute path; whether the rule's reading of a table
+    /// file is accepted where the table cannot tell (--rule).
+    QString convertFile;
+    bool acceptRule = false;
     /// Fail only: every unknown option is one the application object takes for itself, so the
     /// arguments are to be read again once it has taken them.
     bool qtOptionsLeft = false;

@@ -15,6 +15,7 @@
 #include "ui/desktop/CommandLine.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/Text.h"
 #include "ui/export/BackgroundWork.h"
 #include "ui/export/ExportSnapshot.h"
 #include "ui/export/PrintPreview.h"
@@ -157,10 +158,39 @@ int ExportFromCommandLine(const CommandLine& line) {
                 Win1251("\"; откройте файл в Korvalen, чтобы восстановить его из неё"));
         }
         Tournament tournament;
-        tournament.Open(FileSystemName(line.tableFile));
+        // Read-only: an own file open in a window can be exported all the same.
+        tournament.Open(FileSystemName(line.tableFile), nullptr, true);
         tournament.ShowStandings();
         WriteExport(FileSystemName(line.exportFile), line.exportFormat,
                     DocumentOf(tournament, line.exportTables));
+        return 0;
+    } catch (...) {
+        const QString text = ErrorBox::BoxText(KorvalenApplication::MessageOf(std::current_exception()));
+        WriteToConsole(ConsoleStream::Error, text + QLatin1Char('\n'));
+        return 1;
+    }
+}
+
+int ConvertFromCommandLine(const CommandLine& line) {
+    try {
+        Tournament tournament;
+        tournament.Open(FileSystemName(line.tableFile), nullptr, true);
+        const std::string out = FileSystemName(line.convertFile);
+        if (line.convertFile.endsWith(QStringLiteral(".korvalen"))) {
+            const TableReading reading = tournament.ReadTable();
+            if (reading.Ambiguous() && !line.acceptRule) {
+                QString text = QStringLiteral("Таблица не говорит точно, как прошли игры:\n");
+                for (const ReadingAmbiguity& ambiguity : reading.ambiguities) {
+                    text += QStringLiteral("  ") + ToQString(ambiguity.text) + QLatin1Char('\n');
+                }
+                text += QStringLiteral("Турнир не записан. Чтобы принять чтение по правилу, добавьте --rule.\n");
+                WriteToConsole(ConsoleStream::Error, text);
+                return 1;
+            }
+            tournament.SaveAsOwn(out);
+        } else {
+            tournament.SaveAs(out);
+        }
         return 0;
     } catch (...) {
         const QString text = ErrorBox::BoxText(KorvalenApplication::MessageOf(std::current_exception()));

@@ -55,5 +55,10 @@ void PrintFromWindow(QWidget* parent, const Tournament& tournament);
 /// (through symbolic and hard links alike), and a table file that a killed save left cut. Needs a
 /// QGuiApplication (fonts for PDF) but no display.
 int ExportFromCommandLine(const CommandLine& line);
+/// korvalen --convert OUT IN: IN (either format) written as OUT in the format OUT's extension names,
+/// with no window. A table file that cannot tell how its games went is refused with the places
+/// listed unless --rule accepts the rule's reading. Returns the exit status; messages go to
+/// standard error.
+int ConvertFromCommandLine(const CommandLine& line);
 
 } // namespace korvalen

@@ -18,12 +18,14 @@ int main(int argc, char** argv) {
     // --help, --version and wrong arguments answer before there is an application object, which
     // needs a display; only options the application object takes for itself must wait for it.
     const korvalen::CommandLine early = korvalen::ParseCommandLine(korvalen::SystemArguments(argc, argv));
-    if (early.action == korvalen::CommandLine::Action::Export) {
+    if (early.action == korvalen::CommandLine::Action::Export ||
+        early.action == korvalen::CommandLine::Action::Convert) {
         // An export draws no window: it must run where there is no display at all.
         qputenv("QT_QPA_PLATFORM", korvalen::HeadlessPlatform());
         korvalen::DropQtWarnings();
         QGuiApplication app(argc, argv);
-        return korvalen::ExportFromCommandLine(early);
+        return early.action == korvalen::CommandLine::Action::Export ? korvalen::ExportFromCommandLine(early)
+                                                                       : korvalen::ConvertFromCommandLine(early);
     }
     if (early.action == korvalen::CommandLine::Action::PrintAndExit ||
         (early.action == korvalen::CommandLine::Action::Fail && !early.qtOptionsLeft)) {
@@ -34,6 +36,9 @@ int main(int argc, char** argv) {
     const korvalen::CommandLine line = korvalen::ParseCommandLine(QCoreApplication::arguments());
     if (line.action == korvalen::CommandLine::Action::Export) {
         return korvalen::ExportFromCommandLine(line);
+    }
+    if (line.action == korvalen::CommandLine::Action::Convert) {
+        return korvalen::ConvertFromCommandLine(line);
     }
     if (line.action != korvalen::CommandLine::Action::Start) {
         return korvalen::PrintCommandLineOutput(line);

@@ -4,11 +4,17 @@
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/BusyCursor.h"
 #include "ui/dialogs/QuestionBox.h"
+#include "ui/windows/ReadingDialog.h"
 
 namespace korvalen {
 
 SaveQuestion::SaveQuestion(Tournament& tournament)
-    : tournament_(tournament), sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QString()) {}
+    : tournament_(tournament),
+      sd_(QStringLiteral("SD"), FileDialog::Mode::Save, QStringLiteral("*.txt;;") + OwnFileFilter()) {}
+
+QString SaveQuestion::OwnFileFilter() {
+    return QStringLiteral("Турнир Korvalen (*.korvalen)");
+}
 
 bool SaveQuestion::Save(QWidget* parent) {
     if (tournament_.SaveNeedsName()) {
@@ -24,6 +30,26 @@ bool SaveQuestion::SaveAs(QWidget* parent) {
     const std::optional<QString> chosen = sd_.Execute(parent);
     if (!chosen) {
         return false;
+    }
+    const QString extension = QStringLiteral(".korvalen");
+    if (chosen->endsWith(extension) || sd_.SelectedFilter() == OwnFileFilter()) {
+        const QString path = chosen->endsWith(extension) ? *chosen : *chosen + extension;
+        // A table's games are read by the rule; where it cannot tell, the user says how.
+        if (!tournament_.IsOwnFile()) {
+            const TableReading reading = tournament_.ReadTable();
+            if (reading.Ambiguous()) {
+                const std::optional<ReadingChoices> choices =
+                    ReadingDialog::Ask(parent, reading, tournament_.Choices());
+                if (!choices) {
+                    return false;
+                }
+                tournament_.SetReadingChoices(*choices);
+            }
+        }
+        BusyCursor busy;
+        tournament_.SaveAsOwn(FileSystemName(path));
+        emit TableSaved(path);
+        return true;
     }
     BusyCursor busy;
     tournament_.SaveAs(FileSystemName(*chosen));

@@ -21,12 +21,16 @@ public:
     explicit SaveQuestion(Tournament& tournament);
 
     FileDialog& SD() { return sd_; }
+    /// The filter of SD that saves Korvalen's own file: "Турнир Korvalen (*.korvalen)".
+    static QString OwnFileFilter();
 
     /// Table > "Сохранить": writes the current table, or asks for a name with SD while the current
     /// name is a team list. False when the dialog was cancelled; a failed write throws.
     bool Save(QWidget* parent);
     /// Table > "Сохранить как": a name from SD becomes the table name and the table is written
-    /// there. False when cancelled; a failed write throws.
+    /// there; a name ending in .korvalen, or the own file's filter, saves Korvalen's own file
+    /// (asking first how to read a table that cannot tell). False when cancelled; a failed write
+    /// throws.
     bool SaveAs(QWidget* parent);
 
     /// Before Open, New and the team list's Open. When games that are not saved would be dropped,

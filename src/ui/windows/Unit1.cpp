@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "gamefile/TournamentFile.h"
 #include "model/Errors.h"
 #include "tables/CrossTable.h"
 #include "ui/application/KorvalenApplication.h"
@@ -24,6 +25,7 @@
 #include "ui/desktop/RecentTables.h"
 #include "ui/dialogs/BusyCursor.h"
 #include "ui/dialogs/ProgressDialog.h"
+#include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 #include "ui/export/ExportCommands.h"
 #include "ui/widgets/EnterKey.h"
@@ -33,6 +35,7 @@
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/BackupQuestion.h"
 #include "ui/windows/EditMenu.h"
+#include "ui/windows/GameMenus.h"
 #include "ui/windows/SaveQuestion.h"
 
 namespace korvalen {
@@ -84,7 +87,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
 
 TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
     : QMainWindow(parent), tournament_(tournament), question_(question),
-      od1_(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"), QStringLiteral("*.txt")) {
+      od1_(QStringLiteral("OD1"), FileDialog::Mode::Open,
+           QStringLiteral("*.txt;;Турнир Korvalen (*.korvalen)"), QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Korvalen."));
     setFont(WindowFont(11));
@@ -93,6 +97,7 @@ TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
     setPalette(palette);
     BuildMenu();
     BuildControls();
+    gameMenus_ = new GameMenus(tournament_, *this, *sg_);
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(285, 236);
     // A file dropped anywhere on the window opens; TakeFileDrag sees the drags of every control.
@@ -350,7 +355,22 @@ void TForm1::LoadTableFile(const QString& path) {
     OfferBackupBeforeOpen(this, FileSystemName(path));
     BusyCursor busy;
     ProgressDialog progress(this, QStringLiteral("Открытие таблицы…"));
-    tournament_.Open(FileSystemName(path), &progress);
+    std::string refusal;
+    try {
+        tournament_.Open(FileSystemName(path), &progress);
+    } catch (const FileInUseError& error) {
+        refusal = error.what();
+    } catch (const ReadOnlyFileError& error) {
+        refusal = error.what();
+    }
+    if (!refusal.empty()) {
+        if (QuestionBox::Ask(this, KorvalenApplication::Title(),
+                             ToQString(refusal) + QStringLiteral(". Открыть его только для чтения?"),
+                             QuestionBox::Buttons::YesNo) != QuestionBox::Answer::Yes) {
+            return;
+        }
+        tournament_.Open(FileSystemName(path), &progress, true);
+    }
     recent_->Remember(path);
 }
 

@@ -17,6 +17,7 @@ class QPushButton;
 namespace korvalen {
 
 class EditMenu;
+class GameMenus;
 class GridView;
 class HistoryLabel;
 class RecentTables;
@@ -74,6 +75,8 @@ public:
     RecentTables& Recent() const { return *recent_; }
     /// The menu "Правка": undo and redo.
     EditMenu& Edit() const { return *editMenu_; }
+    /// The commands on single games and teams, and the "Игры" window.
+    GameMenus& GameItems() const { return *gameMenus_; }
     FileDialog& SD();
     FileDialog& OD1() { return od1_; }
 
@@ -102,7 +105,8 @@ private:
     void Show(TournamentChange change);
     /// CB1 and CB2 gain the tournament's team names, keeping their edit texts.
     void AppendTeamNames();
-    /// Opens the chosen table file, once any question was answered.
+    /// Opens the chosen table file, once any question was answered; an own file that can only be
+    /// read is offered read-only.
     void LoadTableFile(const QString& path);
     /// A drag of addresses over any control of the window: taken, and on the drop the one local
     /// file is opened as Table > "Открыть" does, or the drop refused with a message. True when the
@@ -129,6 +133,7 @@ private:
     QLabel* label10_ = nullptr;
     RecentTables* recent_ = nullptr;
     EditMenu* editMenu_ = nullptr;
+    GameMenus* gameMenus_ = nullptr;
 };
 
 } // namespace korvalen

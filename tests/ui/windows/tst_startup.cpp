@@ -128,8 +128,11 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
     }
     QCOMPARE(seen, (QStringList{"N1=Таблица", "N10=Новая", "N5=Открыть", "N6=Сохранить", "N7=Сохранить как",
                                 "N13=Экспорт…", "N14=Печать…", "Recent=Последние", "N2=Команда",
-                                "N8=Добавить", "N9=Удалить", "N3=Сортировка", "N12=Стандарт",
-                                "EditMenu=Правка", "UndoItem=Отменить", "RedoItem=Повторить"}));
+                                "N8=Добавить", "N9=Удалить", "AddTeamItem=Добавить в турнир…",
+                                "RenameTeamItem=Переименовать…", "WithdrawTeamItem=Снять с турнира…",
+                                "N3=Сортировка", "N12=Стандарт", "EditMenu=Правка", "UndoItem=Отменить",
+                                "RedoItem=Повторить", "ChangeGameItem=Изменить игру…",
+                                "RemoveGameItem=Удалить игру", "GamesItem=Игры"}));
     QCOMPARE(windows_->f1().MenuAction("UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
     QCOMPARE(windows_->f1().MenuAction("RedoItem")->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));

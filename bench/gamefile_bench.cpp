@@ -1,0 +1,206 @@
+// The own tournament file: a game recorded, corrected or taken away (each one committed
+// transaction) at 1000, 3000 and 6001 teams of about 100 games each, next to one bare fsync on the
+// same disk; opening the own file next to opening the same tournament's table file; converting the
+// capacity table file next to its Open; and one commit in the write-ahead log against the rollback
+// journal.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "common/CapacityTableFile.h"
+#include "document/Tournament.h"
+#include "files/TableFile.h"
+#include "gamefile/SeasonRecords.h"
+#include "gamefile/Sqlite.h"
+#include "gamefile/TournamentFile.h"
+#include "model/Convert.h"
+#include "model/Cp1251.h"
+
+namespace korvalen::bench {
+namespace {
+
+// Beside the build, on the disk the user's files would be on (not a memory file system).
+std::filesystem::path Folder() {
+    static const std::filesystem::path folder = [] {
+        const char* chosen = std::getenv("KORVALEN_BENCH_DIR");
+        std::filesystem::path path = chosen ? chosen : std::filesystem::current_path() / "gamefile-bench";
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+// `teams` teams, each in about 100 games: every team plays the 50 teams after it round the table.
+Season MakeSeason(int teams) {
+    static const char* const scores[] = {" 3:1 ", " 2:0 ", "12:03", " 1:0 ", " 4:2 "};
+    Season season;
+    for (int i = 0; i < teams; ++i) {
+        season.AppendTeam({i + 1, IntToStr(i + 1), Win1251("Команда ") + IntToStr(i + 1)});
+    }
+    std::int64_t id = 1;
+    for (int i = 0; i < teams; ++i) {
+        for (int k = 1; k <= 50; ++k) {
+            const int other = (i + k) % teams;
+            season.AddGame({id, i + 1, other + 1, scores[id % 5], static_cast<Field>(id % 3), 1766620800 + id});
+            ++id;
+        }
+    }
+    return season;
+}
+
+// The files of a season of `teams` teams, made once per run.
+struct Files {
+    std::string own;
+    std::string table;
+};
+const Files& FilesOf(int teams) {
+    static std::map<int, Files> made;
+    auto it = made.find(teams);
+    if (it == made.end()) {
+        const Season season = MakeSeason(teams);
+        Files files{(Folder() / ("season" + std::to_string(teams) + ".korvalen")).string(),
+                    (Folder() / ("season" + std::to_string(teams) + ".txt")).string()};
+        TournamentFile::Create(files.own, season).reset();
+        const std::vector<kom> records = DeriveRecords(season);
+        TeamStore store;
+        store.ReplaceTeams(records);
+        WriteTableFile(store, files.table);
+        it = made.emplace(teams, files).first;
+    }
+    return it->second;
+}
+
+// A working copy of the own file, for the benchmarks that change it.
+std::string WorkingCopy(int teams) {
+    const std::string copy = (Folder() / ("work" + std::to_string(teams) + ".korvalen")).string();
+    std::filesystem::copy_file(FilesOf(teams).own, copy, std::filesystem::copy_options::overwrite_existing);
+    return copy;
+}
+
+void BM_RecordGame(benchmark::State& state) {
+    const int teams = static_cast<int>(state.range(0));
+    Tournament t;
+    t.Open(WorkingCopy(teams));
+    std::mt19937 random(1);
+    const std::string home = Win1251("на своём");
+    for (auto _ : state) {
+        const int w = static_cast<int>(random() % teams);
+        const int l = (w + 1 + static_cast<int>(random() % (teams - 1))) % teams;
+        t.RecordGame({t.Store().Teams[w].nazv, t.Store().Teams[l].nazv, home, " 3:1 "});
+    }
+    state.counters["games"] = static_cast<double>(t.Games().games.size());
+}
+BENCHMARK(BM_RecordGame)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_CorrectGame(benchmark::State& state) {
+    const int teams = static_cast<int>(state.range(0));
+    Tournament t;
+    t.Open(WorkingCopy(teams));
+    const std::int64_t games = static_cast<std::int64_t>(t.Games().games.size());
+    std::mt19937 random(2);
+    const std::string neutral = Win1251("на нейтральном");
+    for (auto _ : state) {
+        const std::int64_t id = 1 + static_cast<std::int64_t>(random() % games);
+        const GameInput input = *t.InputOfGame(id);
+        t.CorrectGame(id, {input.loser, input.winner, neutral, " 5:4 "});
+    }
+}
+BENCHMARK(BM_CorrectGame)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_RemoveGame(benchmark::State& state) {
+    const int teams = static_cast<int>(state.range(0));
+    Tournament t;
+    t.Open(WorkingCopy(teams));
+    const std::int64_t games = static_cast<std::int64_t>(t.Games().games.size());
+    std::mt19937 random(3);
+    for (auto _ : state) {
+        std::int64_t id = 1 + static_cast<std::int64_t>(random() % games);
+        while (!t.InputOfGame(id)) {
+            id = id % games + 1;
+        }
+        t.RemoveGame(id);
+    }
+}
+BENCHMARK(BM_RemoveGame)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One write of a page and its fsync, on the same disk: what the commits above wait for.
+void BM_Fsync(benchmark::State& state) {
+    const std::string path = (Folder() / "fsync.bin").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string page(4096, 'x');
+    for (auto _ : state) {
+        if (::pwrite(fd, page.data(), page.size(), 0) != static_cast<ssize_t>(page.size()) || ::fsync(fd) != 0) {
+            state.SkipWithError("write failed");
+        }
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_Fsync)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// One small committed transaction in each journal mode, synchronous=FULL.
+void BM_Commit(benchmark::State& state, const char* mode) {
+    const std::string path = (Folder() / (std::string("journal-") + mode + ".db")).string();
+    std::filesystem::remove(path);
+    SqliteDb db(path, SqliteDb::Mode::Create);
+    db.Exec((std::string("PRAGMA journal_mode = ") + mode).c_str());
+    db.Exec("PRAGMA synchronous = FULL");
+    db.Exec("CREATE TABLE game (id INTEGER PRIMARY KEY, score TEXT)");
+    SqliteStatement insert = db.Prepare("INSERT INTO game (score) VALUES (' 3:1 ')");
+    for (auto _ : state) {
+        SqliteTransaction transaction(db);
+        insert.Run();
+        transaction.Commit();
+    }
+}
+BENCHMARK_CAPTURE(BM_Commit, wal, "WAL")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Commit, delete, "DELETE")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK_CAPTURE(BM_Commit, truncate, "TRUNCATE")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_OpenOwnFile(benchmark::State& state) {
+    const std::string path = FilesOf(static_cast<int>(state.range(0))).own;
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(path);
+    }
+}
+BENCHMARK(BM_OpenOwnFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_OpenTableFile(benchmark::State& state) {
+    const std::string path = FilesOf(static_cast<int>(state.range(0))).table;
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(path);
+    }
+}
+BENCHMARK(BM_OpenTableFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The capacity table file: its Open, and its Open followed by Save as the own file.
+void BM_OpenCapacityTable(benchmark::State& state) {
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(SharedCapacityTableFile().tableFile);
+    }
+}
+BENCHMARK(BM_OpenCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_ConvertCapacityTable(benchmark::State& state) {
+    const std::string own = (Folder() / "capacity.korvalen").string();
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(SharedCapacityTableFile().tableFile);
+        t.SaveAsOwn(own);
+    }
+}
+BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+} // namespace korvalen::bench

@@ -1,0 +1,215 @@
+#include "ui/windows/GameMenus.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "document/Tournament.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/dialogs/BusyCursor.h"
+#include "ui/dialogs/QuestionBox.h"
+#include "ui/dialogs/Text.h"
+#include "ui/widgets/GridView.h"
+#include "ui/windows/GameDialog.h"
+#include "ui/windows/GamesWindow.h"
+#include "ui/windows/ReadingDialog.h"
+#include "ui/windows/TeamDialog.h"
+
+namespace korvalen {
+
+namespace {
+
+QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+} // namespace
+
+GameMenus::GameMenus(Tournament& tournament, QMainWindow& window, GridView& SG)
+    : QObject(&window), tournament_(tournament), window_(window), SG_(SG) {
+    setObjectName(QStringLiteral("GameMenus"));
+    auto* edit = window.menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    changeGame_ = AddItem(edit, "ChangeGameItem", "Изменить игру…");
+    removeGame_ = AddItem(edit, "RemoveGameItem", "Удалить игру");
+    QAction* games = AddItem(edit, "GamesItem", "Игры");
+    connect(changeGame_, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
+                if (const auto id = CurrentGame()) {
+                    ChangeGame(*id, &window_);
+                }
+            }));
+    connect(removeGame_, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
+                if (const auto id = CurrentGame()) {
+                    RemoveGame(*id, &window_);
+                }
+            }));
+    connect(games, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
+                GamesWindow& shown = Games();
+                shown.show();
+                shown.raise();
+                shown.activateWindow();
+            }));
+
+    auto* team = window.menuBar()->findChild<QMenu*>(QStringLiteral("N2"));
+    connect(AddItem(team, "AddTeamItem", "Добавить в турнир…"), &QAction::triggered, this,
+            KorvalenApplication::Guarded([this] { AddTeam(); }));
+    connect(AddItem(team, "RenameTeamItem", "Переименовать…"), &QAction::triggered, this,
+            KorvalenApplication::Guarded([this] { RenameTeam(); }));
+    connect(AddItem(team, "WithdrawTeamItem", "Снять с турнира…"), &QAction::triggered, this,
+            KorvalenApplication::Guarded([this] { WithdrawTeam(); }));
+
+    SG.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&SG, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { ShowCellMenu(at); });
+    connect(SG.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Refresh(); });
+    subscription_ = tournament_.Subscribe([this](TournamentChange change) {
+        if (change == TournamentChange::TableOpened || change == TournamentChange::NewTable ||
+            change == TournamentChange::TeamListApplied || change == TournamentChange::TeamListOpened) {
+            readingConfirmed_ = false;
+        }
+        if (change == TournamentChange::GamesChanged) {
+            Refresh();
+        }
+    });
+    Refresh();
+}
+
+GameMenus::~GameMenus() {
+    tournament_.Unsubscribe(subscription_);
+}
+
+GamesWindow& GameMenus::Games() {
+    if (!games_) {
+        games_ = std::make_unique<GamesWindow>(tournament_, *this);
+    }
+    return *games_;
+}
+
+std::optional<std::int64_t> GameMenus::CurrentGame() const {
+    const QModelIndex index = SG_.currentIndex();
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    return tournament_.GameAt(index.column(), index.row() + tournament_.SG().FixedRows());
+}
+
+int GameMenus::CurrentTeam() const {
+    const QModelIndex index = SG_.currentIndex();
+    const int row = index.isValid() ? index.row() + tournament_.SG().FixedRows() : 0;
+    return row >= 1 && row <= tournament_.Store().TeamCount ? row - 1 : -1;
+}
+
+void GameMenus::Refresh() {
+    const bool onGame = CurrentGame().has_value();
+    changeGame_->setEnabled(onGame);
+    removeGame_->setEnabled(onGame);
+}
+
+void GameMenus::ShowCellMenu(const QPoint& at) {
+    const QModelIndex index = SG_.indexAt(at);
+    if (!index.isValid()) {
+        return;
+    }
+    SG_.setCurrentIndex(index);
+    const std::optional<std::int64_t> id = CurrentGame();
+    if (!id) {
+        return;
+    }
+    QMenu menu(&SG_);
+    menu.setObjectName(QStringLiteral("CellMenu"));
+    QAction* change = AddItem(&menu, "ChangeGameItem", "Изменить игру…");
+    QAction* remove = AddItem(&menu, "RemoveGameItem", "Удалить игру");
+    QAction* chosen = menu.exec(SG_.viewport()->mapToGlobal(at));
+    KorvalenApplication::RunGuarded([&] {
+        if (chosen == change) {
+            ChangeGame(*id, &window_);
+        } else if (chosen == remove) {
+            RemoveGame(*id, &window_);
+        }
+    });
+}
+
+bool GameMenus::ConfirmReading(QWidget* parent) {
+    if (tournament_.IsOwnFile() || readingConfirmed_) {
+        return true;
+    }
+    const TableReading reading = tournament_.ReadTable();
+    if (!reading.Ambiguous()) {
+        return true;
+    }
+    const std::optional<ReadingChoices> choices = ReadingDialog::Ask(parent, reading, tournament_.Choices());
+    if (!choices) {
+        return false;
+    }
+    tournament_.SetReadingChoices(*choices);
+    readingConfirmed_ = true;
+    return true;
+}
+
+bool GameMenus::ChangeGame(std::int64_t id, QWidget* parent) {
+    if (!ConfirmReading(parent)) {
+        return false;
+    }
+    const std::optional<GameInput> shown = tournament_.InputOfGame(id);
+    if (!shown) {
+        return false;
+    }
+    const std::optional<GameInput> changed = GameDialog::Ask(parent, tournament_.TeamNameViews(), *shown);
+    if (!changed) {
+        return false;
+    }
+    BusyCursor busy;
+    tournament_.CorrectGame(id, *changed);
+    return true;
+}
+
+bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {
+    if (!ConfirmReading(parent)) {
+        return false;
+    }
+    BusyCursor busy;
+    tournament_.RemoveGame(id);
+    return true;
+}
+
+void GameMenus::AddTeam() {
+    const auto answer =
+        TeamDialog::Ask(&window_, TeamDialog::Kind::NewTeam, tournament_.TeamNameViews(), -1);
+    if (!answer || !ConfirmReading(&window_)) {
+        return;
+    }
+    BusyCursor busy;
+    tournament_.AddTeam(ToCp1251(answer->name));
+}
+
+void GameMenus::RenameTeam() {
+    const auto answer =
+        TeamDialog::Ask(&window_, TeamDialog::Kind::Rename, tournament_.TeamNameViews(), CurrentTeam());
+    if (!answer || answer->team < 0 || !ConfirmReading(&window_)) {
+        return;
+    }
+    BusyCursor busy;
+    tournament_.RenameTeam(answer->team, ToCp1251(answer->name));
+}
+
+void GameMenus::WithdrawTeam() {
+    const auto answer =
+        TeamDialog::Ask(&window_, TeamDialog::Kind::Withdraw, tournament_.TeamNameViews(), CurrentTeam());
+    if (!answer || answer->team < 0 || !ConfirmReading(&window_)) {
+        return;
+    }
+    const int games = tournament_.GamesOfTeam(answer->team);
+    const QString name = ToQString(tournament_.Store().Teams[answer->team].nazv);
+    const QString text = QStringLiteral("Снять команду «%1» с турнира? Её игры будут аннулированы: %2.")
+                             .arg(name)
+                             .arg(games);
+    if (QuestionBox::Ask(&window_, KorvalenApplication::Title(), text, QuestionBox::Buttons::YesNo) !=
+        QuestionBox::Answer::Yes) {
+        return;
+    }
+    BusyCursor busy;
+    tournament_.WithdrawTeam(answer->team);
+}
+
+} // namespace korvalen

@@ -1,0 +1,233 @@
+// The windows on games as records: the new items of "Правка" and "Команда", SG's context menu, the
+// correction dialog, the "Игры" window, and the own file through Open and Save as.
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "document/Tournament.h"
+#include "gamefile/TournamentFile.h"
+#include "support/UiTestSupport.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/QuestionBox.h"
+#include "ui/dialogs/Text.h"
+#include "ui/widgets/GridView.h"
+#include "ui/windows/GameDialog.h"
+#include "ui/windows/GameMenus.h"
+#include "ui/windows/GamesWindow.h"
+#include "ui/windows/ReadingDialog.h"
+#include "ui/windows/TeamDialog.h"
+
+using namespace korvalen;
+using namespace korvalen::testing;
+
+namespace {
+
+QStringList ItemNames(QMenu* menu) {
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        names << action->objectName();
+    }
+    return names;
+}
+
+QStringList ItemTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << action->text();
+    }
+    return texts;
+}
+
+// Makes SG's current cell the one at grid (col, row), as a click on it does.
+void PickCell(TForm1& form, int col, int row) {
+    GridView* sg = form.SG();
+    sg->setCurrentIndex(sg->model()->index(row - form.SGGrid().FixedRows(), col));
+}
+
+} // namespace
+
+class GameFileWindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void TheNewItemsComeAfterTheSpecifiedOnes();
+    void ChangeGameCorrectsTheGameOfTheCurrentCell();
+    void TheGamesWindowListsFiltersAndRemoves();
+    void ATableThatCannotTellAsksHowToReadIt();
+    void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
+    void AnOwnFileInUseIsOfferedReadOnly();
+    void WithdrawingATeamNamesHowManyGamesGo();
+
+private:
+    TForm1& f1() { return windows_->f1(); }
+    TForm2& f2() { return windows_->f2(); }
+    GameMenus& menus() { return *f1().findChild<GameMenus*>(QStringLiteral("GameMenus")); }
+    std::unique_ptr<Windows> windows_;
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void GameFileWindowsTest::init() {
+    windows_ = std::make_unique<Windows>();
+    dir_ = std::make_unique<QTemporaryDir>();
+    for (auto* seam : {&GameDialog::TheSeam()}) {
+        seam->Reset();
+        seam->SetNeverShow(true);
+    }
+    ReadingDialog::TheSeam().Reset();
+    ReadingDialog::TheSeam().SetNeverShow(true);
+    TeamDialog::TheSeam().Reset();
+    TeamDialog::TheSeam().SetNeverShow(true);
+    Click(f1().Button2());
+    ConfirmTeams(f2(), {"Урал", "Зенит", "Торпедо"});
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void GameFileWindowsTest::cleanup() {
+    windows_.reset();
+}
+
+void GameFileWindowsTest::TheNewItemsComeAfterTheSpecifiedOnes() {
+    auto* edit = f1().menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu"));
+    QCOMPARE(ItemNames(edit), (QStringList{"UndoItem", "RedoItem", "ChangeGameItem", "RemoveGameItem", "GamesItem"}));
+    QCOMPARE(ItemTexts(edit).mid(2), (QStringList{"Изменить игру…", "Удалить игру", "Игры"}));
+    auto* team = f1().menuBar()->findChild<QMenu*>(QStringLiteral("N2"));
+    QCOMPARE(ItemNames(team), (QStringList{"N8", "N9", "AddTeamItem", "RenameTeamItem", "WithdrawTeamItem"}));
+    QCOMPARE(ItemTexts(team),
+             (QStringList{"Добавить", "Удалить", "Добавить в турнир…", "Переименовать…", "Снять с турнира…"}));
+    // Nothing to change before a cell with a game is current.
+    QVERIFY(!f1().MenuAction("ChangeGameItem")->isEnabled());
+}
+
+void GameFileWindowsTest::ChangeGameCorrectsTheGameOfTheCurrentCell() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral(" 3:1 "));
+    PickCell(f1(), 3, 1);
+    QVERIFY(f1().MenuAction("ChangeGameItem")->isEnabled());
+    GameDialog::TheSeam().QueueAnswer(GameInput{Cp("Зенит"), Cp("Урал"), Cp("на нейтральном"), " 2:0 "});
+    ClickMenu(f1(), "ChangeGameItem");
+    QCOMPARE(TakeErrors(), QStringList());
+    // The dialog started with the game as it was recorded.
+    const GameInput asked = GameDialog::TheSeam().LastAsked();
+    QCOMPARE(asked.winner, Cp("Урал"));
+    QCOMPARE(asked.loser, Cp("Зенит"));
+    QCOMPARE(asked.field, Cp("на своём"));
+    QCOMPARE(asked.score, std::string(" 3:1 "));
+    QCOMPARE(RowTexts(f1().SGGrid(), 1), (QStringList{"1", "Урал", "", "0:2", "", "0:2", "0"}));
+    QCOMPARE(RowTexts(f1().SGGrid(), 2), (QStringList{"2", "Зенит", " 2:0 ", "", "", "2:0", "3"}));
+    QCOMPARE(f1().MenuAction("UndoItem")->text(), QStringLiteral("Отменить: исправление: игра Зенит — Урал 2:0"));
+    ClickMenu(f1(), "UndoItem");
+    QCOMPARE(RowTexts(f1().SGGrid(), 1), (QStringList{"1", "Урал", "", " 3:1 ", "", "3:1", "3"}));
+
+    // "Удалить игру" on the same cell.
+    PickCell(f1(), 3, 1);
+    ClickMenu(f1(), "RemoveGameItem");
+    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QString());
+    QCOMPARE(f1().Store().Teams[0].igry, std::string());
+}
+
+void GameFileWindowsTest::TheGamesWindowListsFiltersAndRemoves() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    RecordByKeys(f1(), "Торпедо", "Зенит", "на чужом", " 10");
+    ClickMenu(f1(), "GamesItem");
+    GamesWindow& games = menus().Games();
+    QVERIFY(games.isVisible());
+    QVERIFY(games.isWindow());
+    QCOMPARE(games.windowTitle(), QStringLiteral("Игры"));
+    QTableView* list = games.List();
+    QCOMPARE(list->model()->rowCount(), 2);
+    // Newest first.
+    QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("Торпедо"));
+    QVERIFY(games.Source()->text().contains(QStringLiteral("по правилу")));
+    games.TeamFilter()->setCurrentIndex(1); // Урал
+    QCOMPARE(list->model()->rowCount(), 1);
+    list->selectRow(0);
+    QVERIFY(games.RemoveButton()->isEnabled());
+    Click(games.RemoveButton());
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(list->model()->rowCount(), 0);
+    games.TeamFilter()->setCurrentIndex(0);
+    QCOMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
+}
+
+void GameFileWindowsTest::ATableThatCannotTellAsksHowToReadIt() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на нейтральном", " 31");
+    PickCell(f1(), 3, 1);
+    ReadingDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "ChangeGameItem");
+    QCOMPARE(GameDialog::TheSeam().Asked().size(), std::size_t(0));
+    const QStringList places = ReadingDialog::TheSeam().LastAsked();
+    QVERIFY(places.join(QLatin1Char('\n')).contains(QStringLiteral("«Урал» — «Зенит» 3:1")));
+
+    // Read as one neutral game: it is one game to change.
+    ReadingDialog::TheSeam().QueueAnswer(ReadingChoices{{static_cast<int>(places.size()) - 1}});
+    GameDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "ChangeGameItem");
+    QCOMPARE(GameDialog::TheSeam().LastAsked().field, Cp("на нейтральном"));
+    QCOMPARE(f1().Doc().Games().games.size(), std::size_t(1));
+}
+
+void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
+    const QString path = dir_->filePath(QStringLiteral("кубок"));
+    FileDialog::TheSeam().QueueAnswer(path, QStringLiteral("Турнир Korvalen (*.korvalen)"));
+    ClickMenu(f1(), "N7");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(f1().Doc().IsOwnFile());
+    const std::string file = FileSystemName(path + QStringLiteral(".korvalen"));
+    QCOMPARE(f1().Doc().FileName(), file);
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    QVERIFY(!f1().HasUnsavedChanges());
+    Season season;
+    TournamentFile::Open(file, true, season);
+    QCOMPARE(season.Games().size(), std::size_t(1));
+    QuestionBox::TheSeam().Reset();
+    QVERIFY(f1().close());
+    QCOMPARE(QuestionBox::TheSeam().Asked().size(), std::size_t(0));
+}
+
+void GameFileWindowsTest::AnOwnFileInUseIsOfferedReadOnly() {
+    const std::string file = FileSystemName(dir_->filePath(QStringLiteral("cup.korvalen")));
+    Tournament other;
+    other.ApplyTeamList({"A", "B"});
+    other.SaveAsOwn(file);
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Yes);
+    f1().OpenTableFile(FromFileSystemName(file));
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(QuestionBox::TheSeam().LastAsked().text.contains(QStringLiteral("только для чтения")));
+    QVERIFY(f1().Doc().IsReadOnly());
+    QCOMPARE(f1().Store().TeamCount, 2);
+}
+
+void GameFileWindowsTest::WithdrawingATeamNamesHowManyGamesGo() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    RecordByKeys(f1(), "Торпедо", "Зенит", "на своём", " 10");
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{1, QString()});
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Yes);
+    ClickMenu(f1(), "WithdrawTeamItem");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(QuestionBox::TheSeam().LastAsked().text,
+             QStringLiteral("Снять команду «Зенит» с турнира? Её игры будут аннулированы: 2."));
+    QCOMPARE(f1().Store().TeamCount, 2);
+    QCOMPARE(f1().CB1()->count(), 2);
+
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{-1, QStringLiteral("Ротор")});
+    ClickMenu(f1(), "AddTeamItem");
+    QCOMPARE(f1().Store().TeamCount, 3);
+    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Ротор"));
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{2, QStringLiteral("Ро|тор")});
+    ClickMenu(f1(), "RenameTeamItem");
+    QCOMPARE(TakeErrors().size(), 1);
+    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Ротор"));
+}
+
+KORVALEN_UI_TEST_MAIN(GameFileWindowsTest)
+#include "tst_gamefile.moc"
