@@ -45,7 +45,16 @@ GameDialog::GameDialog(QWidget* parent, const std::vector<std::string_view>& tea
     field_->setCurrentIndex(std::max(0, field_->findText(ToQString(game.field))));
     score_ = new ScoreEdit(this);
     score_->setObjectName(QStringLiteral("Score"));
-    score_->setText(ToQString(game.score));
+    // Place by place, as typing puts them: the mask moves the digits of a text set whole along
+    // past a blank place.
+    const QString score = ToQString(game.score);
+    for (int place = 0; place < 5 && place < score.size(); ++place) {
+        if (place != 2 && score[place] != QLatin1Char(' ')) {
+            score_->setSelection(place, 1);
+            score_->insert(QString(score[place]));
+        }
+    }
+    score_->setCursorPosition(0);
     form->addRow(QStringLiteral("Победитель:"), winner_);
     form->addRow(QStringLiteral("Проигравший:"), loser_);
     form->addRow(QStringLiteral("Поле победителя:"), field_);

@@ -18,6 +18,7 @@
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/GameDialog.h"
 #include "ui/windows/GameMenus.h"
 #include "ui/windows/GamesWindow.h"
@@ -60,6 +61,8 @@ private slots:
     void cleanup();
 
     void TheNewItemsComeAfterTheSpecifiedOnes();
+    void TheCorrectionDialogStartsWithTheGame_data();
+    void TheCorrectionDialogStartsWithTheGame();
     void ChangeGameCorrectsTheGameOfTheCurrentCell();
     void TheGamesWindowListsFiltersAndRemoves();
     void ATableThatCannotTellAsksHowToReadIt();
@@ -105,6 +108,29 @@ void GameFileWindowsTest::TheNewItemsComeAfterTheSpecifiedOnes() {
              (QStringList{"Добавить", "Удалить", "Добавить в турнир…", "Переименовать…", "Снять с турнира…"}));
     // Nothing to change before a cell with a game is current.
     QVERIFY(!f1().MenuAction("ChangeGameItem")->isEnabled());
+}
+
+void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame_data() {
+    QTest::addColumn<QString>("score");
+    for (const char* score : {" 3:1 ", "12:03", "3 :1 ", " 1: 3", "10:9 "}) {
+        QTest::newRow(score) << QString::fromLatin1(score);
+    }
+}
+
+// What the dialog gives back unchanged is the game as it was: every score shape survives the edit.
+void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame() {
+    QFETCH(QString, score);
+    const GameInput game{Cp("Зенит"), Cp("Торпедо"), Cp("на чужом"), score.toStdString()};
+    GameDialog dialog(&f1(), f1().Doc().TeamNameViews(), game);
+    QCOMPARE(dialog.Winner()->currentText(), QStringLiteral("Зенит"));
+    QCOMPARE(dialog.Loser()->currentText(), QStringLiteral("Торпедо"));
+    QCOMPARE(dialog.Field()->currentText(), QStringLiteral("на чужом"));
+    QCOMPARE(dialog.Score()->ScoreQText(), score);
+    const GameInput back = dialog.Input();
+    QCOMPARE(back.winner, game.winner);
+    QCOMPARE(back.loser, game.loser);
+    QCOMPARE(back.field, game.field);
+    QCOMPARE(back.score, game.score);
 }
 
 void GameFileWindowsTest::ChangeGameCorrectsTheGameOfTheCurrentCell() {
