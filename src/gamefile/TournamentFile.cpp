@@ -147,6 +147,10 @@ Season ReadSeason(SqliteDb& db, const std::string& path) {
         if (Unsaveable(team.name) || Unsaveable(team.number)) {
             Damaged(path, Win1251("название или номер команды с недопустимым символом"));
         }
+        // A damaged tree can give its rows out of order or twice.
+        if (!season.Teams().empty() && team.id <= season.Teams().back().id) {
+            Damaged(path);
+        }
         season.AppendTeam(std::move(team));
     }
     SqliteStatement games = db.Prepare("SELECT id, winner, loser, score, field, entered FROM game ORDER BY id");
@@ -169,6 +173,9 @@ Season ReadSeason(SqliteDb& db, const std::string& path) {
         if (game.score.size() != 5 || !TryStrToInt(ScoreFirstText(game.score)) ||
             !TryStrToInt(ScoreSecondText(game.score))) {
             Damaged(path, Win1251("у игры нечитаемый счёт"));
+        }
+        if (season.FindGame(game.id)) {
+            Damaged(path);
         }
         season.AddGame(std::move(game));
     }
