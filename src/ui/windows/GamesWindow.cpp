@@ -17,7 +17,6 @@
 #include "model/Convert.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/Text.h"
-#include "ui/widgets/NameItems.h"
 #include "ui/windows/GameMenus.h"
 
 namespace korvalen {
@@ -162,8 +161,11 @@ void GamesWindow::Refresh() {
     const int position = filter_->currentIndex() - 1;
     const QSignalBlocker blocker(filter_);
     filter_->clear();
-    filter_->addItem(QStringLiteral("Все команды"));
-    AppendNames({filter_}, tournament_.TeamNameViews());
+    QStringList teams{QStringLiteral("Все команды")};
+    for (std::string_view name : tournament_.TeamNameViews()) {
+        teams << ToShownQString(name);
+    }
+    filter_->addItems(teams);
     filter_->setCurrentIndex(position >= 0 && position + 1 < filter_->count() &&
                                      filter_->itemText(position + 1) == team
                                  ? position + 1

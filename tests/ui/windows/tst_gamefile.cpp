@@ -173,7 +173,10 @@ void GameFileWindowsTest::TheGamesWindowListsFiltersAndRemoves() {
     // Newest first.
     QCOMPARE(list->model()->index(0, 1).data().toString(), QStringLiteral("Торпедо"));
     QVERIFY(games.Source()->text().contains(QStringLiteral("по правилу")));
-    games.TeamFilter()->setCurrentIndex(1); // Урал
+    QCOMPARE(games.TeamFilter()->currentText(), QStringLiteral("Все команды"));
+    QCOMPARE(games.TeamFilter()->count(), 4);
+    games.TeamFilter()->setCurrentIndex(1);
+    QCOMPARE(games.TeamFilter()->currentText(), QStringLiteral("Урал"));
     QCOMPARE(list->model()->rowCount(), 1);
     list->selectRow(0);
     QVERIFY(games.RemoveButton()->isEnabled());
