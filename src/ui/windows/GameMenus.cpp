@@ -35,14 +35,19 @@ GameMenus::GameMenus(Tournament& tournament, QMainWindow& window, GridView& SG)
     changeGame_ = AddItem(edit, "ChangeGameItem", "Изменить игру…");
     removeGame_ = AddItem(edit, "RemoveGameItem", "Удалить игру");
     QAction* games = AddItem(edit, "GamesItem", "Игры");
+    // The reading comes first: the game a cell shows depends on it.
     connect(changeGame_, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
-                if (const auto id = CurrentGame()) {
-                    ChangeGame(*id, &window_);
+                if (ConfirmReading(&window_)) {
+                    if (const auto id = CurrentGame()) {
+                        ChangeGame(*id, &window_);
+                    }
                 }
             }));
     connect(removeGame_, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
-                if (const auto id = CurrentGame()) {
-                    RemoveGame(*id, &window_);
+                if (ConfirmReading(&window_)) {
+                    if (const auto id = CurrentGame()) {
+                        RemoveGame(*id, &window_);
+                    }
                 }
             }));
     connect(games, &QAction::triggered, this, KorvalenApplication::Guarded([this] {
@@ -101,7 +106,14 @@ int GameMenus::CurrentTeam() const {
 }
 
 void GameMenus::Refresh() {
-    const bool onGame = CurrentGame().has_value();
+    // A result cell that shows a score: which game it is, is found only when asked for, since a
+    // table file's games are read from every history.
+    const QModelIndex index = SG_.currentIndex();
+    const StringGrid& grid = tournament_.SG();
+    const int col = index.isValid() ? index.column() : -1;
+    const int row = index.isValid() ? index.row() + grid.FixedRows() : -1;
+    const int n = tournament_.Store().TeamCount;
+    const bool onGame = row >= 1 && row <= n && col >= 2 && col < n + 2 && !grid.Cell(col, row).empty();
     changeGame_->setEnabled(onGame);
     removeGame_->setEnabled(onGame);
 }
@@ -112,8 +124,7 @@ void GameMenus::ShowCellMenu(const QPoint& at) {
         return;
     }
     SG_.setCurrentIndex(index);
-    const std::optional<std::int64_t> id = CurrentGame();
-    if (!id) {
+    if (!changeGame_->isEnabled()) {
         return;
     }
     QMenu menu(&SG_);
@@ -123,14 +134,14 @@ void GameMenus::ShowCellMenu(const QPoint& at) {
     QAction* chosen = menu.exec(SG_.viewport()->mapToGlobal(at));
     KorvalenApplication::RunGuarded([&] {
         if (chosen == change) {
-            ChangeGame(*id, &window_);
+            changeGame_->trigger();
         } else if (chosen == remove) {
-            RemoveGame(*id, &window_);
+            removeGame_->trigger();
         }
     });
 }
 
-bool GameMenus::ConfirmReading(QWidget* parent) {
+bool GameMenus::ConfirmReading(QWidget* parent, bool* changed) {
     if (tournament_.IsOwnFile() || readingConfirmed_) {
         return true;
     }
@@ -142,13 +153,18 @@ bool GameMenus::ConfirmReading(QWidget* parent) {
     if (!choices) {
         return false;
     }
+    if (changed) {
+        *changed = choices->neutralPairs != tournament_.Choices().neutralPairs;
+    }
     tournament_.SetReadingChoices(*choices);
     readingConfirmed_ = true;
     return true;
 }
 
 bool GameMenus::ChangeGame(std::int64_t id, QWidget* parent) {
-    if (!ConfirmReading(parent)) {
+    // Other choices number the games anew: the list they were picked from shows them again.
+    bool reread = false;
+    if (!ConfirmReading(parent, &reread) || reread) {
         return false;
     }
     const std::optional<GameInput> shown = tournament_.InputOfGame(id);
@@ -165,7 +181,8 @@ bool GameMenus::ChangeGame(std::int64_t id, QWidget* parent) {
 }
 
 bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {
-    if (!ConfirmReading(parent)) {
+    bool changed = false;
+    if (!ConfirmReading(parent, &changed) || changed) {
         return false;
     }
     BusyCursor busy;

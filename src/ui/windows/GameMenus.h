@@ -42,8 +42,9 @@ public:
 
 private:
     /// In a table file whose reading is ambiguous: the places shown once per table, and the
-    /// choices made. False when the user cancelled.
-    bool ConfirmReading(QWidget* parent);
+    /// choices made; `changed` tells whether they differ from those before. False when the user
+    /// cancelled.
+    bool ConfirmReading(QWidget* parent, bool* changed = nullptr);
     void ShowCellMenu(const QPoint& at);
     void Refresh();
     int CurrentTeam() const;
