@@ -189,7 +189,10 @@ void PreviewTest::PreviewPaintsOnlyThePagesInSight() {
     QVERIFY2(thumbnails.size() < 60, qPrintable(QString::number(thumbnails.size())));
     QCOMPARE(AsSet(thumbnails).size(), thumbnails.size());
 
-    // Another orientation lays the pages out again without painting one.
+    // Another orientation lays the pages out again without painting one. (The pages in sight are
+    // painted first, so that a repaint while the new layout is made finds them ready.)
+    preview.PaintVisiblePages();
+    preview.TakePaintedPages();
     QPageLayout portrait = ExportPageLayout();
     portrait.setOrientation(QPageLayout::Portrait);
     preview.SetDocument(document, portrait);
@@ -270,6 +273,9 @@ void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
         };
         QCOMPARE(view->PageCount(), landscapePages);
         QCOMPARE(count->text().trimmed(), QStringLiteral("/ %1").arg(landscapePages));
+        // The pages in sight are painted now, so that a repaint while the new layout is made
+        // finds them ready.
+        view->PaintVisiblePages();
         view->TakePaintedPages();
 
         trigger("Portrait");
