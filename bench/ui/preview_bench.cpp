@@ -7,6 +7,7 @@
 // The figures are wall times of one run each, in milliseconds.
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -144,6 +145,33 @@ void Measure(int teams) {
                 teams, pages, portraitPages, first, openPause, slowest, all, orientation, orientationPause, painted,
                 (during - before) / 1024);
     std::fflush(stdout);
+
+    // Table > "Печать…" in the window: the click to the preview's first page drawn.
+    {
+        LoopProbe probe;
+        double shown = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QStringLiteral("PrintPreview")) {
+                return;
+            }
+            look.stop();
+            if (auto* view = dialog->findChild<PagePreview*>()) {
+                Draw(*view);
+            }
+            shown = Ms(timer);
+            dialog->reject();
+        });
+        look.start(1);
+        probe.Start();
+        timer.start();
+        form1.N14Click();
+        const double pause = probe.Stop();
+        std::printf("teams %d: Печать… to the preview's first page drawn %.0f ms, longest pause of the event loop "
+                    "%.0f ms\n",
+                    teams, shown, pause);
+    }
 
     // The copy of the tables an export takes at the click, on the window's thread.
     timer.start();

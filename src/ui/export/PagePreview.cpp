@@ -45,19 +45,24 @@ PagePreview::PagePreview(QWidget* parent) : QAbstractScrollArea(parent) {
 
 PagePreview::~PagePreview() = default;
 
-void PagePreview::SetDocument(const ExportDocument& document, const QPageLayout& layout) {
-    const int current = pages_ ? CurrentPage() : 1;
-    // The pages point into the document: the new pages are made before the old go.
-    auto kept = std::make_unique<ExportDocument>(document);
+std::unique_ptr<TablePages> LayOutWhileDrawing(const ExportDocument& document, const QPageLayout& layout) {
     // A big document takes a moment to lay out: the window keeps drawing meanwhile.
     std::unique_ptr<TablePages> pages;
     QThread* here = QThread::currentThread();
     RunWhileDrawing([&] {
-        pages = std::make_unique<TablePages>(*kept, layout);
+        pages = std::make_unique<TablePages>(document, layout);
         pages->MoveToThread(here);
     });
+    return pages;
+}
+
+void PagePreview::SetDocument(const ExportDocument& document, const QPageLayout& layout) {
+    SetPages(LayOutWhileDrawing(document, layout));
+}
+
+void PagePreview::SetPages(std::unique_ptr<TablePages> pages) {
+    const int current = pages_ ? CurrentPage() : 1;
     pages_ = std::move(pages);
-    document_ = std::move(kept);
     Forget();
     ApplyFit();
     Relayout();

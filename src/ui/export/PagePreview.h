@@ -13,6 +13,10 @@
 
 namespace korvalen {
 
+/// The pages of `document` laid out on `layout` on a worker thread, while the window goes on drawing
+/// and takes no input.
+std::unique_ptr<TablePages> LayOutWhileDrawing(const ExportDocument& document, const QPageLayout& layout);
+
 /// Shows the pages of a TablePages one, two or many side by side, at a zoom or fitted to the view.
 /// A page is painted when it becomes visible; a few painted pages are kept for scrolling back. The
 /// whole document is never painted: its layout gives the count and size of the pages.
@@ -28,6 +32,8 @@ public:
     /// Shows the pages of `document` laid out on `layout`, at the current page as far as it goes.
     /// Lays out only: nothing is painted until the pages show.
     void SetDocument(const ExportDocument& document, const QPageLayout& layout);
+    /// Shows `pages`, laid out already.
+    void SetPages(std::unique_ptr<TablePages> pages);
     const TablePages& Pages() const { return *pages_; }
     int PageCount() const;
 
@@ -80,7 +86,6 @@ private:
     void Forget();
     void TellCurrentPage();
 
-    std::unique_ptr<ExportDocument> document_;
     std::unique_ptr<TablePages> pages_;
     Mode mode_ = Mode::One;
     Fit fit_ = Fit::Width;

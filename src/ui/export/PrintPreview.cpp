@@ -64,7 +64,8 @@ constexpr int ZoomPercents[] = {12, 25, 50, 75, 100, 125, 150, 200, 400, 800};
 // The preview window: a toolbar over the pages.
 class PreviewDialog : public QDialog {
 public:
-    PreviewDialog(QWidget* parent, const ExportDocument& document, QPrinter& printer)
+    PreviewDialog(QWidget* parent, const ExportDocument& document, QPrinter& printer,
+                  std::unique_ptr<TablePages> pages)
         : QDialog(parent), document_(document), printer_(printer) {
         setObjectName(QStringLiteral("PrintPreview"));
         setWindowTitle(QStringLiteral("Печать"));
@@ -151,7 +152,7 @@ public:
 
         connect(view_, &PagePreview::CurrentPageChanged, this, [this](int) { Show(); });
         connect(view_, &PagePreview::ZoomChanged, this, [this](qreal) { Show(); });
-        view_->SetDocument(document_, printer_.pageLayout());
+        view_->SetPages(std::move(pages));
         resize(960, 720);
         Show();
     }
@@ -277,8 +278,8 @@ bool PrintPreview::Execute(QWidget* parent, const ExportDocument& document) {
     SetUp(printer, document);
     std::optional<QString> answer;
     // An answered preview lays its pages out all the same, so that a test sees what it would show.
-    const int pages = TablePages(document, printer.pageLayout()).Count();
-    if (TheSeam().Take(pages, std::nullopt, answer)) {
+    std::unique_ptr<TablePages> pages = LayOutWhileDrawing(document, printer.pageLayout());
+    if (TheSeam().Take(pages->Count(), std::nullopt, answer)) {
         if (!answer) {
             return false;
         }
@@ -286,7 +287,7 @@ bool PrintPreview::Execute(QWidget* parent, const ExportDocument& document) {
         printer.setOutputFileName(*answer);
         return PrintInBackground(parent, document, printer);
     }
-    PreviewDialog preview(parent, document, printer);
+    PreviewDialog preview(parent, document, printer, std::move(pages));
     preview.exec();
     if (!preview.PrintAsked()) {
         return false;
