@@ -390,18 +390,20 @@ void CheckApplyTeamList(TeamStore& store, StringGrid& SG, bool full) {
     std::optional<std::string> refusal;
     for (const kom& team : teams) {
         names.push_back(team.nazv);
-        // A separator or a character below code 32, the latter named by its code.
+        // A separator or a control character (below code 32, DEL, byte 0x98 that stands for the
+        // C1 control U+0098), the latter named by its code.
+        const auto control = [](unsigned char code) { return code < 32 || code == 0x7f || code == 0x98; };
         std::size_t bad = 0;
         while (bad < team.nazv.size() &&
                std::string_view("|\\!").find(team.nazv[bad]) == std::string_view::npos &&
-               static_cast<unsigned char>(team.nazv[bad]) >= 32) {
+               !control(static_cast<unsigned char>(team.nazv[bad]))) {
             ++bad;
         }
         if (bad < team.nazv.size() && !refusal) {
             const unsigned char code = static_cast<unsigned char>(team.nazv[bad]);
             refusal = Win1251("Название команды \"") + team.nazv +
                       Win1251("\" содержит недопустимый символ ") +
-                      (code < 32 ? Win1251("с кодом ") + std::to_string(code)
+                      (control(code) ? Win1251("с кодом ") + std::to_string(code)
                                  : "\"" + std::string(1, team.nazv[bad]) + "\"");
         }
     }

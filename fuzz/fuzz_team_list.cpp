@@ -3,11 +3,14 @@
 // table made of its names is saved only when every name can come back from the table file.
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include "FuzzSupport.h"
 #include "files/TableFile.h"
@@ -17,6 +20,23 @@
 
 using namespace korvalen;
 using namespace korvalen::fuzz;
+
+namespace {
+
+std::string ScratchFile() {
+    static const std::string file = [] {
+        char inMemory[] = "/dev/shm/korvalen-team-list-XXXXXX";
+        char onDisk[] = "/tmp/korvalen-team-list-XXXXXX";
+        const char* folder = ::mkdtemp(inMemory);
+        if (!folder && !(folder = ::mkdtemp(onDisk))) {
+            std::abort();
+        }
+        return std::string(folder) + "/table.txt";
+    }();
+    return file;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -41,14 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KORVALEN_FUZZ_CHECK(ParseTeamList(written) == names, written);
 
     // These names as teams saved into a table: refused, naming the first team whose name holds a
-    // bar, since it would not read back; /dev/null takes the bytes without a disk in the way.
+    // bar, since it would not read back. The save goes to a file in memory (a device such as
+    // /dev/null is refused as no regular file).
     static TeamStore store;
     store.BuildFromNames(names, 0);
     const auto withBar = std::find_if(names.begin(), names.end(), [](const std::string& name) {
         return name.find('|') != std::string::npos;
     });
     try {
-        WriteTableFile(store, "/dev/null");
+        WriteTableFile(store, ScratchFile());
         KORVALEN_FUZZ_CHECK(withBar == names.end(), "a table with the name " + *withBar + " was saved");
     } catch (const AppError& error) {
         KORVALEN_FUZZ_CHECK(withBar != names.end(), std::string(error.what()));
