@@ -54,6 +54,8 @@ private slots:
     void DialogsStartWithTheNameLastChosen();
     void CloseAsksOnlyWithUnsavedGames_data();
     void CloseAsksOnlyWithUnsavedGames();
+    void SaveAsOntoADeviceLeavesTheGamesUnsaved_data();
+    void SaveAsOntoADeviceLeavesTheGamesUnsaved();
     void OpenOfACutFileOffersItsBackup_data();
     void OpenOfACutFileOffersItsBackup();
 
@@ -286,6 +288,34 @@ void TableCommandsTest::CloseAsksOnlyWithUnsavedGames() {
     }
     QCOMPARE(QFileInfo::exists(QString::fromStdString(file)), fileWritten);
     QCOMPARE(TakeErrors(), QStringList());
+}
+
+// A device keeps nothing of what is written to it: a save there is refused, the games stay unsaved
+// and closing still asks.
+void TableCommandsTest::SaveAsOntoADeviceLeavesTheGamesUnsaved_data() {
+    QTest::addColumn<QString>("device");
+    QTest::newRow("/dev/null") << "/dev/null";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/urandom") << "/dev/urandom";
+}
+
+void TableCommandsTest::SaveAsOntoADeviceLeavesTheGamesUnsaved() {
+    QFETCH(QString, device);
+    if (!QFileInfo::exists(device)) {
+        QSKIP("no such device here");
+    }
+    RecordOneGame();
+    FileDialog::TheSeam().QueueAnswer(device);
+    ClickMenu(f1(), "N7");
+    QCOMPARE(TakeErrors(),
+             QStringList{QStringLiteral("В \"%1\" нельзя сохранить: это устройство, а не обычный файл.").arg(device)});
+    QVERIFY(f1().Doc().IsModified());
+    QuestionBox::TheSeam().Reset();
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Cancel);
+    QCloseEvent close;
+    QApplication::sendEvent(&f1(), &close);
+    QVERIFY(!close.isAccepted());
+    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 1);
 }
 
 // A save of a hard-linked file (rewritten in place) killed after its first bytes: the next Open,
