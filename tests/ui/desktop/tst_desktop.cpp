@@ -20,8 +20,8 @@
 #include <QFontMetrics>
 
 #include <filesystem>
-#include <sys/stat.h>
 
+#include "support/SpecialPaths.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/application/AppIcon.h"
@@ -336,13 +336,16 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs_data() {
 void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
     QFETCH(QString, path);
     QFETCH(QString, kind);
-    if (path == "fifo" || path == "folder") {
-        const std::string made = dirHolder_->File(path.toUtf8().constData());
-        if (path == "fifo") {
-            QCOMPARE(::mkfifo(made.c_str(), 0600), 0);
-        } else {
-            std::filesystem::create_directory(made);
+    std::unique_ptr<SpecialPath> pipe;
+    if (path == "fifo") {
+        pipe = MakeSpecialPath(*dirHolder_, "fifo");
+        if (!pipe) {
+            QSKIP("no named pipes in this system's file system");
         }
+        path = QString::fromStdString(pipe->Path());
+    } else if (path == "folder") {
+        const std::string made = dirHolder_->File("folder");
+        std::filesystem::create_directory(made);
         path = QString::fromStdString(made);
     } else if (!QFileInfo::exists(path)) {
         QSKIP("no such file here");
