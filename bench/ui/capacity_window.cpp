@@ -1,6 +1,7 @@
 // The program's windows with the capacity table open and the standings shown, for measuring what
 // the real program holds in memory at that point:
-//   capacity_window --write FILE   writes the capacity table (6001 teams, about 100 games each)
+//   capacity_window --write FILE [TEAMS [GAMES]]   writes the capacity table (6001 teams, about
+//                                  100 games each), or one of TEAMS teams and GAMES games a team
 //   capacity_window FILE           starts as the program does, opens FILE, shows the standings,
 //                                  draws both tables and quits, printing its resident memory.
 // Run the second under /usr/bin/time -v for the peak.
@@ -8,6 +9,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -37,12 +39,14 @@ long ResidentKilobytes() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write") == 0) {
-        korvalen::WriteFileAtomically(argv[2], korvalen::bench::MakeCapacityTournament().fileBytes);
+    if (argc >= 3 && argc <= 5 && std::strcmp(argv[1], "--write") == 0) {
+        const int teams = argc > 3 ? std::atoi(argv[3]) : korvalen::MaxTeams;
+        const int games = argc > 4 ? std::atoi(argv[4]) : 100;
+        korvalen::WriteFileAtomically(argv[2], korvalen::bench::MakeCapacityTournament(teams, games).fileBytes);
         return 0;
     }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: capacity_window --write FILE | capacity_window FILE\n");
+        std::fprintf(stderr, "usage: capacity_window --write FILE [TEAMS [GAMES]] | capacity_window FILE\n");
         return 2;
     }
     korvalen::KorvalenApplication app(argc, argv);
