@@ -15,6 +15,8 @@
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/GameHistory.h"
+#include "season/HistoryReading.h"
+#include "season/SeasonTables.h"
 #include "tables/CrossTable.h"
 #include "tables/SeasonTable.h"
 #include "tables/Standings.h"
@@ -106,6 +108,7 @@ void Tournament::New(const std::string& fileName) {
     ResetForNewTable(sg_);
     ResetForNewTable(sg2_);
     history_.Clear();
+    ForgetSeason();
     FollowHistory();
     Notify(TournamentChange::NewTable);
     Notify(TournamentChange::HistoryChanged);
@@ -129,6 +132,7 @@ void Tournament::Open(const std::string& fileName, Progress* progress, bool read
     }
     choices_ = {};
     history_.Clear();
+    ForgetSeason();
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
@@ -178,6 +182,7 @@ void Tournament::Restore(std::string_view tableBytes, const std::string& fileNam
     IndexTeams();
     SetFile(fileName, kind);
     history_.ClearUnsaved();
+    ForgetSeason();
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
@@ -275,6 +280,8 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* 
         season_->Apply(edit);
     }
     Commit(std::move(command), edit);
+    // A schedule of the teams replaced means nothing for the new ones.
+    ForgetSeason(true);
     EnableGameEntry();
     FollowHistory();
     Notify(TournamentChange::TeamListApplied);
@@ -287,6 +294,7 @@ std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, P
     ReadChosenFile([&] { names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale)); },
                    [this] { EnableGameEntry(); });
     history_.Push(ReplaceTeams(names, false, Win1251("открытие списка команд"), {}));
+    ForgetSeason(true);
     CloseOwn();
     choices_ = {};
     SetFile(fileName, FileKind::TeamList);
@@ -385,7 +393,78 @@ void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange s
 }
 
 void Tournament::ShowStandings(Progress* progress) {
-    ::korvalen::ShowStandings(store_, sg2_, ProgressStage(progress, 0, Progress::Scale));
+    const ProgressStage stage(progress, 0, Progress::Scale);
+    if (rule_ == RankingRule::PointsDifferenceGoals) {
+        ::korvalen::ShowStandings(store_, sg2_, stage);
+        return;
+    }
+    const std::vector<Result> results = Results();
+    std::vector<TeamLine> lines = CountLines(store_.TeamCount, results);
+    // The points and goals SG2 shows, so that the order agrees with them.
+    TakeStoredSums(lines, store_);
+    ::korvalen::ShowStandings(store_, sg2_, Rank(lines, results, rule_).order, stage);
+}
+
+std::vector<Result> Tournament::Results() const {
+    return ResultsFromHistories(store_);
+}
+
+void Tournament::SetRule(RankingRule rule) {
+    if (rule == rule_) {
+        return;
+    }
+    rule_ = rule;
+    Notify(TournamentChange::SeasonChanged);
+}
+
+void Tournament::FillStandingsTable(StringGrid& grid) const {
+    const std::vector<Result> results = Results();
+    std::vector<TeamLine> lines = CountLines(store_.TeamCount, results);
+    const bool exact = GamesExact();
+    if (!exact) {
+        TakeStoredSums(lines, store_);
+    }
+    const std::vector<std::string_view> names = TeamNameViews();
+    WriteStandings(grid, lines, Rank(lines, results, rule_), names, !exact);
+}
+
+void Tournament::SetDoubleRound(bool doubleRound) {
+    if (doubleRound == double_) {
+        return;
+    }
+    double_ = doubleRound;
+    Notify(TournamentChange::SeasonChanged);
+}
+
+void Tournament::MakeSchedule(bool doubleRound) {
+    // Refused before anything changes.
+    Fixtures(Fixtures::Kind::Schedule, store_.TeamCount, doubleRound);
+    double_ = doubleRound;
+    scheduleTeams_ = store_.TeamCount;
+    Notify(TournamentChange::SeasonChanged);
+}
+
+GamesToPlay Tournament::GamesStillToPlay() const {
+    GamesToPlay games;
+    games.fixtures = HasSchedule() ? Fixtures(Fixtures::Kind::Schedule, scheduleTeams_, double_)
+                                   : Fixtures(Fixtures::Kind::Pairs, std::min(store_.TeamCount, MaxFixtureTeams), double_);
+    games.results = Results();
+    games.played = PlayedFixtures(games.fixtures, games.results);
+    games.names = TeamNames();
+    games.readFromHistories = !GamesExact();
+    return games;
+}
+
+void Tournament::ForgetSeason(bool keepRule) {
+    const bool changed = (!keepRule && rule_ != RankingRule::PointsDifferenceGoals) || HasSchedule() || double_;
+    if (!keepRule) {
+        rule_ = RankingRule::PointsDifferenceGoals;
+    }
+    double_ = false;
+    scheduleTeams_ = -1;
+    if (changed) {
+        Notify(TournamentChange::SeasonChanged);
+    }
 }
 
 const TournamentGames& Tournament::Games() const {
@@ -576,6 +655,8 @@ void Tournament::WithdrawTeam(int position) {
     }
     edit.removeTeams.push_back(team);
     EditTeams(season, edit, Win1251("снятие команды ") + team.name);
+    // The schedule counts teams by their places, which the teams after this one leave.
+    ForgetSeason(true);
     NotifyEdited(true);
 }
 

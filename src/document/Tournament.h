@@ -19,6 +19,9 @@
 #include "grid/StringGrid.h"
 #include "model/Progress.h"
 #include "model/TeamStore.h"
+#include "season/Fixtures.h"
+#include "season/Ranking.h"
+#include "season/Results.h"
 #include "tables/NameIndex.h"
 #include "tables/OpenTable.h"
 #include "tables/RecordGame.h"
@@ -44,6 +47,7 @@ enum class TournamentChange {
     TeamsRestored,   // an undo or redo of OK: the team choices show the store's names
     HistoryChanged,  // what Undo and Redo offer changed
     GamesChanged,    // Games() may give other games (after any change of the teams or their results)
+    SeasonChanged,   // the ranking rule, the round robin or the schedule was chosen
 };
 
 /// The games of the open tournament in entry order, the teams as table positions.
@@ -54,6 +58,18 @@ struct TournamentGames {
     bool exact = false;
     /// Where the histories and points admit another reading than `games` (empty when exact).
     std::vector<ReadingAmbiguity> ambiguities;
+};
+
+/// The games still to play as the schedule window shows them: the fixtures (the schedule when one
+/// was made, else every pair of the round robin), the games as results and which fixtures they
+/// played, and the team names by position.
+struct GamesToPlay {
+    Fixtures fixtures;
+    std::vector<Result> results;
+    PlayedFixtures played;
+    std::vector<std::string> names;
+    /// The games are read from a table file's histories, not known exactly.
+    bool readFromHistories = true;
 };
 
 class TournamentCommand;
@@ -183,8 +199,35 @@ public:
 
     /// Records a game from the game entry panel's texts.
     GameOutcome RecordGame(const GameInput& input);
-    /// The standings into SG2; changes neither the store nor the modification state.
+    /// The standings into SG2, ranked by Rule(); changes neither the store nor the modification
+    /// state.
     void ShowStandings(Progress* progress = nullptr);
+
+    /// The games of the tournament as the standings count them, in the order they were entered:
+    /// read from the histories by the table file's reading rule unless GamesExact().
+    std::vector<Result> Results() const;
+    /// The games are known exactly (not read from a table file's histories).
+    bool GamesExact() const { return false; }
+    /// The rule SG2 and the standings table rank by; the default until another is chosen.
+    RankingRule Rule() const { return rule_; }
+    /// Chooses the rule for this tournament (kept for the session; a New or an Open goes back to
+    /// the default). SG2 follows at the next ShowStandings.
+    void SetRule(RankingRule rule);
+    /// Writes the standings table (place, team, games, wins, losses, goals, difference, points, the
+    /// last five) by Rule() into `grid`. Throws ConvertError as the standings do for a table whose
+    /// points or goals are not numbers.
+    void FillStandingsTable(StringGrid& grid) const;
+
+    /// The games still to play are those of a double round robin (each pair once at each ground).
+    bool DoubleRound() const { return double_; }
+    void SetDoubleRound(bool doubleRound);
+    /// A round-robin schedule was made for the tournament (by MakeSchedule, for the teams there
+    /// were then: teams added later are not in it).
+    bool HasSchedule() const { return scheduleTeams_ >= 0; }
+    /// Makes the schedule of the teams there are, single or double, replacing any. Throws AppError
+    /// naming the limit above MaxFixtureTeams.
+    void MakeSchedule(bool doubleRound);
+    GamesToPlay GamesStillToPlay() const;
 
     bool CanUndo() const { return history_.CanUndo(); }
     bool CanRedo() const { return history_.CanRedo(); }
@@ -234,6 +277,8 @@ private:
     void NotifyEdited(bool teams);
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
+    /// A new table: the season's choices go back to their defaults (`keepRule`: all but the rule).
+    void ForgetSeason(bool keepRule = false);
 
     /// After every change of the teams or their results.
     void GamesChanged();
@@ -254,6 +299,9 @@ private:
     // The own file's season, as the file holds it.
     std::optional<Season> season_;
     ReadingChoices choices_;
+    RankingRule rule_ = RankingRule::PointsDifferenceGoals;
+    bool double_ = false;
+    int scheduleTeams_ = -1; // the teams of the schedule, -1 for none
     std::vector<std::pair<int, Listener>> listeners_;
     int nextToken_ = 0;
 };

@@ -1,4 +1,4 @@
-#include "season/Results.h"
+#include "season/GameResults.h"
 
 #include "model/Convert.h"
 #include "model/GameHistory.h"

@@ -2,12 +2,6 @@
 // The games of a season as the standings, the ranking rules and the schedule count them.
 
 #include <cstdint>
-#include <span>
-#include <string_view>
-#include <utility>
-#include <vector>
-
-#include "model/Game.h"
 
 namespace korvalen {
 
@@ -32,13 +26,5 @@ struct Result {
         return ground == Ground::WinnerHome ? loser : ground == Ground::LoserHome ? winner : -1;
     }
 };
-
-/// The goals of a score text, the first number first: the five places of the score edit, or a
-/// trimmed text such as "12:3" split at its first sign that is neither a digit nor a blank. A
-/// number that cannot be read counts 0 goals.
-std::pair<int, int> GoalsOf(std::string_view score);
-
-/// The games as results, in the same order.
-std::vector<Result> ResultsOf(std::span<const Game> games);
 
 } // namespace korvalen

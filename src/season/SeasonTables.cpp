@@ -109,7 +109,7 @@ std::vector<std::string> FixtureHeaders(const Fixtures& fixtures) {
 
 std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t index,
                                       const PlayedFixtures& played, std::span<const Result> results,
-                                      std::span<const std::string_view> names) {
+                                      std::span<const std::string> names) {
     const Fixture fixture = fixtures.At(index);
     auto name = [&](int team) {
         return team >= 0 && static_cast<std::size_t>(team) < names.size() ? std::string(names[team])
@@ -134,7 +134,7 @@ std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t ind
 }
 
 void WriteFixtures(StringGrid& grid, const Fixtures& fixtures, const PlayedFixtures& played,
-                   std::span<const Result> results, std::span<const std::string_view> names, bool openOnly) {
+                   std::span<const Result> results, std::span<const std::string> names, bool openOnly) {
     const std::int64_t rows =
         openOnly ? fixtures.Count() - static_cast<std::int64_t>(played.Played().size()) : fixtures.Count();
     if (rows > MaxExportedFixtures) {

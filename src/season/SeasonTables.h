@@ -53,11 +53,11 @@ std::vector<std::string> FixtureHeaders(const Fixtures& fixtures);
 /// the game that played it ("3:1", the first named team's goals first), empty while open.
 std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t index,
                                       const PlayedFixtures& played, std::span<const Result> results,
-                                      std::span<const std::string_view> names);
+                                      std::span<const std::string> names);
 
 /// Writes every fixture (`openOnly`: those still to play) into `grid` under a header row, columns
 /// fitted. Throws AppError naming MaxExportedFixtures when there are more rows.
 void WriteFixtures(StringGrid& grid, const Fixtures& fixtures, const PlayedFixtures& played,
-                   std::span<const Result> results, std::span<const std::string_view> names, bool openOnly);
+                   std::span<const Result> results, std::span<const std::string> names, bool openOnly);
 
 } // namespace korvalen

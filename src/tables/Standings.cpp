@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <stdexcept>
 #include <string>
 
 #include "model/Convert.h"
@@ -53,10 +54,18 @@ std::vector<int> RankOrder(const TeamStore& store) {
 }
 
 void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage, int workers) {
+    ShowStandings(store, SG2, RankOrder(store), stage, workers);
+}
+
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const std::vector<int>& order,
+                   const ProgressStage& stage, int workers) {
+    if (static_cast<int>(order.size()) != store.TeamCount) {
+        throw std::logic_error("the standings' order must hold every team once");
+    }
     // The order is complete before SG2 is touched; the rows are read from the store in place, so
     // that no record is copied.
     std::vector<const kom*> teams;
-    for (int i : RankOrder(store)) {
+    for (int i : order) {
         teams.push_back(&store.Teams[i]);
     }
     const int n = static_cast<int>(teams.size());

@@ -20,5 +20,9 @@ std::vector<int> RankOrder(const TeamStore& store);
 /// built on `workers` threads (as many as the table's size calls for when 0; SG2's measure must
 /// then be safe to call from several threads).
 void ShowStandings(const TeamStore& store, StringGrid& SG2, const ProgressStage& stage = {}, int workers = 0);
+/// The same with the teams in `order` (store positions, each team once), ranked by a rule other
+/// than RankOrder's; a permutation of the wrong length is a logic_error.
+void ShowStandings(const TeamStore& store, StringGrid& SG2, const std::vector<int>& order,
+                   const ProgressStage& stage = {}, int workers = 0);
 
 } // namespace korvalen

@@ -21,6 +21,7 @@ std::vector<std::string> RowUtf8(const StringGrid& grid, int row) {
 
 using Row = std::vector<std::string>;
 const std::vector<std::string_view> Names{"A", "B", "C", "D"};
+const std::vector<std::string> NameTexts{"A", "B", "C", "D"};
 
 TEST(StandingsGrid, ShowsPlacesSharedCountsDifferenceAndForm) {
     // C beat everyone; A and B beat D by the same score and lost to C alike.
@@ -84,13 +85,13 @@ TEST(FixtureGrid, ShowsRoundsTeamsAndTheScoreFromTheHomeSide) {
     const std::vector<Result> results{{2, 1, 2, 1, Ground::LoserHome}, {1, 0, 3, 0, Ground::LoserHome}};
     const PlayedFixtures played(fixtures, results);
     StringGrid grid;
-    WriteFixtures(grid, fixtures, played, results, Names, false);
+    WriteFixtures(grid, fixtures, played, results, NameTexts, false);
     ASSERT_EQ(grid.RowCount(), 4);
     EXPECT_EQ(RowUtf8(grid, 0), (Row{"Тур", "Хозяева", "Гости", "Счёт"}));
     EXPECT_EQ(RowUtf8(grid, 1), (Row{"1", "B", "C", "1:2"}));
     EXPECT_EQ(RowUtf8(grid, 2), (Row{"2", "C", "A", ""}));
     EXPECT_EQ(RowUtf8(grid, 3), (Row{"3", "A", "B", "0:3"}));
-    WriteFixtures(grid, fixtures, played, results, Names, true);
+    WriteFixtures(grid, fixtures, played, results, NameTexts, true);
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(RowUtf8(grid, 1), (Row{"2", "C", "A", ""}));
 }
@@ -98,7 +99,7 @@ TEST(FixtureGrid, ShowsRoundsTeamsAndTheScoreFromTheHomeSide) {
 TEST(FixtureGrid, PairsOfASingleRoundHaveNoGround) {
     const Fixtures pairs(Fixtures::Kind::Pairs, 2, false);
     StringGrid grid;
-    WriteFixtures(grid, pairs, PlayedFixtures(pairs, {}), {}, Names, true);
+    WriteFixtures(grid, pairs, PlayedFixtures(pairs, {}), {}, NameTexts, true);
     EXPECT_EQ(RowUtf8(grid, 0), (Row{"Команда", "Соперник", "Счёт"}));
     EXPECT_EQ(RowUtf8(grid, 1), (Row{"A", "B", ""}));
 }

@@ -11,6 +11,8 @@
 #include "ui/export/ExportCommands.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
+#include "ui/windows/ScheduleWindow.h"
+#include "ui/windows/StandingsWindow.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
 
@@ -49,6 +51,9 @@ int main(int argc, char** argv) {
     korvalen::TForm1 form1(tournament, question);
     korvalen::TForm2 form2(tournament, question);
     korvalen::ConnectWindows(form1, form2);
+    korvalen::StandingsWindow standings(tournament);
+    korvalen::ScheduleWindow schedule(tournament);
+    korvalen::ConnectSeasonWindows(form1, standings, schedule);
     korvalen::RecoveryKeeper recovery(tournament, korvalen::RecoveryKeeper::DefaultFolder());
     QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteFailed, &form1,
                      &korvalen::TForm1::ShowNotice);

@@ -144,7 +144,11 @@ void TForm1::BuildMenu() {
     connect(&question_, &SaveQuestion::TableSaved, this,
             [this](const QString& path) { recent_->Remember(path); });
     addMenu("N2", "Команда", {{"N8", "Добавить", &TForm1::N8Click}, {"N9", "Удалить", &TForm1::N9Click}});
-    addMenu("N3", "Сортировка", {{"N12", "Стандарт", &TForm1::N12Click}});
+    addMenu("N3", "Сортировка",
+            {{"N12", "Стандарт", &TForm1::N12Click},
+             {"N15", "Турнирная таблица", &TForm1::N15Click},
+             {"N16", "Расписание", &TForm1::N16Click},
+             {"N17", "Составить расписание…", &TForm1::N17Click}});
     editMenu_ = new EditMenu(tournament_, *this);
 }
 
@@ -309,6 +313,7 @@ void TForm1::Show(TournamentChange change) {
     case TournamentChange::Redone:
     case TournamentChange::HistoryChanged:
     case TournamentChange::GamesChanged:
+    case TournamentChange::SeasonChanged:
         break;
     }
 }
@@ -421,6 +426,27 @@ void TForm1::N12Click() {
     BusyCursor busy;
     ProgressDialog progress(this, QStringLiteral("Заполнение итоговой таблицы…"));
     tournament_.ShowStandings(&progress);
+}
+
+void TForm1::N15Click() {
+    emit StandingsRequested();
+}
+
+void TForm1::N16Click() {
+    emit ScheduleRequested();
+}
+
+void TForm1::N17Click() {
+    emit MakeScheduleRequested();
+}
+
+void TForm1::PrepareGame(const QString& winner, const QString& loser, const QString& field) {
+    cb1_->setEditText(winner);
+    cb2_->setEditText(loser);
+    cb3_->setEditText(field);
+    activateWindow();
+    raise();
+    me1_->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::BitBtn1Click() {

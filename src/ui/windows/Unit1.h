@@ -44,7 +44,14 @@ public:
     void N8Click();
     void N9Click();
     void N12Click();
+    void N15Click(); // Sorting > "Турнирная таблица"
+    void N16Click(); // Sorting > "Расписание"
+    void N17Click(); // Sorting > "Составить расписание…"
     void BitBtn1Click();
+
+    /// The game entry shows a game chosen elsewhere (a fixture of the schedule): winner, loser and
+    /// field in CB1, CB2 and CB3, the focus on ME1 for the score.
+    void PrepareGame(const QString& winner, const QString& loser, const QString& field);
 
     /// Table > "Открыть" once a file was chosen any other way than the dialog (a drop, a recent
     /// table, the command line): asks first when unsaved games would be dropped.
@@ -91,6 +98,10 @@ public:
 signals:
     /// Team > "Добавить" or "Удалить", or Button2: the team list window is to be shown.
     void TeamListRequested();
+    /// Sorting > "Турнирная таблица", "Расписание" and "Составить расписание…".
+    void StandingsRequested();
+    void ScheduleRequested();
+    void MakeScheduleRequested();
     /// The window has accepted its close: the team list window goes with it.
     void Closed();
 
