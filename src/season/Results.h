@@ -18,6 +18,8 @@ struct Result {
     int loserGoals = 0;
     Ground ground = Ground::WinnerHome;
 
+    friend bool operator==(const Result&, const Result&) = default;
+
     /// The team at home, or -1 on a neutral field.
     int Home() const {
         return ground == Ground::WinnerHome ? winner : ground == Ground::LoserHome ? loser : -1;

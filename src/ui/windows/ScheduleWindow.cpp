@@ -68,7 +68,8 @@ ScheduleWindow::ScheduleWindow(Tournament& tournament, QWidget* parent)
         KorvalenApplication::RunGuarded([this, index] { tournament_.SetDoubleRound(index == 1); });
     });
     connect(openOnly_, &QCheckBox::toggled, this, KorvalenApplication::Guarded([this] { Refresh(); }));
-    connect(make_, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] { MakeScheduleClick(); }));
+    connect(make_, &QPushButton::clicked, this,
+            KorvalenApplication::Guarded([this] { MakeScheduleClick(); }));
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         const int row = view_->indexAt(point).row();
         if (row < 0) {
@@ -180,8 +181,9 @@ void ScheduleWindow::Refresh() {
         text = QStringLiteral("Расписание не составлено. Ещё не сыграли %1 из %2 игр %3.")
                    .arg(total - played)
                    .arg(total)
-                   .arg(games->fixtures.DoubleRound() ? QStringLiteral("двух кругов (по игре на поле каждой команды)")
-                                                      : QStringLiteral("одного круга"));
+                   .arg(games->fixtures.DoubleRound()
+                            ? QStringLiteral("двух кругов (по игре на поле каждой команды)")
+                            : QStringLiteral("одного круга"));
     }
     if (games->readFromHistories && played > 0) {
         text += QStringLiteral(" Сыгранные игры прочитаны из историй команд файла таблицы: игра на "

@@ -130,7 +130,8 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
                                 "N13=Экспорт…", "N14=Печать…", "Recent=Последние", "N2=Команда",
                                 "N8=Добавить", "N9=Удалить", "AddTeamItem=Добавить в турнир…",
                                 "RenameTeamItem=Переименовать…", "WithdrawTeamItem=Снять с турнира…",
-                                "N3=Сортировка", "N12=Стандарт", "EditMenu=Правка", "UndoItem=Отменить",
+                                "N3=Сортировка", "N12=Стандарт", "N15=Турнирная таблица", "N16=Расписание",
+                                "N17=Составить расписание…", "EditMenu=Правка", "UndoItem=Отменить",
                                 "RedoItem=Повторить", "ChangeGameItem=Изменить игру…",
                                 "RemoveGameItem=Удалить игру", "GamesItem=Игры"}));
     QCOMPARE(windows_->f1().MenuAction("UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/Tournament.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
+#include "season/SeasonTables.h"
+#include "support/GridTestSupport.h"
+#include "support/TempDir.h"
+#include "tables/CrossTable.h"
+#include "tables/RecordGame.h"
+#include "tables/Standings.h"
+
+namespace korvalen {
+namespace {
+
+using testing::RowUtf8;
+using Row = std::vector<std::string>;
+
+// Four teams level on 3 points whose games only head-to-head tells apart: C, then B above A (B
+// beat A), then D; by difference and goals A and B share second place in table order.
+void PlayFourLevel(Tournament& tournament) {
+    tournament.ApplyTeamList({"A", "B", "C", "D"});
+    tournament.RecordGame({"B", "A", FieldHomeText(), " 1:0 "});
+    tournament.RecordGame({"A", "C", FieldHomeText(), " 1:0 "});
+    tournament.RecordGame({"C", "D", FieldAwayText(), " 3:0 "});
+    tournament.RecordGame({"D", "B", FieldHomeText(), " 1:0 "});
+}
+
+std::vector<std::string> NamesByPlace(const StringGrid& grid) {
+    std::vector<std::string> names;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        names.emplace_back(grid.Cell(1, r));
+    }
+    return names;
+}
+
+TEST(TournamentSeason, TheDefaultRuleLeavesTheFinalTableAsTheStandingsCommandMakesIt) {
+    Tournament tournament;
+    PlayFourLevel(tournament);
+    tournament.ShowStandings();
+    StringGrid expected;
+    ResetTable(expected);
+    ShowStandings(tournament.Store(), expected);
+    EXPECT_EQ(testing::Picture(tournament.SG2()), testing::Picture(expected));
+    EXPECT_EQ(NamesByPlace(tournament.SG2()), (std::vector<std::string>{"C", "A", "B", "D"}));
+}
+
+TEST(TournamentSeason, TheChosenRuleOrdersTheFinalTableAndTheStandingsTable) {
+    Tournament tournament;
+    PlayFourLevel(tournament);
+    int heard = 0;
+    tournament.Subscribe(
+        [&heard](TournamentChange change) { heard += change == TournamentChange::SeasonChanged; });
+    tournament.SetRule(RankingRule::PointsHeadToHead);
+    EXPECT_EQ(heard, 1);
+    tournament.ShowStandings();
+    EXPECT_EQ(NamesByPlace(tournament.SG2()), (std::vector<std::string>{"C", "B", "A", "D"}));
+    // The row of B in SG2 still shows its own cells: its game against A (now at place 3).
+    EXPECT_EQ(tournament.SG2().Cell(4, 2), "1:0");
+
+    StringGrid table;
+    tournament.FillStandingsTable(table);
+    EXPECT_EQ(RowUtf8(table, 2), (Row{"2", "B", "2", "1", "1", "1–1", "0", "3", "ВП"}));
+    // Read from the histories, A's game at home against C comes before B's against A.
+    EXPECT_EQ(RowUtf8(table, 3), (Row{"3", "A", "2", "1", "1", "1–1", "0", "3", "ВП"}));
+    tournament.SetRule(RankingRule::PointsDifferenceGoals);
+    tournament.FillStandingsTable(table);
+    EXPECT_EQ(RowUtf8(table, 2)[0], "2–3");
+    EXPECT_EQ(RowUtf8(table, 2)[1], "A");
+    // The headers mark what a table file's histories cannot give exactly.
+    EXPECT_EQ(RowUtf8(table, 0)[2], "И*");
+}
+
+TEST(TournamentSeason, ATableWhosePointsAreNoNumberGivesNoStandingsTable) {
+    testing::TempDir dir;
+    const std::string path = dir.File("bad.txt");
+    testing::WriteBytes(path, "1|A||0|0|x|\r\n2|B||0|0|0|\r\n");
+    Tournament tournament;
+    tournament.Open(path);
+    StringGrid table;
+    EXPECT_THROW(tournament.FillStandingsTable(table), ConvertError);
+}
+
+TEST(TournamentSeason, GamesStillToPlayAreTickedOffAsGamesAreRecorded) {
+    Tournament tournament;
+    tournament.ApplyTeamList({"A", "B", "C"});
+    EXPECT_EQ(tournament.GamesStillToPlay().fixtures.Count(), 3);
+    tournament.RecordGame({"C", "A", FieldAwayText(), " 2:1 "});
+    GamesToPlay games = tournament.GamesStillToPlay();
+    EXPECT_EQ(games.fixtures.GetKind(), Fixtures::Kind::Pairs);
+    ASSERT_EQ(games.played.Played().size(), 1u);
+    EXPECT_EQ(games.fixtures.At(games.played.Played()[0].first), (Fixture{0, 0, 2}));
+
+    tournament.SetDoubleRound(true);
+    games = tournament.GamesStillToPlay();
+    EXPECT_EQ(games.fixtures.Count(), 6);
+    // A was at home: the fixture A against C is played, C against A still to play.
+    EXPECT_EQ(games.played.Played()[0].first, games.fixtures.IndexOf(0, 2));
+
+    tournament.MakeSchedule(false);
+    EXPECT_TRUE(tournament.HasSchedule());
+    EXPECT_FALSE(tournament.DoubleRound());
+    games = tournament.GamesStillToPlay();
+    EXPECT_EQ(games.fixtures.GetKind(), Fixtures::Kind::Schedule);
+    EXPECT_EQ(games.fixtures.RoundCount(), 3);
+    EXPECT_EQ(games.played.Played().size(), 1u);
+    EXPECT_EQ(games.names, (std::vector<std::string>{"A", "B", "C"}));
+    tournament.Undo();
+    EXPECT_TRUE(tournament.GamesStillToPlay().played.Played().empty());
+}
+
+TEST(TournamentSeason, ANewTeamListDropsTheScheduleAndANewTableTheRuleToo) {
+    testing::TempDir dir;
+    Tournament tournament;
+    tournament.ApplyTeamList({"A", "B", "C"});
+    tournament.SetRule(RankingRule::PointsWins);
+    tournament.MakeSchedule(true);
+    tournament.ApplyTeamList({"A", "B", "C", "D"});
+    EXPECT_FALSE(tournament.HasSchedule());
+    EXPECT_EQ(tournament.Rule(), RankingRule::PointsWins);
+    tournament.MakeSchedule(false);
+    tournament.New(dir.File("new.txt"));
+    EXPECT_FALSE(tournament.HasSchedule());
+    EXPECT_EQ(tournament.Rule(), RankingRule::PointsDifferenceGoals);
+}
+
+} // namespace
+} // namespace korvalen
