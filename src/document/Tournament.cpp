@@ -15,7 +15,7 @@
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/GameHistory.h"
-#include "season/HistoryReading.h"
+#include "season/GameResults.h"
 #include "season/SeasonTables.h"
 #include "tables/CrossTable.h"
 #include "tables/SeasonTable.h"
@@ -406,7 +406,7 @@ void Tournament::ShowStandings(Progress* progress) {
 }
 
 std::vector<Result> Tournament::Results() const {
-    return ResultsFromHistories(store_);
+    return ResultsOf(Games().games);
 }
 
 void Tournament::SetRule(RankingRule rule) {

@@ -203,11 +203,10 @@ public:
     /// state.
     void ShowStandings(Progress* progress = nullptr);
 
-    /// The games of the tournament as the standings count them, in the order they were entered:
-    /// read from the histories by the table file's reading rule unless GamesExact().
+    /// Games() as the standings count them, in the same order.
     std::vector<Result> Results() const;
     /// The games are known exactly (not read from a table file's histories).
-    bool GamesExact() const { return false; }
+    bool GamesExact() const { return Games().exact; }
     /// The rule SG2 and the standings table rank by; the default until another is chosen.
     RankingRule Rule() const { return rule_; }
     /// Chooses the rule for this tournament (kept for the session; a New or an Open goes back to

@@ -149,6 +149,7 @@ void ScheduleWindow::Follow(TournamentChange change) {
     case TournamentChange::GameRecorded:
     case TournamentChange::Undone:
     case TournamentChange::Redone:
+    case TournamentChange::GamesChanged:
     case TournamentChange::SeasonChanged:
         stale_ = true;
         if (isVisible()) {

@@ -71,6 +71,7 @@ void StandingsWindow::Follow(TournamentChange change) {
     case TournamentChange::GameRecorded:
     case TournamentChange::Undone:
     case TournamentChange::Redone:
+    case TournamentChange::GamesChanged:
     case TournamentChange::SeasonChanged:
         stale_ = true;
         if (isVisible()) {
