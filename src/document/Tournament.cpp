@@ -16,6 +16,7 @@
 #include "model/Errors.h"
 #include "model/GameHistory.h"
 #include "season/GameResults.h"
+#include "season/HistoryReading.h"
 #include "season/SeasonTables.h"
 #include "tables/CrossTable.h"
 #include "tables/SeasonTable.h"
@@ -398,15 +399,20 @@ void Tournament::ShowStandings(Progress* progress) {
         ::korvalen::ShowStandings(store_, sg2_, stage);
         return;
     }
-    const std::vector<Result> results = Results();
+    const std::vector<Result>& results = Results();
     std::vector<TeamLine> lines = CountLines(store_.TeamCount, results);
     // The points and goals SG2 shows, so that the order agrees with them.
     TakeStoredSums(lines, store_);
     ::korvalen::ShowStandings(store_, sg2_, Rank(lines, results, rule_).order, stage);
 }
 
-std::vector<Result> Tournament::Results() const {
-    return ResultsOf(Games().games);
+const std::vector<Result>& Tournament::Results() const {
+    if (!results_) {
+        // A table file's games straight from the histories: the same games as Games() (a test
+        // holds them equal) at a small part of its cost, since the standings follow every game.
+        results_ = GamesExact() ? ResultsOf(Games().games) : ResultsFromHistories(store_);
+    }
+    return *results_;
 }
 
 void Tournament::SetRule(RankingRule rule) {
@@ -418,7 +424,7 @@ void Tournament::SetRule(RankingRule rule) {
 }
 
 void Tournament::FillStandingsTable(StringGrid& grid) const {
-    const std::vector<Result> results = Results();
+    const std::vector<Result>& results = Results();
     std::vector<TeamLine> lines = CountLines(store_.TeamCount, results);
     const bool exact = GamesExact();
     if (!exact) {
@@ -721,6 +727,7 @@ int Tournament::GamesOfTeam(int position) const {
 
 void Tournament::GamesChanged() {
     games_.reset();
+    results_.reset();
     Notify(TournamentChange::GamesChanged);
 }
 

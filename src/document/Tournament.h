@@ -203,10 +203,10 @@ public:
     /// state.
     void ShowStandings(Progress* progress = nullptr);
 
-    /// Games() as the standings count them, in the same order.
-    std::vector<Result> Results() const;
+    /// Games() as the standings count them, in the same order; computed once per change.
+    const std::vector<Result>& Results() const;
     /// The games are known exactly (not read from a table file's histories).
-    bool GamesExact() const { return Games().exact; }
+    bool GamesExact() const { return games_ && games_->exact; }
     /// The rule SG2 and the standings table rank by; the default until another is chosen.
     RankingRule Rule() const { return rule_; }
     /// Chooses the rule for this tournament (kept for the session; a New or an Open goes back to
@@ -284,6 +284,7 @@ private:
 
     const FileWriter& writer_;
     mutable std::optional<TournamentGames> games_;
+    mutable std::optional<std::vector<Result>> results_;
     TeamStore store_;
     NameIndex names_;
     StringGrid sg_;

@@ -177,6 +177,21 @@ std::string FormatCsv(const StringGrid& grid) {
     return out;
 }
 
+std::string FormatCsv(const StringGrid& grid, std::string_view noteUtf8) {
+    std::string out = FormatCsv(grid);
+    if (!noteUtf8.empty()) {
+        out += '"';
+        for (const char c : noteUtf8) {
+            if (c == '"') {
+                out += '"';
+            }
+            out += c;
+        }
+        out += "\"\r\n";
+    }
+    return out;
+}
+
 std::string EscapeHtml(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -221,6 +236,12 @@ std::string FormatHtml(const ExportDocument& document) {
     }
     if (document.finalTable) {
         AppendHtmlTable(out, *document.finalTable, FinalTableTitle(), "#000080");
+    }
+    if (document.ownTable) {
+        AppendHtmlTable(out, *document.ownTable, document.ownTitle, "#000080");
+        if (!document.ownNote.empty()) {
+            out += "<p>" + EscapeHtml(document.ownNote) + "</p>\n";
+        }
     }
     out += "</body>\n</html>\n";
     return out;

@@ -19,11 +19,12 @@ void WriteRow(StringGrid& grid, int row, const std::vector<std::string>& texts) 
     grid.SetRow(row, cells);
 }
 
-// A header row and at least one row below it, as an empty cross table has.
-void SizeGrid(StringGrid& grid, int rows, int cols) {
-    grid.SetRowCount(std::max(rows, 2));
+// A fixed header row; `viewed`: at least one row below it, as an empty cross table has, so that
+// a view shows the header as a header.
+void SizeGrid(StringGrid& grid, int rows, int cols, bool viewed) {
+    grid.SetRowCount(viewed ? std::max(rows, 2) : rows);
     grid.SetColCount(cols);
-    if (grid.FixedRows() != 1) {
+    if (grid.RowCount() > 1 && grid.FixedRows() != 1) {
         grid.SetFixedRows(1);
     }
 }
@@ -82,7 +83,7 @@ void WriteStandings(StringGrid& grid, std::span<const TeamLine> lines, const Ran
     const std::vector<std::string> headers = StandingsHeaders(readFromHistories);
     const int rows = static_cast<int>(ranking.order.size());
     grid.TakeContents();
-    SizeGrid(grid, rows + 1, static_cast<int>(headers.size()));
+    SizeGrid(grid, rows + 1, static_cast<int>(headers.size()), true);
     WriteRow(grid, 0, headers);
     for (int p = 0; p < rows; ++p) {
         const TeamLine& line = lines[ranking.order[p]];
@@ -145,7 +146,7 @@ void WriteFixtures(StringGrid& grid, const Fixtures& fixtures, const PlayedFixtu
     StringGrid::UpdateScope scope(grid);
     const std::vector<std::string> headers = FixtureHeaders(fixtures);
     grid.TakeContents();
-    SizeGrid(grid, static_cast<int>(rows) + 1, static_cast<int>(headers.size()));
+    SizeGrid(grid, static_cast<int>(rows) + 1, static_cast<int>(headers.size()), false);
     WriteRow(grid, 0, headers);
     for (std::int64_t row = 0; row < rows; ++row) {
         const std::int64_t index = openOnly ? played.OpenAt(row) : row;

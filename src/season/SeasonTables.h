@@ -55,8 +55,9 @@ std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t ind
                                       const PlayedFixtures& played, std::span<const Result> results,
                                       std::span<const std::string> names);
 
-/// Writes every fixture (`openOnly`: those still to play) into `grid` under a header row, columns
-/// fitted. Throws AppError naming MaxExportedFixtures when there are more rows.
+/// Writes every fixture (`openOnly`: those still to play) into `grid` under a header row (the only
+/// row when there is none to write), columns fitted. Throws AppError naming MaxExportedFixtures when there
+/// are more rows.
 void WriteFixtures(StringGrid& grid, const Fixtures& fixtures, const PlayedFixtures& played,
                    std::span<const Result> results, std::span<const std::string> names, bool openOnly);
 

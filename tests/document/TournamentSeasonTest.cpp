@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "document/Tournament.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "season/GameResults.h"
 #include "season/SeasonTables.h"
 #include "support/GridTestSupport.h"
 #include "support/TempDir.h"
@@ -125,6 +127,40 @@ TEST(TournamentSeason, ANewTeamListDropsTheScheduleAndANewTableTheRuleToo) {
     tournament.New(dir.File("new.txt"));
     EXPECT_FALSE(tournament.HasSchedule());
     EXPECT_EQ(tournament.Rule(), RankingRule::PointsDifferenceGoals);
+}
+
+// The standings read a table file's games straight from the histories; they must be the games the
+// tournament gives by the reading rule, for games recorded on every field and for a hand-edited
+// table whose entries name no team, have no readable numbers or no winner.
+TEST(TournamentSeason, TheStandingsReadTheGamesTheTournamentGives) {
+    std::mt19937 random(23);
+    const std::string fields[] = {FieldHomeText(), FieldAwayText(), FieldNeutralText()};
+    for (int season = 0; season < 40; ++season) {
+        Tournament tournament;
+        std::vector<std::string> names;
+        const int teams = 2 + static_cast<int>(random() % 6);
+        for (int t = 0; t < teams; ++t) {
+            // Now and then a name twice: the last team of the name is the one found.
+            names.push_back(random() % 8 == 0 && t > 0 ? names.back()
+                                                       : std::string(1, static_cast<char>('A' + t)));
+        }
+        tournament.ApplyTeamList(names);
+        for (int g = 0; g < 12; ++g) {
+            const std::string score =
+                " " + std::to_string(1 + random() % 5) + ":" + std::to_string(random() % 1) + " ";
+            tournament.RecordGame(
+                {names[random() % teams], names[random() % teams], fields[random() % 3], score});
+        }
+        ASSERT_EQ(tournament.Results(), ResultsOf(tournament.Games().games)) << "season " << season;
+    }
+    testing::TempDir dir;
+    const std::string path = dir.File("edited.txt");
+    testing::WriteBytes(path, "1|A|\\X! 3:1 \\B! 2:2 \\\\B!  : 1\\\\B! 1:4 \\\\B!3:1\\\\|0|0|0|\r\n"
+                              "2|B|\\A!12:03\\|0|0|0|\r\n");
+    Tournament tournament;
+    tournament.Open(path);
+    EXPECT_EQ(tournament.Results().size(), 3u);
+    EXPECT_EQ(tournament.Results(), ResultsOf(tournament.Games().games));
 }
 
 } // namespace

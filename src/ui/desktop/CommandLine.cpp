@@ -109,8 +109,13 @@ CommandLine ParseExport(CommandLine line, const QString& exportFile, const QStri
         tables = ExportTables::Final;
     } else if (table == QLatin1String("both")) {
         tables = ExportTables::Both;
+    } else if (table == QLatin1String("standings")) {
+        tables = ExportTables::Standings;
+    } else if (table == QLatin1String("schedule")) {
+        tables = ExportTables::Schedule;
     } else if (!table.isEmpty()) {
-        return Failure(QStringLiteral("--table принимает cross, final или both, а указано «%1».").arg(table));
+        return Failure(
+            QStringLiteral("--table принимает cross, final, both, standings или schedule, а указано «%1».").arg(table));
     }
     if (*format == ExportFormat::Csv && tables == ExportTables::Both) {
         return Failure(
@@ -136,7 +141,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("файл"));
     const QCommandLineOption table(
         QStringLiteral("table"),
-        QStringLiteral("cross, final или both; по умолчанию final для CSV, both для HTML и PDF."),
+        QStringLiteral("cross, final, both, standings (турнирная таблица) или schedule (игры, которые осталось "
+                       "сыграть); по умолчанию final для CSV, both для HTML и PDF."),
         QStringLiteral("таблица"));
     const QCommandLineOption convert(
         QStringLiteral("convert"),

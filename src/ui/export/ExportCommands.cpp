@@ -12,6 +12,7 @@
 #include "model/Progress.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/System.h"
+#include "season/SeasonTables.h"
 #include "ui/desktop/CommandLine.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -30,11 +31,18 @@ struct FilterEntry {
     ExportFormat format;
     const char* filter;
     const char* extension;
+    ExportTables tables;
 };
 constexpr FilterEntry Filters[] = {
-    {ExportFormat::Csv, "Итоговая таблица CSV (*.csv)", ".csv"},
-    {ExportFormat::Html, "Веб-страница HTML (*.html)", ".html"},
-    {ExportFormat::Pdf, "Документ PDF (*.pdf)", ".pdf"},
+    {ExportFormat::Csv, "Итоговая таблица CSV (*.csv)", ".csv", ExportTables::Final},
+    {ExportFormat::Html, "Веб-страница HTML (*.html)", ".html", ExportTables::Both},
+    {ExportFormat::Pdf, "Документ PDF (*.pdf)", ".pdf", ExportTables::Both},
+    {ExportFormat::Csv, "Турнирная таблица CSV (*.csv)", ".csv", ExportTables::Standings},
+    {ExportFormat::Html, "Турнирная таблица HTML (*.html)", ".html", ExportTables::Standings},
+    {ExportFormat::Pdf, "Турнирная таблица PDF (*.pdf)", ".pdf", ExportTables::Standings},
+    {ExportFormat::Csv, "Расписание CSV (*.csv)", ".csv", ExportTables::Schedule},
+    {ExportFormat::Html, "Расписание HTML (*.html)", ".html", ExportTables::Schedule},
+    {ExportFormat::Pdf, "Расписание PDF (*.pdf)", ".pdf", ExportTables::Schedule},
 };
 
 // An export written over the file the tables come from would replace the tournament, or the team
@@ -62,11 +70,33 @@ const FilterEntry& EntryOfFilter(const QString& filter) {
 
 ExportDocument DocumentOf(const Tournament& tournament, ExportTables which, QDate date) {
     ExportDocument document;
-    if (which != ExportTables::Final) {
+    if (which == ExportTables::Cross || which == ExportTables::Both) {
         document.crossTable = &tournament.SG();
     }
-    if (which != ExportTables::Cross) {
+    if (which == ExportTables::Final || which == ExportTables::Both) {
         document.finalTable = &tournament.SG2();
+    }
+    if (which == ExportTables::Standings) {
+        auto grid = std::make_shared<StringGrid>();
+        tournament.FillStandingsTable(*grid);
+        document.ownTable = std::move(grid);
+        document.ownTitle = "Турнирная таблица";
+        if (!tournament.GamesExact()) {
+            document.ownNote = Cp1251ToUtf8(StandingsFootnote());
+        }
+    }
+    if (which == ExportTables::Schedule) {
+        const GamesToPlay games = tournament.GamesStillToPlay();
+        const bool schedule = games.fixtures.GetKind() == Fixtures::Kind::Schedule;
+        auto grid = std::make_shared<StringGrid>();
+        // A schedule with its results; without one, the games still to play.
+        WriteFixtures(*grid, games.fixtures, games.played, games.results, games.names, !schedule);
+        document.ownTable = std::move(grid);
+        document.ownTitle = schedule ? "Расписание" : "Игры, которые осталось сыграть";
+        if (schedule && games.readFromHistories && !games.played.Played().empty()) {
+            document.ownNote = "Сыгранные игры прочитаны из историй команд файла таблицы: игра на нейтральном "
+                               "поле в них записана дважды.";
+        }
     }
     if (!tournament.FileName().empty()) {
         document.fileName =
@@ -83,7 +113,8 @@ void WriteExport(const std::string& path, ExportFormat format, const ExportDocum
     std::string bytes;
     switch (format) {
     case ExportFormat::Csv:
-        bytes = FormatCsv(document.finalTable ? *document.finalTable : *document.crossTable);
+        bytes = document.ownTable ? FormatCsv(*document.ownTable, document.ownNote)
+                                  : FormatCsv(document.finalTable ? *document.finalTable : *document.crossTable);
         break;
     case ExportFormat::Html:
         bytes = FormatHtml(document);
@@ -135,10 +166,9 @@ void ExportFromWindow(QWidget* parent, const Tournament& tournament) {
     if (!path.endsWith(QString::fromLatin1(entry.extension), Qt::CaseInsensitive)) {
         path += QString::fromLatin1(entry.extension);
     }
-    const ExportTables which = entry.format == ExportFormat::Csv ? ExportTables::Final : ExportTables::Both;
     const std::string target = FileSystemName(path);
     RefuseExportOnto(target, tournament.FileName(), tournament.Kind());
-    auto snapshot = std::make_unique<ExportSnapshot>(DocumentOf(tournament, which));
+    auto snapshot = std::make_unique<ExportSnapshot>(DocumentOf(tournament, entry.tables));
     RunInBackground(parent, QStringLiteral("Экспорт…"), [&](WorkerProgress& progress) {
         WriteExport(target, entry.format, snapshot->Document(), SystemFileWriter(), &progress);
         snapshot.reset(); // freed here, not on the window's thread
@@ -199,8 +229,8 @@ int ConvertFromCommandLine(const CommandLine& line) {
     }
 }
 
-void PrintFromWindow(QWidget* parent, const Tournament& tournament) {
-    PrintPreview::Execute(parent, DocumentOf(tournament, ExportTables::Both));
+void PrintFromWindow(QWidget* parent, const Tournament& tournament, ExportTables which) {
+    PrintPreview::Execute(parent, DocumentOf(tournament, which));
 }
 
 } // namespace korvalen

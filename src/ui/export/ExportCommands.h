@@ -20,7 +20,9 @@ class WorkerProgress;
 struct CommandLine;
 
 /// The tables `which` of `tournament` with the current file's name and `date`, for an export or
-/// a print. The document points into the tournament, which must outlive it.
+/// a print. The document points into the tournament, which must outlive it. The standings table
+/// and the schedule are made for the document; they throw as FillStandingsTable and WriteFixtures
+/// do (a table whose points are no number, a schedule too long for a file).
 ExportDocument DocumentOf(const Tournament& tournament, ExportTables which,
                           QDate date = QDate::currentDate());
 
@@ -46,8 +48,9 @@ FileDialog& ExportDialog();
 void ExportFromWindow(QWidget* parent, const Tournament& tournament);
 
 /// Table > "Печать…": both tables in the print preview, which prints through the print dialog on a
-/// worker thread, with the progress dialog "Печать…".
-void PrintFromWindow(QWidget* parent, const Tournament& tournament);
+/// worker thread, with the progress dialog "Печать…"; the standings window and the schedule window
+/// print their own table the same way.
+void PrintFromWindow(QWidget* parent, const Tournament& tournament, ExportTables which = ExportTables::Both);
 
 /// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings
 /// as their button does and writes the export. Returns 0; on failure prints the error box's text to

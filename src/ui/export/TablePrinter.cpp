@@ -284,6 +284,14 @@ Layout LayOut(Page& page, const ExportDocument& document) {
         layout.plans.push_back(
             PlanTable(page, *document.finalTable, QString::fromUtf8(FinalTableTitle()), Navy));
     }
+    if (document.ownTable) {
+        // The note goes with the title: a page has no room below a table that runs on.
+        QString title = QString::fromStdString(document.ownTitle);
+        if (!document.ownNote.empty()) {
+            title += QStringLiteral(" (* — прочитано из историй команд файла таблицы)");
+        }
+        layout.plans.push_back(PlanTable(page, *document.ownTable, title, Navy));
+    }
     for (const TablePlan& plan : layout.plans) {
         layout.pages += plan.Pages();
     }

@@ -16,6 +16,7 @@
 #include "ui/application/UiLook.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
+#include "ui/export/ExportCommands.h"
 #include "ui/widgets/FixtureModel.h"
 
 namespace korvalen {
@@ -40,6 +41,13 @@ ScheduleWindow::ScheduleWindow(Tournament& tournament, QWidget* parent)
     top->addWidget(openOnly_);
     top->addStretch();
     top->addWidget(make_);
+    auto* print = new QPushButton(QStringLiteral("Печать…"), this);
+    print->setObjectName(QStringLiteral("PrintButton"));
+    print->setAutoDefault(false);
+    connect(print, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] {
+                PrintFromWindow(this, tournament_, ExportTables::Schedule);
+            }));
+    top->addWidget(print);
     layout->addLayout(top);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("Summary"));

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/UiLook.h"
 #include "ui/dialogs/Text.h"
+#include "ui/export/ExportCommands.h"
 #include "ui/widgets/GridView.h"
 
 namespace korvalen {
@@ -32,6 +34,13 @@ StandingsWindow::StandingsWindow(Tournament& tournament, QWidget* parent)
     top->addWidget(caption);
     top->addWidget(rule_);
     top->addStretch();
+    auto* print = new QPushButton(QStringLiteral("Печать…"), this);
+    print->setObjectName(QStringLiteral("PrintButton"));
+    print->setAutoDefault(false);
+    connect(print, &QPushButton::clicked, this, KorvalenApplication::Guarded([this] {
+                PrintFromWindow(this, tournament_, ExportTables::Standings);
+            }));
+    top->addWidget(print);
     layout->addLayout(top);
     view_ = new GridView(grid_, WindowFont(13), this);
     view_->setObjectName(QStringLiteral("StandingsGrid"));

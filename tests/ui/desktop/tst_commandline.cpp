@@ -111,8 +111,8 @@ void CommandLineTest::HelpListsEveryOptionAndTheFile() {
          {"  -h, --help         Показать эту справку и выйти.\n",
           "  -v, --version      Показать версию программы и выйти.\n",
           "  --export <файл>    Записать таблицы в файл .csv, .html или .pdf и выйти без окон.\n",
-          "  --table <таблица>  cross, final или both; по умолчанию final для CSV, both для "
-          "HTML и PDF.\n",
+          "  --table <таблица>  cross, final, both, standings (турнирная таблица) или schedule (игры, "
+          "которые осталось сыграть); по умолчанию final для CSV, both для HTML и PDF.\n",
           "  файл               Файл таблицы, который открыть при запуске.\n"}) {
         QVERIFY2(help.contains(QString::fromUtf8(line)), qPrintable(help));
     }

@@ -18,6 +18,7 @@
 #include "support/FailingWriter.h"
 #include "support/SpecialPaths.h"
 #include "support/TempDir.h"
+#include "season/SeasonTables.h"
 #include "support/UiTestSupport.h"
 #include "ui/desktop/CommandLine.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -114,6 +115,8 @@ private slots:
     void ParseExport();
     void ProgramExportsWithoutDisplay_data();
     void ProgramExportsWithoutDisplay();
+    void ProgramExportsTheStandingsAndTheGamesToPlay();
+    void AWindowsExportFilterGivesTheStandingsOrTheSchedule();
     void ProgramFailureWritesNothing_data();
     void ProgramFailureWritesNothing();
     void ProgramRefusesToExportOntoItsInput_data();
@@ -406,6 +409,54 @@ void ExportTest::ProgramExportsWithoutDisplay() {
     }
 }
 
+void ExportTest::ProgramExportsTheStandingsAndTheGamesToPlay() {
+    // B beat A at home; C has not played.
+    WriteBytes(dirHolder_->File("three.txt"), "1|A||1|2|0|\r\n2|B|\\A! 2:1 \\|2|1|3|\r\n3|C||0|0|0|\r\n");
+    const QString folder = QString::fromStdString(dirHolder_->Path().string());
+    ProgramRun run = RunProgram(folder, {"--export", "table.csv", "--table", "standings", "three.txt"});
+    QCOMPARE(run.standardError, QString());
+    QCOMPARE(run.exitCode, 0);
+    const QString table = QString::fromStdString(ReadBytes(dirHolder_->File("table.csv")));
+    // The byte order mark is the file's; the text follows it.
+    QVERIFY2(table.endsWith(QStringLiteral("Место,Команда,И*,В*,П*,Мячи,Разница,Очки,Последние 5*\r\n"
+                                             "1,B,1,1,0,2–1,+1,3,В\r\n2,C,0,0,0,0–0,0,0,\r\n"
+                                             "3,A,1,0,1,1–2,-1,0,П\r\n\"") +
+                                   ToQString(StandingsFootnote()) + QStringLiteral("\"\r\n")),
+             qPrintable(table));
+
+    run = RunProgram(folder, {"--export", "left.csv", "--table", "schedule", "three.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const std::string left = ReadBytes(dirHolder_->File("left.csv"));
+    QCOMPARE(QByteArray::fromStdString(left), QByteArray("\xEF\xBB\xBFКоманда,Соперник,Счёт\r\nA,C,\r\nB,C,\r\n"));
+
+    run = RunProgram(folder, {"--export", "left.html", "--table", "schedule", "three.txt"});
+    QCOMPARE(run.exitCode, 0);
+    const QString page = QString::fromStdString(ReadBytes(dirHolder_->File("left.html")));
+    QVERIFY(page.contains(QStringLiteral("Игры, которые осталось сыграть")));
+    QVERIFY(!page.contains(QStringLiteral("Начальная таблица")));
+    run = RunProgram(folder, {"--export", "table.pdf", "--table", "standings", "three.txt"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(ReadBytes(dirHolder_->File("table.pdf")).starts_with("%PDF-"));
+}
+
+void ExportTest::AWindowsExportFilterGivesTheStandingsOrTheSchedule() {
+    Click(f1().Button2());
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Торпедо"});
+    ActivateForm1();
+    RecordByKeys(f1(), "Зенит", "Урал", "на своём", " 2 1");
+    f1().Doc().MakeSchedule(false);
+    FileDialog::TheSeam().QueueAnswer(File("table"), QStringLiteral("Турнирная таблица CSV (*.csv)"));
+    ClickMenu(f1(), "N13");
+    const QString table = QString::fromStdString(ReadBytes(dirHolder_->File("table.csv")));
+    QVERIFY2(table.contains(QStringLiteral("\r\n1,Зенит,1,1,0,")), qPrintable(table));
+    FileDialog::TheSeam().QueueAnswer(File("rounds"), QStringLiteral("Расписание HTML (*.html)"));
+    ClickMenu(f1(), "N13");
+    const QString page = QString::fromStdString(ReadBytes(dirHolder_->File("rounds.html")));
+    QVERIFY(page.contains(QStringLiteral("<h2 style=\"color: #000080\">Расписание</h2>")));
+    QVERIFY(page.contains(QStringLiteral("<th>Тур</th><th>Хозяева</th><th>Гости</th><th>Счёт</th>")));
+    QVERIFY(TakeErrors().isEmpty());
+}
+
 void ExportTest::ProgramFailureWritesNothing_data() {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QStringList>("arguments");
@@ -432,7 +483,8 @@ void ExportTest::ProgramFailureWritesNothing_data() {
         << "korvalen: для экспорта нужен файл таблицы.\nСправка: korvalen --help\n";
     QTest::newRow("bad --table") << QByteArray(TwoTeamTable)
                                  << QStringList{"--export", "out.csv", "--table", "all", "cup.txt"} << 2
-                                 << "korvalen: --table принимает cross, final или both, а указано «all».\n"
+                                 << "korvalen: --table принимает cross, final, both, standings или schedule, а "
+                                    "указано «all».\n"
                                     "Справка: korvalen --help\n";
     QTest::newRow("--table alone") << QByteArray(TwoTeamTable) << QStringList{"--table", "cross", "cup.txt"}
                                    << 2

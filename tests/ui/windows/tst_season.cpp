@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,9 +13,11 @@
 
 #include "model/Convert.h"
 #include "model/GameHistory.h"
+#include "support/TempDir.h"
 #include "support/UiTestSupport.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
+#include "ui/export/PrintPreview.h"
 #include "ui/widgets/FixtureModel.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/ConnectWindows.h"
@@ -35,6 +38,7 @@ private slots:
     void TheFinalTableRanksByTheChosenRule();
     void GamesToPlayShrinkAsGamesAreRecorded();
     void AScheduleIsMadeSingleOrDoubleAsAnswered();
+    void EachWindowPrintsItsOwnTable();
     void AFixturesMenuPreparesTheGameEntry_data();
     void AFixturesMenuPreparesTheGameEntry();
 
@@ -172,6 +176,23 @@ void SeasonTest::AScheduleIsMadeSingleOrDoubleAsAnswered() {
     QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Cancel);
     Click(schedule_->MakeButton());
     QCOMPARE(model->rowCount(), 12);
+}
+
+void SeasonTest::EachWindowPrintsItsOwnTable() {
+    TempDir dir;
+    RecordByKeys(f1(), "Зенит", "Урал", "на своём", " 2 1");
+    ClickMenu(f1(), "N15");
+    const QString standings = QString::fromStdString(dir.File("standings.pdf"));
+    PrintPreview::QueueAnswer(standings);
+    Click(standings_->findChild<QPushButton*>(QStringLiteral("PrintButton")));
+    QCOMPARE(PrintPreview::LastPageCount(), 1);
+    QVERIFY(QFileInfo(standings).size() > 0);
+    ClickMenu(f1(), "N16");
+    const QString schedule = QString::fromStdString(dir.File("schedule.pdf"));
+    PrintPreview::QueueAnswer(schedule);
+    Click(schedule_->findChild<QPushButton*>(QStringLiteral("PrintButton")));
+    QCOMPARE(PrintPreview::LastPageCount(), 1);
+    QVERIFY(QFileInfo(schedule).size() > 0);
 }
 
 void SeasonTest::AFixturesMenuPreparesTheGameEntry_data() {
