@@ -63,38 +63,18 @@ template <typename Key> Ranking RankByKey(std::span<const TeamLine> lines, Key k
     return ranking;
 }
 
-// The head-to-head ordering of the teams level on points. Every level of it costs the games of
-// the teams it orders, found through each team's own list of games.
+// The head-to-head ordering of the teams level on points, level by level: every group of teams
+// still level at one level is ordered by the games among its own teams. While a level holds a
+// good part of all teams, their games are found for all its groups in one pass over the games (a
+// level's groups are disjoint); a level of few teams, such as the deep levels of a table peeling
+// off one team at a time, finds them through its teams' own lists, so that it costs the games of
+// its teams rather than all the games.
 class HeadToHead {
 public:
     HeadToHead(std::span<const TeamLine> lines, std::span<const Result> results)
         : lines_(lines), results_(results), n_(static_cast<int>(lines.size())) {
-        // The games of each team, a game against itself once.
-        std::vector<int> count(n_ + 1, 0);
-        for (const Result& game : results) {
-            if (InRange(game, n_)) {
-                ++count[game.winner];
-                if (game.loser != game.winner) {
-                    ++count[game.loser];
-                }
-            }
-        }
-        first_.assign(n_ + 1, 0);
-        for (int t = 0; t < n_; ++t) {
-            first_[t + 1] = first_[t] + count[t];
-        }
-        games_.resize(first_[n_]);
-        std::vector<int> next(first_.begin(), first_.end() - 1);
-        for (int i = 0; i < static_cast<int>(results.size()); ++i) {
-            const Result& game = results[i];
-            if (InRange(game, n_)) {
-                games_[next[game.winner]++] = i;
-                if (game.loser != game.winner) {
-                    games_[next[game.loser]++] = i;
-                }
-            }
-        }
-        mark_.assign(n_, 0);
+        levelOf_.assign(n_, -1);
+        groupOf_.assign(n_, -1);
         mini_.assign(n_, {});
     }
 
@@ -105,13 +85,19 @@ public:
         std::stable_sort(order_.begin(), order_.end(),
                          [this](int a, int b) { return lines_[a].points > lines_[b].points; });
         tied_.assign(n_, 0);
+        std::vector<std::pair<int, int>> groups;
         for (int begin = 0; begin < n_;) {
             int end = begin + 1;
             while (end < n_ && lines_[order_[end]].points == lines_[order_[begin]].points) {
                 ++end;
             }
-            Level(begin, end);
+            if (end - begin > 1) {
+                groups.emplace_back(begin, end);
+            }
             begin = end;
+        }
+        for (int level = 0; !groups.empty(); ++level) {
+            groups = Level(level, groups);
         }
         ranking.order = std::move(order_);
         PlacesFromTies(ranking, tied_);
@@ -125,67 +111,122 @@ private:
         std::int64_t goalsAgainst = 0;
         auto Key() const { return std::make_tuple(points, goalsFor - goalsAgainst, goalsFor); }
     };
+    // A team's side of a game: the opponent, its own goals and the other's, the points it got.
+    struct Side {
+        int opponent;
+        int own;
+        int other;
+        int points;
+    };
 
-    // Orders positions [begin, end) of order_, teams level on everything before.
-    void Level(int begin, int end) {
-        if (end - begin < 2) {
-            return;
+    // Orders each group [begin, end) of order_ (teams level on everything before) by the games
+    // among its teams; returns the groups still level that those games parted from others.
+    std::vector<std::pair<int, int>> Level(int level, const std::vector<std::pair<int, int>>& groups) {
+        int teams = 0;
+        for (int k = 0; k < static_cast<int>(groups.size()); ++k) {
+            for (int p = groups[k].first; p < groups[k].second; ++p) {
+                levelOf_[order_[p]] = level;
+                groupOf_[order_[p]] = k;
+                mini_[order_[p]] = {};
+            }
+            teams += groups[k].second - groups[k].first;
         }
-        ++stamp_;
-        for (int p = begin; p < end; ++p) {
-            mark_[order_[p]] = stamp_;
-            mini_[order_[p]] = {};
-        }
-        for (int p = begin; p < end; ++p) {
-            const int team = order_[p];
-            for (int g = first_[team]; g < first_[team + 1]; ++g) {
-                const Result& game = results_[games_[g]];
-                if (game.winner == team && mark_[game.loser] == stamp_) {
-                    mini_[team].points += 3;
-                    mini_[team].goalsFor += game.winnerGoals;
-                    mini_[team].goalsAgainst += game.loserGoals;
-                }
-                if (game.loser == team && mark_[game.winner] == stamp_) {
-                    mini_[team].goalsFor += game.loserGoals;
-                    mini_[team].goalsAgainst += game.winnerGoals;
+        if (teams * 4 >= n_) {
+            for (const Result& game : results_) {
+                if (InRange(game, n_) && levelOf_[game.winner] == level && levelOf_[game.loser] == level &&
+                    groupOf_[game.winner] == groupOf_[game.loser]) {
+                    Add(mini_[game.winner], {game.loser, game.winnerGoals, game.loserGoals, 3});
+                    Add(mini_[game.loser], {game.winner, game.loserGoals, game.winnerGoals, 0});
                 }
             }
-        }
-        const auto first = order_.begin() + begin;
-        const auto last = order_.begin() + end;
-        std::stable_sort(first, last, [this](int a, int b) { return mini_[a].Key() > mini_[b].Key(); });
-        std::vector<int> bounds{begin};
-        for (int p = begin + 1; p < end; ++p) {
-            if (mini_[order_[p]].Key() != mini_[order_[p - 1]].Key()) {
-                bounds.push_back(p);
+        } else {
+            IndexSides();
+            for (const auto& [begin, end] : groups) {
+                for (int p = begin; p < end; ++p) {
+                    const int team = order_[p];
+                    for (int s = first_[team]; s < first_[team + 1]; ++s) {
+                        const Side& side = sides_[s];
+                        if (levelOf_[side.opponent] == level && groupOf_[side.opponent] == groupOf_[team]) {
+                            Add(mini_[team], side);
+                        }
+                    }
+                }
             }
         }
-        bounds.push_back(end);
-        if (bounds.size() == 2) {
-            // The games among them tell none apart: the overall goals decide, and what they leave
-            // level shares a place.
-            auto overall = [this](int t) {
-                return std::make_pair(lines_[t].Difference(), lines_[t].goalsFor);
-            };
-            std::stable_sort(first, last, [&](int a, int b) { return overall(a) > overall(b); });
-            for (int p = begin; p + 1 < end; ++p) {
-                tied_[p] = overall(order_[p]) == overall(order_[p + 1]);
+        std::vector<std::pair<int, int>> next;
+        for (const auto& [begin, end] : groups) {
+            const auto first = order_.begin() + begin;
+            const auto last = order_.begin() + end;
+            std::stable_sort(first, last, [this](int a, int b) { return mini_[a].Key() > mini_[b].Key(); });
+            std::vector<int> bounds{begin};
+            for (int p = begin + 1; p < end; ++p) {
+                if (mini_[order_[p]].Key() != mini_[order_[p - 1]].Key()) {
+                    bounds.push_back(p);
+                }
             }
+            bounds.push_back(end);
+            if (bounds.size() == 2) {
+                // The games among them tell none apart: the overall goals decide, and what they
+                // leave level shares a place.
+                auto overall = [this](int t) {
+                    return std::make_pair(lines_[t].Difference(), lines_[t].goalsFor);
+                };
+                std::stable_sort(first, last, [&](int a, int b) { return overall(a) > overall(b); });
+                for (int p = begin; p + 1 < end; ++p) {
+                    tied_[p] = overall(order_[p]) == overall(order_[p + 1]);
+                }
+                continue;
+            }
+            for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+                if (bounds[i + 1] - bounds[i] > 1) {
+                    next.emplace_back(bounds[i], bounds[i + 1]);
+                }
+            }
+        }
+        return next;
+    }
+
+    static void Add(Mini& mini, const Side& side) {
+        mini.points += side.points;
+        mini.goalsFor += side.own;
+        mini.goalsAgainst += side.other;
+    }
+
+    // Each team's sides of its games, side by side; made once, when first needed. A game against
+    // itself gives the team both sides.
+    void IndexSides() {
+        if (!first_.empty()) {
             return;
         }
-        for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-            Level(bounds[i], bounds[i + 1]);
+        std::vector<int> count(n_ + 1, 0);
+        for (const Result& game : results_) {
+            if (InRange(game, n_)) {
+                ++count[game.winner];
+                ++count[game.loser];
+            }
+        }
+        first_.assign(n_ + 1, 0);
+        for (int t = 0; t < n_; ++t) {
+            first_[t + 1] = first_[t] + count[t];
+        }
+        sides_.resize(first_[n_]);
+        std::vector<int> next(first_.begin(), first_.end() - 1);
+        for (const Result& game : results_) {
+            if (InRange(game, n_)) {
+                sides_[next[game.winner]++] = {game.loser, game.winnerGoals, game.loserGoals, 3};
+                sides_[next[game.loser]++] = {game.winner, game.loserGoals, game.winnerGoals, 0};
+            }
         }
     }
 
     std::span<const TeamLine> lines_;
     std::span<const Result> results_;
     int n_;
-    std::vector<int> first_;
-    std::vector<int> games_;
-    std::vector<int> mark_;
-    int stamp_ = 0;
+    std::vector<int> levelOf_;
+    std::vector<int> groupOf_;
     std::vector<Mini> mini_;
+    std::vector<int> first_;
+    std::vector<Side> sides_;
     std::vector<int> order_;
     std::vector<char> tied_;
 };
