@@ -206,7 +206,7 @@ public:
     /// Games() as the standings count them, in the same order; computed once per change.
     const std::vector<Result>& Results() const;
     /// The games are known exactly (not read from a table file's histories).
-    bool GamesExact() const { return games_ && games_->exact; }
+    bool GamesExact() const { return season_.has_value(); }
     /// The rule SG2 and the standings table rank by; the default until another is chosen.
     RankingRule Rule() const { return rule_; }
     /// Chooses the rule for this tournament (kept for the session; a New or an Open goes back to

@@ -129,6 +129,30 @@ TEST(TournamentSeason, ANewTeamListDropsTheScheduleAndANewTableTheRuleToo) {
     EXPECT_EQ(tournament.Rule(), RankingRule::PointsDifferenceGoals);
 }
 
+TEST(TournamentSeason, TheOwnFileGivesTheGamesExactlyAndTheTableMarksNothing) {
+    testing::TempDir dir;
+    Tournament table;
+    table.ApplyTeamList({"A", "B"});
+    table.RecordGame({"A", "B", FieldNeutralText(), " 2:1 "});
+    StringGrid grid;
+    table.FillStandingsTable(grid);
+    // Read from the histories, the neutral game stands in both rows and counts twice.
+    EXPECT_EQ(RowUtf8(grid, 1), (Row{"1", "A", "2", "2", "0", "2–1", "+1", "3", "ВВ"}));
+
+    Tournament own;
+    own.ApplyTeamList({"A", "B"});
+    own.SaveAsOwn(dir.File("cup.korvalen"));
+    own.RecordGame({"A", "B", FieldNeutralText(), " 2:1 "});
+    ASSERT_TRUE(own.GamesExact());
+    own.FillStandingsTable(grid);
+    EXPECT_EQ(RowUtf8(grid, 0)[2], "И");
+    EXPECT_EQ(RowUtf8(grid, 1), (Row{"1", "A", "1", "1", "0", "2–1", "+1", "3", "В"}));
+    EXPECT_EQ(RowUtf8(grid, 2), (Row{"2", "B", "1", "0", "1", "1–2", "-1", "0", "П"}));
+    own.SetDoubleRound(true);
+    // The one neutral game ticks one of the pair's two fixtures.
+    EXPECT_EQ(own.GamesStillToPlay().played.Played().size(), 1u);
+}
+
 // The standings read a table file's games straight from the histories; they must be the games the
 // tournament gives by the reading rule, for games recorded on every field and for a hand-edited
 // table whose entries name no team, have no readable numbers or no winner.

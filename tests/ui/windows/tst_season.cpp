@@ -183,15 +183,15 @@ void SeasonTest::EachWindowPrintsItsOwnTable() {
     RecordByKeys(f1(), "Зенит", "Урал", "на своём", " 2 1");
     ClickMenu(f1(), "N15");
     const QString standings = QString::fromStdString(dir.File("standings.pdf"));
-    PrintPreview::QueueAnswer(standings);
+    PrintPreview::TheSeam().QueueAnswer(standings);
     Click(standings_->findChild<QPushButton*>(QStringLiteral("PrintButton")));
-    QCOMPARE(PrintPreview::LastPageCount(), 1);
+    QCOMPARE(PrintPreview::TheSeam().LastAsked(), 1);
     QVERIFY(QFileInfo(standings).size() > 0);
     ClickMenu(f1(), "N16");
     const QString schedule = QString::fromStdString(dir.File("schedule.pdf"));
-    PrintPreview::QueueAnswer(schedule);
+    PrintPreview::TheSeam().QueueAnswer(schedule);
     Click(schedule_->findChild<QPushButton*>(QStringLiteral("PrintButton")));
-    QCOMPARE(PrintPreview::LastPageCount(), 1);
+    QCOMPARE(PrintPreview::TheSeam().LastAsked(), 1);
     QVERIFY(QFileInfo(schedule).size() > 0);
 }
 
