@@ -18,6 +18,9 @@ namespace korvalen {
 
 namespace {
 
+// From this many rows FillRows frees what it leaves behind on the dropping thread.
+constexpr int DropRowsInBackground = 256;
+
 // Lets the width cache be searched with a string_view, so a lookup allocates nothing.
 struct TextHash {
     using is_transparent = void;
@@ -472,6 +475,12 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
                 g.MarkDirty(c);
             }
         }
+    }
+    if (count >= DropRowsInBackground) {
+        // The builders' width caches and notes and the former rows: at a big table freeing them
+        // costs the window milliseconds.
+        DropInBackground(std::move(states));
+        DropInBackground(std::move(built));
     }
     if (g.Reporting()) {
         g.observer->EverythingChanged();

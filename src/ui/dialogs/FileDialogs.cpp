@@ -3,12 +3,21 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace korvalen {
+
+namespace {
+constexpr int CloseDelayMs = 500;
+} // namespace
 
 FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
     : objectName_(std::move(objectName)), mode_(mode), filter_(std::move(filter)),
       lastName_(std::move(initialName)), selectedFilter_(filter_.section(QStringLiteral(";;"), 0, 0)) {}
+
+FileDialog::~FileDialog() {
+    delete closed_;
+}
 
 std::optional<QString> FileDialog::Execute(QWidget* parent) {
     std::optional<QString> chosen;
@@ -20,7 +29,14 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
             filter = answer.filter;
         }
     } else {
-        QFileDialog dialog(parent);
+        // Taking a file dialog down (its widgets, its file system model and its thread, its settings
+        // written out) costs the window several milliseconds, which would come between the key
+        // that accepts a table and the table shown. So the dialog is taken down a little later,
+        // once the command it was run for has done and drawn what it shows.
+        delete closed_;
+        auto* made = new QFileDialog(parent);
+        closed_ = made;
+        QFileDialog& dialog = *made;
         dialog.setObjectName(objectName_);
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.setAcceptMode(mode_ == Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -42,6 +58,7 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
             chosen = dialog.selectedFiles().constFirst();
             filter = dialog.selectedNameFilter();
         }
+        QTimer::singleShot(CloseDelayMs, made, &QObject::deleteLater);
     }
     if (chosen) {
         lastName_ = *chosen;

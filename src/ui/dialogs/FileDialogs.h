@@ -2,6 +2,7 @@
 // The program's file dialogs (SD, OD1, OD and the team list's save dialog): modal, each starting
 // with the name last chosen in it, with a seam that lets tests answer them.
 
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "ui/dialogs/DialogSeam.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace korvalen {
@@ -34,6 +36,9 @@ public:
     /// `filter` empty means no filter, several filters are separated by ";;"; `initialName` is the
     /// name shown the first time.
     FileDialog(QString objectName, Mode mode, QString filter, QString initialName = {});
+    ~FileDialog();
+    FileDialog(const FileDialog&) = delete;
+    FileDialog& operator=(const FileDialog&) = delete;
 
     /// Runs the dialog modally. Returns the full path of the chosen file, or nullopt when cancelled.
     std::optional<QString> Execute(QWidget* parent);
@@ -54,6 +59,7 @@ private:
     QString filter_;
     QString lastName_;
     QString selectedFilter_;
+    QPointer<QFileDialog> closed_; // the dialog last run, until it is taken down
 };
 
 /// A path chosen in a dialog, spelled as the core takes file names: UTF-8 on every system (the

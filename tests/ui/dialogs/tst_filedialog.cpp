@@ -1,0 +1,87 @@
+// A file dialog run for real: the path it gives, and when the dialog it showed is taken down.
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "ui/dialogs/FileDialogs.h"
+
+using namespace korvalen;
+
+namespace {
+
+// Accepts the next modal file dialog as a user does: `path` as its file name, then Enter.
+void AcceptWhenShown(const QString& path) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, path] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            edit->setText(path);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+    });
+    timer->start(20);
+}
+
+QList<QFileDialog*> FileDialogs() {
+    QList<QFileDialog*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget)) {
+            found << dialog;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The dialog is taken down only after the command that ran it has had its turn, so that the
+    // cost of taking it down comes after what the command shows; it is gone soon after, and the
+    // next run shows a dialog of its own.
+    void AcceptedDialogIsTakenDownAfterTheCommand() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cup.txt"));
+        FileDialog od1(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"),
+                       QStringLiteral("*.txt"));
+        AcceptWhenShown(path);
+        QCOMPARE(od1.Execute(nullptr), std::optional<QString>(path));
+        QCOMPARE(FileDialogs().size(), 1);
+        QVERIFY(!FileDialogs().constFirst()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(FileDialogs().isEmpty(), 5000);
+
+        const QString second = dir.filePath(QStringLiteral("league.txt"));
+        AcceptWhenShown(second);
+        QCOMPARE(od1.Execute(nullptr), std::optional<QString>(second));
+        QCOMPARE(od1.StartName(), second);
+        QCOMPARE(FileDialogs().size(), 1);
+    }
+
+    // A dialog not yet taken down goes with its FileDialog, and one run soon after another
+    // replaces it instead of piling up.
+    void DialogGoesWithItsOwnerAndWithTheNextRun() {
+        QTemporaryDir dir;
+        auto sd = std::make_unique<FileDialog>(QStringLiteral("SD"), FileDialog::Mode::Save, QString());
+        for (const char* name : {"a.txt", "b.txt"}) {
+            const QString path = dir.filePath(QString::fromLatin1(name));
+            AcceptWhenShown(path);
+            QCOMPARE(sd->Execute(nullptr), std::optional<QString>(path));
+            QCOMPARE(FileDialogs().size(), 1);
+        }
+        sd.reset();
+        QVERIFY(FileDialogs().isEmpty());
+    }
+};
+
+QTEST_MAIN(FileDialogTest)
+#include "tst_filedialog.moc"
