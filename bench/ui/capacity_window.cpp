@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     form1.OpenTableFile(QString::fromLocal8Bit(argv[1]));
     form1.N12Click();
     QApplication::processEvents();
-    form1.SG()->viewport()->repaint();
-    form1.SG2()->viewport()->repaint();
+    form1.findChild<korvalen::GridView*>(QStringLiteral("SG"))->viewport()->repaint();
+    form1.findChild<korvalen::GridView*>(QStringLiteral("SG2"))->viewport()->repaint();
     std::printf("teams %d, resident %ld kB\n", tournament.Store().TeamCount, ResidentKilobytes());
     return tournament.Store().TeamCount > 0 ? 0 : 1;
 }

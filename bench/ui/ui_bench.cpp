@@ -323,13 +323,20 @@ void RecordGames(benchmark::State& state, bool recovery) {
                                                   state_folder.filePath(QStringLiteral("recovery")));
     }
     GamePicker picker(static_cast<int>(state.range(0)));
+    auto combo = [&](const char* name) {
+        return windows.form1.findChild<QComboBox*>(QString::fromLatin1(name));
+    };
+    QComboBox* const cb1 = combo("CB1");
+    QComboBox* const cb2 = combo("CB2");
+    QComboBox* const cb3 = combo("CB3");
+    auto* const me1 = windows.form1.findChild<ScoreEdit*>(QStringLiteral("ME1"));
     for (auto _ : state) {
         state.PauseTiming();
         const GameInput input = picker.Next(windows.tournament.Store());
-        windows.form1.CB1()->setEditText(ToQString(input.winner));
-        windows.form1.CB2()->setEditText(ToQString(input.loser));
-        windows.form1.CB3()->setEditText(ToQString(input.field));
-        windows.form1.ME1()->setText(ToQString(input.score));
+        cb1->setEditText(ToQString(input.winner));
+        cb2->setEditText(ToQString(input.loser));
+        cb3->setEditText(ToQString(input.field));
+        me1->setText(ToQString(input.score));
         state.ResumeTiming();
         windows.form1.BitBtn1Click();
         QApplication::processEvents();
@@ -372,7 +379,7 @@ void Window_ScrollAndPaint(benchmark::State& state) {
     Windows windows;
     windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
     QApplication::processEvents();
-    GridView* sg = windows.form1.SG();
+    auto* sg = windows.form1.findChild<GridView*>(QStringLiteral("SG"));
     int step = 0;
     for (auto _ : state) {
         sg->verticalScrollBar()->setValue((step * 37) % sg->verticalScrollBar()->maximum());

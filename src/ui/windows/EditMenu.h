@@ -21,9 +21,6 @@ public:
     EditMenu(Tournament& tournament, QMainWindow& window);
     ~EditMenu() override;
 
-    QAction* UndoAction() const { return undo_; }
-    QAction* RedoAction() const { return redo_; }
-
     /// The typing in `field` became a command: the field's own undo starts afresh, its text and
     /// cursor stay.
     static void ForgetTyping(QLineEdit* field);

@@ -97,7 +97,7 @@ TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
     setPalette(palette);
     BuildMenu();
     BuildControls();
-    gameMenus_ = new GameMenus(tournament_, *this, *sg_);
+    new GameMenus(tournament_, *this, *sg_);
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
     move(285, 236);
     // A file dropped anywhere on the window opens; TakeFileDrag sees the drags of every control.
@@ -149,7 +149,7 @@ void TForm1::BuildMenu() {
              {"N15", "Турнирная таблица", &TForm1::N15Click},
              {"N16", "Расписание", &TForm1::N16Click},
              {"N17", "Составить расписание…", &TForm1::N17Click}});
-    editMenu_ = new EditMenu(tournament_, *this);
+    new EditMenu(tournament_, *this);
 }
 
 void TForm1::BuildControls() {
@@ -169,12 +169,13 @@ void TForm1::BuildControls() {
               &Red);
     MakeLabel(client, "Label8", QStringLiteral("Итоговая турнирная таблица"), QRect(144, 344, 262, 24),
               WindowFont(19), &Navy);
-    label10_ = MakeLabel(client, "Label10",
-                         QStringLiteral("Korvalen ведёт таблицу футбольного турнира. Начните с кнопки "
-                                        "«Добавление команды»: введите команды и нажмите OK. Затем вносите "
-                                        "игры и сохраняйте турнир: «Таблица» > «Сохранить»."),
-                         QRect(544, 8, 276, 73), font11, nullptr, false);
-    label10_->setWordWrap(true);
+    QLabel* label10 =
+        MakeLabel(client, "Label10",
+                  QStringLiteral("Korvalen ведёт таблицу футбольного турнира. Начните с кнопки "
+                                 "«Добавление команды»: введите команды и нажмите OK. Затем вносите "
+                                 "игры и сохраняйте турнир: «Таблица» > «Сохранить»."),
+                  QRect(544, 8, 276, 73), font11, nullptr, false);
+    label10->setWordWrap(true);
 
     sg_ = new GridView(tournament_.SG(), font16, client);
     sg_->setObjectName(QStringLiteral("SG"));
@@ -257,10 +258,6 @@ void TForm1::BuildControls() {
     KeepEnabledLook(panel1_);
     panel1_->setEnabled(tournament_.GameEntryEnabled());
     label6_->SetCaption(tournament_.Label6());
-}
-
-QAction* TForm1::MenuAction(const char* objectName) const {
-    return findChild<QAction*>(QString::fromLatin1(objectName));
 }
 
 void TForm1::FormCreate() {
@@ -384,16 +381,9 @@ void TForm1::ShowNotice(const QString& text) {
     if (text.isEmpty() && !findChild<QStatusBar*>()) {
         return;
     }
-    statusBar()->showMessage(text);
-}
-
-QString TForm1::Notice() const {
-    const auto* bar = findChild<QStatusBar*>();
-    return bar ? bar->currentMessage() : QString();
-}
-
-FileDialog& TForm1::SD() {
-    return question_.SD();
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->showMessage(text);
 }
 
 void TForm1::N6Click() {

@@ -8,7 +8,6 @@
 #include "document/Tournament.h"
 #include "ui/dialogs/FileDialogs.h"
 
-class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -60,40 +59,9 @@ public:
     /// error box and the window stays (the file named on the command line).
     void OpenAtStartUp(const QString& path);
 
-    Tournament& Doc() { return tournament_; }
-    const TeamStore& Store() const { return tournament_.Store(); }
-    const StringGrid& SGGrid() const { return tournament_.SG(); }
-    const StringGrid& SG2Grid() const { return tournament_.SG2(); }
-
-    QFrame* Panel1() const { return panel1_; }
-    QComboBox* CB1() const { return cb1_; }
-    QComboBox* CB2() const { return cb2_; }
-    QComboBox* CB3() const { return cb3_; }
-    ScoreEdit* ME1() const { return me1_; }
-    QPushButton* BitBtn1() const { return bitBtn1_; }
-    QPushButton* Button1() const { return button1_; }
-    QPushButton* Button2() const { return button2_; }
-    GridView* SG() const { return sg_; }
-    GridView* SG2() const { return sg2_; }
-    HistoryLabel* Label6() const { return label6_; }
-    QLabel* Label10() const { return label10_; }
-    QAction* MenuAction(const char* objectName) const;
-    /// The submenu "Последние" of "Таблица".
-    RecentTables& Recent() const { return *recent_; }
-    /// The menu "Правка": undo and redo.
-    EditMenu& Edit() const { return *editMenu_; }
-    /// The commands on single games and teams, and the "Игры" window.
-    GameMenus& GameItems() const { return *gameMenus_; }
-    FileDialog& SD();
-    FileDialog& OD1() { return od1_; }
-
-    /// A notice at the foot of the window, such as a recovery copy that could not be written; an
-    /// empty text takes it away.
+    /// A notice at the foot of the window (the status bar "StatusBar"), such as a recovery copy
+    /// that could not be written; an empty text takes it away.
     void ShowNotice(const QString& text);
-    QString Notice() const;
-
-    /// A game recorded or a list confirmed since the last successful table Open, Save or Save as.
-    bool HasUnsavedChanges() const { return tournament_.IsModified(); }
 
 signals:
     /// Team > "Добавить" or "Удалить", or Button2: the team list window is to be shown.
@@ -141,10 +109,7 @@ private:
     GridView* sg_ = nullptr;
     GridView* sg2_ = nullptr;
     HistoryLabel* label6_ = nullptr;
-    QLabel* label10_ = nullptr;
     RecentTables* recent_ = nullptr;
-    EditMenu* editMenu_ = nullptr;
-    GameMenus* gameMenus_ = nullptr;
 };
 
 } // namespace korvalen

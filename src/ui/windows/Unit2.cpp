@@ -98,11 +98,6 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-QListWidget* TForm2::List1() {
-    AppendHeld();
-    return list1_;
-}
-
 void TForm2::Show(TournamentChange change) {
     switch (change) {
     case TournamentChange::NewTable:
@@ -137,7 +132,8 @@ void TForm2::AppendHeld() {
 }
 
 std::vector<std::string> TForm2::ListNames() {
-    return ListedNames(List1());
+    AppendHeld();
+    return ListedNames(list1_);
 }
 
 void TForm2::BOkClick() {
@@ -153,7 +149,8 @@ void TForm2::BOkClick() {
 }
 
 void TForm2::AddClick() {
-    List1()->addItem(edit1_->text());
+    AppendHeld();
+    list1_->addItem(edit1_->text());
 }
 
 void TForm2::DeleteClick() {

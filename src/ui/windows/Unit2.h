@@ -36,17 +36,6 @@ public:
     void OpenClick();
     void SaveClick();
 
-    QPushButton* BOk() const { return bOk_; }
-    QLineEdit* Edit1() const { return edit1_; }
-    QPushButton* Add() const { return add_; }
-    /// The list with every name it has gained, those held while the window was hidden included.
-    QListWidget* List1();
-    QPushButton* Delete() const { return delete_; }
-    QPushButton* Open() const { return open_; }
-    QPushButton* Save() const { return save_; }
-    FileDialog& OD() { return od_; }
-    FileDialog& SaveListDialog() { return saveList_; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

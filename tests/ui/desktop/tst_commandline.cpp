@@ -133,13 +133,13 @@ void CommandLineTest::OpensTheFileOnceTheLoopRuns() {
     const CommandLine line = ParseCommandLine({"korvalen", path});
     QCOMPARE(line.action, CommandLine::Action::Start);
     windows.f1().OpenAtStartUp(line.tableFile);
-    QCOMPARE(windows.f1().Store().TeamCount, 0);
-    QTRY_COMPARE(windows.f1().Store().TeamCount, 2);
+    QCOMPARE(windows.tournament.Store().TeamCount, 0);
+    QTRY_COMPARE(windows.tournament.Store().TeamCount, 2);
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(windows.f1().Doc().FileName(), FileSystemName(path));
-    QVERIFY(windows.f1().Panel1()->isEnabled());
-    QCOMPARE(RowTexts(windows.f1().SGGrid(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
-    QVERIFY(!windows.f1().HasUnsavedChanges());
+    QCOMPARE(windows.tournament.FileName(), FileSystemName(path));
+    QVERIFY(Find<QFrame>(windows.f1(), "Panel1")->isEnabled());
+    QCOMPARE(RowTexts(windows.tournament.SG(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
+    QVERIFY(!windows.tournament.IsModified());
 }
 
 void CommandLineTest::MissingFileIsReportedAndTheWindowStays() {
@@ -149,8 +149,8 @@ void CommandLineTest::MissingFileIsReportedAndTheWindowStays() {
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QVERIFY(windows.f1().isVisible());
     // As Open after its dialog: the game entry is usable even though the file could not be read.
-    QVERIFY(windows.f1().Panel1()->isEnabled());
-    QCOMPARE(windows.f1().Store().TeamCount, 0);
+    QVERIFY(Find<QFrame>(windows.f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows.tournament.Store().TeamCount, 0);
 }
 
 KORVALEN_UI_TEST_MAIN(CommandLineTest)

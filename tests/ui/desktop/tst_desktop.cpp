@@ -123,7 +123,7 @@ private:
         ClickMenu(f1(), "N5");
         QCOMPARE(TakeErrors(), QStringList());
     }
-    QMenu* RecentMenu() { return f1().Recent().Menu(); }
+    QMenu* RecentMenu() { return Find<QMenu>(f1(), "Recent"); }
     // What the user's settings file holds, as the next run of the program reads it.
     static QStringList SettingsFile() {
         return QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
@@ -176,19 +176,19 @@ void DesktopTest::DroppedFileOpensAsOpenDoes() {
     // Without it a real drop never reaches the window's controls that take no drops themselves.
     QVERIFY(f1().acceptDrops());
     const QString path = TablePath("Кубок.txt");
-    const QString scoreBefore = f1().ME1()->text();
+    const QString scoreBefore = Find<ScoreEdit>(f1(), "ME1")->text();
     const DropResult result = DropOn(widget, {QUrl::fromLocalFile(path)});
     QVERIFY(result.enterAccepted);
     QVERIFY(result.dropAccepted);
     QCOMPARE(result.action, Qt::CopyAction);
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), FileSystemName(path));
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(RowTexts(f1().SGGrid(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
-    QCOMPARE(f1().CB1()->count(), 2);
-    QVERIFY(!f1().HasUnsavedChanges());
-    QCOMPARE(f1().ME1()->text(), scoreBefore);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), FileSystemName(path));
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 2);
+    QVERIFY(!windows_->tournament.IsModified());
+    QCOMPARE(Find<ScoreEdit>(f1(), "ME1")->text(), scoreBefore);
     QCOMPARE(RecentTables::Files(), QStringList{path});
 }
 
@@ -213,36 +213,37 @@ void DesktopTest::DropThatCannotBeOpenedIsRefused() {
                                               url == "." ? QString::fromStdString(dirHolder_->Path().string())
                                                          : TablePath(qPrintable(url))));
     }
-    const DropResult result = DropOn(f1().SG()->viewport(), addresses);
+    const DropResult result = DropOn(Find<GridView>(f1(), "SG")->viewport(), addresses);
     QVERIFY(result.dropAccepted);
     QCOMPARE(TakeErrors(), QStringList{message});
     // Nothing changed: no Open ran, so not even the game entry was enabled.
-    QVERIFY(!f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Doc().FileName(), std::string());
-    QCOMPARE(f1().Store().TeamCount, 0);
+    QVERIFY(!Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.FileName(), std::string());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
     QCOMPARE(RecentTables::Files(), QStringList());
 }
 
 void DesktopTest::DroppedMissingFileIsReportedAsOpenReportsIt() {
-    DropOn(f1().SG()->viewport(),
+    DropOn(Find<GridView>(f1(), "SG")->viewport(),
            {QUrl::fromLocalFile(QString::fromStdString(dirHolder_->File("gone.txt")))});
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
-    QVERIFY(f1().Panel1()->isEnabled());
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
     QCOMPARE(RecentTables::Files(), QStringList());
 }
 
 void DesktopTest::DragThatCanOnlyMoveIsNotTaken() {
     const QString path = TablePath("cup.txt");
-    const DropResult result = DropOn(f1().SG()->viewport(), {QUrl::fromLocalFile(path)}, Qt::MoveAction);
+    const DropResult result =
+        DropOn(Find<GridView>(f1(), "SG")->viewport(), {QUrl::fromLocalFile(path)}, Qt::MoveAction);
     QVERIFY(!result.dropAccepted);
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
     QVERIFY(QFileInfo::exists(path));
 }
 
 void DesktopTest::RecentSubmenuComesAfterTheTableItems() {
     QStringList names;
-    for (QAction* action : f1().MenuAction("N1")->menu()->actions()) {
+    for (QAction* action : Find<QAction>(f1(), "N1")->menu()->actions()) {
         names << action->objectName() + "=" + action->text();
         QVERIFY(!action->isSeparator());
     }
@@ -287,15 +288,15 @@ void DesktopTest::ChosenRecentTableOpensAsOpenDoes() {
     ClickMenu(f1(), "N10");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dirHolder_->File("new.txt")));
     ClickMenu(f1(), "N10");
-    QCOMPARE(f1().CB1()->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 0);
 
     RecentMenu()->actions().first()->trigger();
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), FileSystemName(a));
-    QCOMPARE(f1().CB1()->itemText(0), QStringLiteral("North"));
-    QCOMPARE(windows_->f2().List1()->count(), 2);
-    QVERIFY(!f1().HasUnsavedChanges());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), FileSystemName(a));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->itemText(0), QStringLiteral("North"));
+    QCOMPARE(List1(windows_->f2())->count(), 2);
+    QVERIFY(!windows_->tournament.IsModified());
 }
 
 void DesktopTest::MissingRecentTableIsRefusedAndRemoved() {
@@ -314,8 +315,8 @@ void DesktopTest::MissingRecentTableIsRefusedAndRemoved() {
     QCOMPARE(RecentTables::Files(), QStringList{b});
     QCOMPARE(MenuTexts(RecentMenu()), QStringList{QDir::toNativeSeparators(b)});
     // The table that was open stays open.
-    QCOMPARE(f1().Doc().FileName(), FileSystemName(b));
-    QCOMPARE(f1().Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), FileSystemName(b));
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
 }
 
 // Where a table was there is now a pipe, a folder, a device or a kernel file: the message says
@@ -362,7 +363,7 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
     QCOMPARE(TakeErrors(), QStringList{"«" + QDir::toNativeSeparators(path) + "» нельзя открыть: это " +
                                        kind + ", а не файл таблицы. Имя убрано из списка последних таблиц."});
     QCOMPARE(RecentTables::Files(), QStringList{table});
-    QCOMPARE(f1().Doc().FileName(), FileSystemName(table));
+    QCOMPARE(windows_->tournament.FileName(), FileSystemName(table));
 }
 
 // A settings file edited by hand or damaged: entries that name no file the system could open are
@@ -409,11 +410,11 @@ void DesktopTest::TeamListFileNeverStaysInTheList() {
     const QString table = TablePath("table.txt");
     OpenWithDialog(table);
     // The team list saved over the table file: that file is a team list now.
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     FileDialog::TheSeam().QueueAnswer(table);
-    Click(windows_->f2().Save());
+    Click(Find<QPushButton>(windows_->f2(), "Save"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
+    QCOMPARE(windows_->tournament.Kind(), FileKind::TeamList);
     QCOMPARE(RecentTables::Files(), QStringList());
 
     const QString other = TablePath("other.txt");
@@ -421,7 +422,7 @@ void DesktopTest::TeamListFileNeverStaysInTheList() {
     const std::string list = dirHolder_->File("list.txt");
     WriteBytes(list, "A\r\nB\r\n");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-    Click(windows_->f2().Open());
+    Click(Find<QPushButton>(windows_->f2(), "Open"));
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(RecentTables::Files(), QStringList{other});
 }
@@ -443,7 +444,7 @@ void DesktopTest::RecentTablesAreKeptBetweenRuns() {
     QCOMPARE(MenuTexts(RecentMenu()), QStringList{QDir::toNativeSeparators(a)});
     RecentMenu()->actions().first()->trigger();
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
 }
 
 void DesktopTest::RecentTableIsWrittenWhenTheProgramQuitsAtOnce() {

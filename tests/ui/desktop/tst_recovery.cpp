@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -57,7 +58,7 @@ std::string Screen(const Tournament& doc) {
 }
 
 void RecordGames(Windows& windows) {
-    Click(windows.f1().Button2());
+    Click(Find<QPushButton>(windows.f1(), "Button2"));
     ConfirmTeams(windows.f2(), {"Урал", "Зенит", "Торпедо"});
     RecordByKeys(windows.f1(), "Урал", "Зенит", "на своём", " 21");
     RecordByKeys(windows.f1(), "Торпедо", "Урал", "в гостях", " 30");
@@ -179,7 +180,7 @@ void RecoveryTest::ChangesAreCopiedAndASaveRemovesTheCopy() {
     RecoveryKeeper keeper(Doc(), folder_);
     const QString copyPath = keeper.CopyPath();
     QVERIFY(copyPath.startsWith(folder_ + QStringLiteral("/recovery.%1.").arg(QCoreApplication::applicationPid())));
-    Click(windows_->f1().Button2());
+    Click(Find<QPushButton>(windows_->f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     keeper.Flush();
     QVERIFY(Exists(copyPath));
@@ -216,7 +217,7 @@ void RecoveryTest::ExitKeepsTheCopyOnlyWithUnsavedChanges() {
     {
         RecoveryKeeper keeper(Doc(), folder_, 60000);
         copyPath = keeper.CopyPath();
-        Click(windows_->f1().Button2());
+        Click(Find<QPushButton>(windows_->f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
         // Long before the copy was due.
@@ -269,8 +270,8 @@ void RecoveryTest::OfferRestoresOrDiscards() {
         QCOMPARE(TableOf(Doc()), std::string(TwoTeams));
         QVERIFY(Doc().IsModified());
         QCOMPARE(Doc().FileName(), table);
-        QCOMPARE(windows_->f1().CB1()->count(), 2);
-        QVERIFY(windows_->f1().Panel1()->isEnabled());
+        QCOMPARE(Find<QComboBox>(windows_->f1(), "CB1")->count(), 2);
+        QVERIFY(Find<QFrame>(windows_->f1(), "Panel1")->isEnabled());
         // Still unsaved, so the copy stays: it is this program's copy now.
         QCOMPARE(keeper.CopyPath(), planted);
         QVERIFY(Exists(planted));
@@ -313,7 +314,7 @@ void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
     RecoveryKeeper keeper(Doc(), folder_);
     QObject::connect(&keeper, &RecoveryKeeper::WriteFailed, &windows_->f1(), &TForm1::ShowNotice);
     QSignalSpy failed(&keeper, &RecoveryKeeper::WriteFailed);
-    Click(windows_->f1().Button2());
+    Click(Find<QPushButton>(windows_->f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     for (const char* score : {" 21", " 32", " 43"}) {
         RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", score);
@@ -321,7 +322,7 @@ void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
     }
     QCOMPARE(failed.count(), 1);
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(windows_->f1().Notice().startsWith(QStringLiteral("Копия для восстановления не записана")));
+    QVERIFY(Find<QStatusBar>(windows_->f1(), "StatusBar")->currentMessage().startsWith(QStringLiteral("Копия для восстановления не записана")));
     QCOMPARE(Doc().Store().Teams[0].ochki, std::string("9"));
 }
 
@@ -331,7 +332,7 @@ void RecoveryTest::TheFolderIsTheUsersAlone() {
     QVERIFY(::chmod(folder_.toLocal8Bit().constData(), 0755) == 0);
     {
         RecoveryKeeper keeper(Doc(), folder_);
-        Click(windows_->f1().Button2());
+        Click(Find<QPushButton>(windows_->f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         keeper.Flush();
         QCOMPARE(ModeOf(folder_), 0700);
@@ -375,14 +376,14 @@ void RecoveryTest::AFolderThatIsALinkIsRefusedAndSaidOnce() {
     QSignalSpy failed(&keeper, &RecoveryKeeper::WriteFailed);
     keeper.Offer(&windows_->f1());
     QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-    Click(windows_->f1().Button2());
+    Click(Find<QPushButton>(windows_->f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     for (const char* score : {" 21", " 32"}) {
         RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", score);
         keeper.Flush();
     }
     QCOMPARE(failed.count(), 1);
-    QCOMPARE(windows_->f1().Notice(),
+    QCOMPARE(Find<QStatusBar>(windows_->f1(), "StatusBar")->currentMessage(),
              QStringLiteral("Копия для восстановления не записана (Папка \"%1\" — символическая ссылка, "
                             "а не папка). Сохраните таблицу, чтобы не потерять игры.")
                  .arg(folder_));
@@ -402,7 +403,7 @@ void RecoveryTest::ALinkInTheFolderIsNeverFollowed() {
     QVERIFY(QFile::link(QString::fromStdString(precious), keeper.CopyPath()));
     keeper.Offer(&windows_->f1());
     QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-    Click(windows_->f1().Button2());
+    Click(Find<QPushButton>(windows_->f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
     keeper.Flush();
@@ -476,7 +477,7 @@ void RecoveryTest::TwoRunningProgramsKeepTheirOwnCopies() {
         copyOfB = b.CopyPath();
         b.Offer(&windows_->f1());
         QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-        Click(windows_->f1().Button2());
+        Click(Find<QPushButton>(windows_->f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
         b.Flush();
@@ -514,9 +515,9 @@ void RecoveryTest::WithoutAThreadTheWindowWritesTheCopy() {
     QSignalSpy writeFailed(&keeper, &RecoveryKeeper::WriteFailed);
     QCoreApplication::processEvents();
     QCOMPARE(threadFailed.count(), 1);
-    QCOMPARE(windows_->f1().Notice(), QStringLiteral("Не удалось запустить поток для копии восстановления: "
+    QCOMPARE(Find<QStatusBar>(windows_->f1(), "StatusBar")->currentMessage(), QStringLiteral("Не удалось запустить поток для копии восстановления: "
                                                       "копия пишется в окне программы."));
-    Click(windows_->f1().Button2());
+    Click(Find<QPushButton>(windows_->f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
     RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
     QVERIFY(!Exists(keeper.CopyPath())); // gathered for a while first

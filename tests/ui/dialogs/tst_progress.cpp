@@ -52,19 +52,20 @@ QStringList GridTexts(const StringGrid& grid) {
 // Everything a user can see or save of the tournament.
 QStringList Everything(Windows& w) {
     TForm1& f1 = w.f1();
-    const TeamStore& store = f1.Store();
+    const TeamStore& store = w.tournament.Store();
     QStringList all{QStringLiteral("teams %1").arg(store.TeamCount)};
     for (int i = 0; i < 4; ++i) {
         const kom& t = store.Teams[i];
         all << QString::fromStdString(t.nomer + "|" + t.nazv + "|" + t.igry + "|" + t.zab + "|" + t.prop +
                                       "|" + t.ochki);
     }
-    all << GridTexts(f1.SGGrid()) << GridTexts(f1.SG2Grid());
-    all << QString::fromStdString(f1.Doc().FileName())
-        << QStringLiteral("modified %1").arg(f1.Doc().IsModified())
-        << QStringLiteral("panel %1").arg(f1.Panel1()->isEnabled())
-        << QString::fromStdString(f1.Doc().UndoText()) << QStringLiteral("form2 %1").arg(w.f2().isVisible());
-    all << Items(f1.CB1()) << Items(f1.CB2()) << Items(w.f2().List1());
+    all << GridTexts(w.tournament.SG()) << GridTexts(w.tournament.SG2());
+    all << QString::fromStdString(w.tournament.FileName())
+        << QStringLiteral("modified %1").arg(w.tournament.IsModified())
+        << QStringLiteral("panel %1").arg(Find<QFrame>(f1, "Panel1")->isEnabled())
+        << QString::fromStdString(w.tournament.UndoText())
+        << QStringLiteral("form2 %1").arg(w.f2().isVisible());
+    all << Items(Find<QComboBox>(f1, "CB1")) << Items(Find<QComboBox>(f1, "CB2")) << Items(List1(w.f2()));
     return all << QStringLiteral("recent:") << RecentTables::Files();
 }
 
@@ -118,11 +119,11 @@ void ProgressTest::CancelledAtOnceChangesNothing() {
     // team list window shown with a name added, a team typed into CB1.
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1, "N5");
-    Click(f1.Button1());
+    Click(Find<QPushButton>(f1, "Button1"));
     RecordByKeys(f1, "South", "North", "на нейтральном", " 31");
-    Click(f1.Button2());
-    f2.List1()->addItem(QStringLiteral("Новая"));
-    TypeInto(f1.CB1(), QStringLiteral("Nor"));
+    Click(Find<QPushButton>(f1, "Button2"));
+    List1(f2)->addItem(QStringLiteral("Новая"));
+    TypeInto(Find<QComboBox>(f1, "CB1"), QStringLiteral("Nor"));
     QCOMPARE(TakeErrors(), QStringList());
     const QStringList before = Everything(*windows_);
 
@@ -140,11 +141,11 @@ void ProgressTest::CancelledAtOnceChangesNothing() {
             ClickMenu(f1, "N12");
             break;
         case 2:
-            Click(f2.BOk());
+            Click(Find<QPushButton>(f2, "BOk"));
             break;
         default:
             FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-            Click(f2.Open());
+            Click(Find<QPushButton>(f2, "Open"));
             break;
         }
     };
@@ -172,7 +173,7 @@ void ProgressTest::CancelledFirstOpenLeavesTheGameEntryDisabled() {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(windows_->f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(!windows_->f1().Panel1()->isEnabled());
+    QVERIFY(!Find<QFrame>(windows_->f1(), "Panel1")->isEnabled());
     QCOMPARE(Everything(*windows_), before);
 }
 

@@ -129,10 +129,10 @@ private:
     TForm1& f1() { return windows_->f1(); }
     // Two teams, one game, the standings shown; unsaved.
     void PlayOneGame() {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
-        Click(f1().Button1());
+        Click(Find<QPushButton>(f1(), "Button1"));
         QCOMPARE(TakeErrors(), QStringList());
     }
     QString File(const char* name) { return QString::fromStdString(dirHolder_->File(name)); }
@@ -179,7 +179,8 @@ void ExportTest::FilterChoosesTheFormatAndAddsTheExtension() {
     QVERIFY2(QFile::exists(File(written.toUtf8().constData())), qPrintable(written));
     const std::string bytes = ReadBytes(dirHolder_->File(written.toUtf8().constData()));
     if (filter == CsvFilter) {
-        QCOMPARE(QByteArray::fromStdString(bytes), QByteArray::fromStdString(FormatCsv(f1().SG2Grid())));
+        QCOMPARE(QByteArray::fromStdString(bytes),
+                 QByteArray::fromStdString(FormatCsv(windows_->tournament.SG2())));
     } else if (filter == HtmlFilter) {
         QVERIFY(bytes.find(">Начальная таблица</h2>") != std::string::npos);
         QVERIFY(bytes.find(">Итоговая турнирная таблица</h2>") != std::string::npos);
@@ -193,10 +194,10 @@ void ExportTest::FilterChoosesTheFormatAndAddsTheExtension() {
 
 void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
     PlayOneGame();
-    QVERIFY(f1().Doc().IsModified());
-    const auto sg = RowTexts(f1().SGGrid(), 1);
-    const auto sg2 = RowTexts(f1().SG2Grid(), 1);
-    const std::string history = f1().Store().Teams[0].igry;
+    QVERIFY(windows_->tournament.IsModified());
+    const auto sg = RowTexts(windows_->tournament.SG(), 1);
+    const auto sg2 = RowTexts(windows_->tournament.SG2(), 1);
+    const std::string history = windows_->tournament.Store().Teams[0].igry;
     for (const QString& filter : {CsvFilter, HtmlFilter, PdfFilter}) {
         FileDialog::TheSeam().QueueAnswer(File("out"), filter);
         ClickMenu(f1(), "N13");
@@ -204,20 +205,20 @@ void ExportTest::ExportChangesNeitherTournamentNorItsModifiedState() {
     PrintPreview::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N14");
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(f1().Doc().IsModified());
-    QVERIFY(f1().Doc().FileName().empty());
-    QCOMPARE(RowTexts(f1().SGGrid(), 1), sg);
-    QCOMPARE(RowTexts(f1().SG2Grid(), 1), sg2);
-    QCOMPARE(f1().Store().Teams[0].igry, history);
+    QVERIFY(windows_->tournament.IsModified());
+    QVERIFY(windows_->tournament.FileName().empty());
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 1), sg);
+    QCOMPARE(RowTexts(windows_->tournament.SG2(), 1), sg2);
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, history);
 
     // A saved table stays saved.
     FileDialog::TheSeam().QueueAnswer(File("cup.txt"));
     ClickMenu(f1(), "N7");
-    QVERIFY(!f1().Doc().IsModified());
+    QVERIFY(!windows_->tournament.IsModified());
     FileDialog::TheSeam().QueueAnswer(File("out"), CsvFilter);
     ClickMenu(f1(), "N13");
-    QVERIFY(!f1().Doc().IsModified());
-    QCOMPARE(QString::fromStdString(f1().Doc().FileName()), File("cup.txt"));
+    QVERIFY(!windows_->tournament.IsModified());
+    QCOMPARE(QString::fromStdString(windows_->tournament.FileName()), File("cup.txt"));
 }
 
 void ExportTest::CancelledExportWritesNothing() {
@@ -243,7 +244,7 @@ void ExportTest::FailedWriteKeepsTheOldExport() {
     WriteBytes(path, "old export");
     const FailingWriter full(10, DiskFullSystemError());
     try {
-        WriteExport(path, ExportFormat::Html, DocumentOf(f1().Doc(), ExportTables::Both), full);
+        WriteExport(path, ExportFormat::Html, DocumentOf(windows_->tournament, ExportTables::Both), full);
         QFAIL("a full disk must fail the export");
     } catch (const IoError& error) {
         QCOMPARE(error.Code(), 101);
@@ -440,11 +441,11 @@ void ExportTest::ProgramExportsTheStandingsAndTheGamesToPlay() {
 }
 
 void ExportTest::AWindowsExportFilterGivesTheStandingsOrTheSchedule() {
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Торпедо"});
     ActivateForm1();
     RecordByKeys(f1(), "Зенит", "Урал", "на своём", " 2 1");
-    f1().Doc().MakeSchedule(false);
+    windows_->tournament.MakeSchedule(false);
     FileDialog::TheSeam().QueueAnswer(File("table"), QStringLiteral("Турнирная таблица CSV (*.csv)"));
     ClickMenu(f1(), "N13");
     const QString table = QString::fromStdString(ReadBytes(dirHolder_->File("table.csv")));
@@ -583,7 +584,7 @@ void ExportTest::ExportOntoTheOpenFileIsRefused() {
     const std::string bytes = teamList ? "North\r\nSouth\r\n" : TwoTeamTable;
     WriteBytes(open, bytes);
     if (teamList) {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         FileDialog::TheSeam().QueueAnswer(QString::fromStdString(open));
         Click(windows_->f2().findChild<QPushButton*>(QStringLiteral("Open")));
     } else {

@@ -135,10 +135,10 @@ private slots:
 private:
     TForm1& f1() { return windows_->f1(); }
     void PlayOneGame() {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
-        Click(f1().Button1());
+        Click(Find<QPushButton>(f1(), "Button1"));
         QCOMPARE(TakeErrors(), QStringList());
         ProgressDialog::TheSeam().TakeAsked();
     }
@@ -236,8 +236,8 @@ void PreviewTest::PreviewPagesAreThePdfPages() {
 }
 
 void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
-    Fill(f1().Doc(), 120);
-    const ExportDocument document = DocumentOf(f1().Doc(), ExportTables::Both);
+    Fill(windows_->tournament, 120);
+    const ExportDocument document = DocumentOf(windows_->tournament, ExportTables::Both);
     QPageLayout portrait = ExportPageLayout();
     portrait.setOrientation(QPageLayout::Portrait);
     const int landscapePages = TablePages(document).Count();
@@ -343,9 +343,9 @@ void PreviewTest::CancelledExportWritesNothing() {
     PlayOneGame();
     const QString path = File(file.toUtf8().constData());
     WriteBytes(path.toStdString(), "old export");
-    const auto sg = RowTexts(f1().SGGrid(), 1);
-    const auto sg2 = RowTexts(f1().SG2Grid(), 1);
-    const std::string history = f1().Store().Teams[0].igry;
+    const auto sg = RowTexts(windows_->tournament.SG(), 1);
+    const auto sg2 = RowTexts(windows_->tournament.SG2(), 1);
+    const std::string history = windows_->tournament.Store().Teams[0].igry;
 
     ProgressDialog::TheSeam().QueueAnswer(0); // "Отмена" at once
     FileDialog::TheSeam().QueueAnswer(path, filter);
@@ -354,10 +354,10 @@ void PreviewTest::CancelledExportWritesNothing() {
     QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{QStringLiteral("Экспорт…")});
     QCOMPARE(QByteArray::fromStdString(ReadBytes(path.toStdString())), QByteArray("old export"));
     QCOMPARE(FilesInFolder(), QStringList({file}));
-    QVERIFY(f1().Doc().IsModified());
-    QCOMPARE(RowTexts(f1().SGGrid(), 1), sg);
-    QCOMPARE(RowTexts(f1().SG2Grid(), 1), sg2);
-    QCOMPARE(f1().Store().Teams[0].igry, history);
+    QVERIFY(windows_->tournament.IsModified());
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 1), sg);
+    QCOMPARE(RowTexts(windows_->tournament.SG2(), 1), sg2);
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, history);
 
     // Not cancelled, the same export replaces the file.
     FileDialog::TheSeam().QueueAnswer(path, filter);
@@ -376,7 +376,7 @@ void PreviewTest::CancelledPrintWritesNothing() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{QStringLiteral("Печать…")});
     QCOMPARE(FilesInFolder(), QStringList());
-    QVERIFY(f1().Doc().IsModified());
+    QVERIFY(windows_->tournament.IsModified());
 
     // An old file stays as it was; printed again without a cancel, it is replaced.
     WriteBytes(printed.toStdString(), "old print");
@@ -432,7 +432,7 @@ void PreviewTest::ExportWritesTheTablesAsTheyWereAtTheClick() {
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!recorded && work.Started()) {
             recorded = true;
-            f1().Doc().RecordGame({Cp("Зенит"), Cp("Урал"), FieldHomeText(), "17:13"});
+            windows_->tournament.RecordGame({Cp("Зенит"), Cp("Урал"), FieldHomeText(), "17:13"});
             work.Release();
         }
     });
@@ -442,14 +442,14 @@ void PreviewTest::ExportWritesTheTablesAsTheyWereAtTheClick() {
     watch.stop();
     QVERIFY(recorded);
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(RowTexts(f1().SGGrid(), 2).join(QLatin1Char('|')).contains(QStringLiteral("17:13")));
+    QVERIFY(RowTexts(windows_->tournament.SG(), 2).join(QLatin1Char('|')).contains(QStringLiteral("17:13")));
     const std::string html = ReadBytes(path.toStdString());
     QVERIFY(html.find("<td>Урал</td>") != std::string::npos);
     QVERIFY(html.find("17:13") == std::string::npos);
 }
 
 void PreviewTest::WindowTakesEventsWhileTheExportRuns() {
-    Fill(f1().Doc(), 400);
+    Fill(windows_->tournament, 400);
     int ticks = 0;
     QTimer tick;
     connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });

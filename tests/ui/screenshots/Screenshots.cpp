@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "support/UiTestSupport.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/ConnectWindows.h"
@@ -17,6 +18,7 @@
 #include "ui/windows/Unit2.h"
 
 using namespace korvalen;
+using korvalen::testing::Find;
 
 namespace {
 
@@ -28,11 +30,11 @@ void Save(QWidget* widget, const char* name) {
 }
 
 void PlayGame(TForm1& form1, const QString& winner, const QString& loser, const QString& field,
-          const QString& score) {
-    form1.CB1()->setEditText(winner);
-    form1.CB2()->setEditText(loser);
-    form1.CB3()->setEditText(field);
-    form1.ME1()->setText(score);
+              const QString& score) {
+    Find<QComboBox>(form1, "CB1")->setEditText(winner);
+    Find<QComboBox>(form1, "CB2")->setEditText(loser);
+    Find<QComboBox>(form1, "CB3")->setEditText(field);
+    Find<ScoreEdit>(form1, "ME1")->setText(score);
     KorvalenApplication::RunGuarded([&] { form1.BitBtn1Click(); });
 }
 
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     form1.N8Click();
     Save(&form2, "2-start-form2");
     for (const char* name : {"Урал", "Зенит", "Торпедо", "Спартак Москва", "Ротор"}) {
-        form2.Edit1()->setText(QString::fromUtf8(name));
+        Find<QLineEdit>(form2, "Edit1")->setText(QString::fromUtf8(name));
         form2.AddClick();
     }
     Save(&form2, "3-form2-with-names");
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     PlayGame(form1, "Торпедо", "Урал", "на чужом", "_2:0_");
     PlayGame(form1, "Спартак Москва", "Ротор", "на нейтральном", "12:03");
     PlayGame(form1, "Зенит", "Торпедо", "на своём", "_1:0_");
-    form1.ME1()->setFocus();
+    Find<ScoreEdit>(form1, "ME1")->setFocus();
     Save(&form1, "5-form1-games");
 
     form1.N12Click();
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
             box->close();
         }
     });
-    form1.ME1()->setText(QStringLiteral("  :  "));
+    Find<ScoreEdit>(form1, "ME1")->setText(QStringLiteral("  :  "));
     KorvalenApplication::RunGuarded([&] { form1.BitBtn1Click(); });
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTest>
 
 #include "model/Cp1251.h"
@@ -44,6 +46,14 @@ Windows::~Windows() {
     form1.reset();
 }
 
+QListWidget* List1(TForm2& form2) {
+    if (!form2.isVisible()) {
+        QShowEvent show;
+        QCoreApplication::sendEvent(&form2, &show);
+    }
+    return Find<QListWidget>(form2, "List1");
+}
+
 QStringList TakeErrors() {
     QStringList texts;
     for (const ErrorBox::Record& record : ErrorBox::TheSeam().TakeAsked()) {
@@ -56,11 +66,7 @@ QStringList TakeErrors() {
 }
 
 void ClickMenu(TForm1& form, const char* objectName) {
-    QAction* action = form.MenuAction(objectName);
-    if (!action) {
-        qFatal("no menu item %s", objectName);
-    }
-    action->trigger();
+    Find<QAction>(form, objectName)->trigger();
 }
 
 void Click(QWidget* widget) {
@@ -92,13 +98,14 @@ void ConfirmTeams(TForm2& form2, const QStringList& names) {
     if (form2.isVisible() && !QTest::qWaitForWindowActive(&form2)) {
         qWarning("Form2 did not become active");
     }
+    auto* edit1 = Find<QLineEdit>(form2, "Edit1");
     for (const QString& name : names) {
-        form2.Edit1()->selectAll();
-        form2.Edit1()->clear();
-        TypeText(form2.Edit1(), name);
-        Click(form2.Add());
+        edit1->selectAll();
+        edit1->clear();
+        TypeText(edit1, name);
+        Click(Find<QPushButton>(form2, "Add"));
     }
-    Click(form2.BOk());
+    Click(Find<QPushButton>(form2, "BOk"));
     ActivateForm1();
 }
 
@@ -110,7 +117,7 @@ void TypeInto(QComboBox* combo, const QString& text) {
 }
 
 void TypeScore(TForm1& form, const QString& keys) {
-    ScoreEdit* edit = form.ME1();
+    auto* edit = Find<ScoreEdit>(form, "ME1");
     edit->setFocus(Qt::TabFocusReason);
     edit->setCursorPosition(0);
     for (QChar key : keys) {
@@ -126,11 +133,11 @@ void TypeScore(TForm1& form, const QString& keys) {
 
 void RecordByKeys(TForm1& form, const QString& winner, const QString& loser, const QString& field,
                   const QString& scoreKeys) {
-    TypeInto(form.CB1(), winner);
-    TypeInto(form.CB2(), loser);
-    TypeInto(form.CB3(), field);
+    TypeInto(Find<QComboBox>(form, "CB1"), winner);
+    TypeInto(Find<QComboBox>(form, "CB2"), loser);
+    TypeInto(Find<QComboBox>(form, "CB3"), field);
     TypeScore(form, scoreKeys);
-    QTest::keyClick(form.ME1(), Qt::Key_Return);
+    QTest::keyClick(Find<ScoreEdit>(form, "ME1"), Qt::Key_Return);
 }
 
 QString CellText(const StringGrid& grid, int col, int row) {

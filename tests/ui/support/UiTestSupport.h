@@ -18,6 +18,7 @@
 #include "ui/windows/Unit2.h"
 
 class QComboBox;
+class QListWidget;
 class QWidget;
 
 namespace korvalen::testing {
@@ -35,6 +36,21 @@ struct Windows {
     TForm1& f1() { return *form1; }
     TForm2& f2() { return *form2; }
 };
+
+/// The control of `window` with the object name its description gives it (CB1, SG, N5, BOk...);
+/// the test stops at once when there is none of that kind, so a renamed control never passes
+/// unseen.
+template <class T> T* Find(const QObject& window, const char* objectName) {
+    T* child = window.findChild<T*>(QString::fromLatin1(objectName));
+    if (!child) {
+        qFatal("%s has no %s named %s", qPrintable(window.objectName()), T::staticMetaObject.className(),
+               objectName);
+    }
+    return child;
+}
+/// List1 as the team list window shows it: the names the window holds back while it is hidden
+/// are given to the list as its showing gives them, and the window stays as it was.
+QListWidget* List1(TForm2& form2);
 
 /// The error boxes recorded since the last call, text only; caption checked to be "Korvalen ".
 QStringList TakeErrors();

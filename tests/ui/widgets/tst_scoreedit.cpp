@@ -41,7 +41,7 @@ private:
         ConfirmTeams(windows_->f2(), {QStringLiteral("A"), QStringLiteral("B")});
         TakeErrors();
     }
-    ScoreEdit* Me1() { return windows_->f1().ME1(); }
+    ScoreEdit* Me1() { return Find<ScoreEdit>(windows_->f1(), "ME1"); }
     std::unique_ptr<Windows> windows_;
 };
 
@@ -99,22 +99,22 @@ void ScoreEditTest::RefusesChangedScoreWithBlankRequiredPlace() {
 
 void ScoreEditTest::ClickElsewhereIsRefusedAndDoesNotAct() {
     TForm1& f1 = windows_->f1();
-    f1.CB1()->setEditText("A");
-    f1.CB2()->setEditText("B");
+    Find<QComboBox>(f1, "CB1")->setEditText("A");
+    Find<QComboBox>(f1, "CB2")->setEditText("B");
     TypeScore(f1, " 3");
-    Click(f1.BitBtn1());
+    Click(Find<QPushButton>(f1, "BitBtn1"));
     QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
     QTest::qWait(20);
     // Only the refusal: the click that took the focus away records no game.
     QCOMPARE(TakeErrors(),
              QStringList{QStringLiteral("Invalid input value.  Use escape key to abandon changes.")});
     QVERIFY(Me1()->hasFocus());
-    QCOMPARE(f1.Store().Teams[0].igry, std::string());
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
     // The next click, with a complete score, acts.
     TypeScore(f1, " 31");
-    Click(f1.BitBtn1());
+    Click(Find<QPushButton>(f1, "BitBtn1"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1.Store().Teams[0].ochki, std::string("3"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("3"));
 }
 
 void ScoreEditTest::UnchangedScoreLeavesWithoutCheck() {

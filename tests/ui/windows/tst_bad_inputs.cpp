@@ -125,7 +125,7 @@ void BadInputsTest::init() {
     QCOMPARE(OpenTable(saved_), QStringList());
     ClickMenu(f1(), "N12");
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(RowTexts(f1().SG2Grid(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
+    QCOMPARE(RowTexts(windows_->tournament.SG2(), 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
 }
 
 void BadInputsTest::cleanup() {
@@ -134,13 +134,13 @@ void BadInputsTest::cleanup() {
 }
 
 Shown BadInputsTest::Capture() {
-    const TeamStore& store = f1().Store();
-    return {Rows(f1().SGGrid()),
-            Rows(f1().SG2Grid()),
-            Items(f1().CB1()),
-            Items(f2().List1()),
+    const TeamStore& store = windows_->tournament.Store();
+    return {Rows(windows_->tournament.SG()),
+            Rows(windows_->tournament.SG2()),
+            Items(Find<QComboBox>(f1(), "CB1")),
+            Items(List1(f2())),
             std::vector<kom>(store.Teams.begin(), store.Teams.begin() + store.TeamCount),
-            f1().Doc().FileName()};
+            windows_->tournament.FileName()};
 }
 
 void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
@@ -159,9 +159,9 @@ void BadInputsTest::ExpectShown(const Shown& expected, bool compareFileName) {
 void BadInputsTest::RunFileCommand(const QString& command, const std::string& path) {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(path));
     if (command == "Open") {
-        Click(f2().Open());
+        Click(Find<QPushButton>(f2(), "Open"));
     } else if (command == "Save") {
-        Click(f2().Save());
+        Click(Find<QPushButton>(f2(), "Save"));
     } else {
         ClickMenu(f1(), command.toLatin1().constData());
     }
@@ -225,19 +225,19 @@ void BadInputsTest::OpenHandEditedTableFile() {
         return;
     }
     QCOMPARE(errors, QStringList());
-    QCOMPARE(f1().Store().TeamCount, teams);
-    QCOMPARE(f1().SGGrid().ColCount(), teams + 4);
-    QCOMPARE(f1().CB1()->count(), teams);
+    QCOMPARE(windows_->tournament.Store().TeamCount, teams);
+    QCOMPARE(windows_->tournament.SG().ColCount(), teams + 4);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), teams);
     QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
 
-    const QList<QStringList> standingsBefore = Rows(f1().SG2Grid());
+    const QList<QStringList> standingsBefore = Rows(windows_->tournament.SG2());
     ClickMenu(f1(), "N12");
     if (standingsMessage.isEmpty()) {
         QCOMPARE(TakeErrors(), QStringList());
-        QCOMPARE(f1().SG2Grid().RowCount(), teams + 1);
+        QCOMPARE(windows_->tournament.SG2().RowCount(), teams + 1);
     } else {
         QCOMPARE(TakeErrors(), QStringList{standingsMessage});
-        QCOMPARE(Rows(f1().SG2Grid()), standingsBefore);
+        QCOMPARE(Rows(windows_->tournament.SG2()), standingsBefore);
     }
 }
 
@@ -283,24 +283,24 @@ void BadInputsTest::OpenHandEditedTeamList() {
     QFETCH(QStringList, names);
     QFETCH(QString, okMessage);
 
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     const Shown before = Capture();
     const std::string file = dir_->File("list.txt");
     WriteBytes(file, bytes.toStdString());
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     if (!openMessage.isEmpty()) {
         QCOMPARE(TakeErrors(), QStringList{openMessage});
         ExpectShown(before);
         return;
     }
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(Items(f2().List1()), before.list1 + names);
+    QCOMPARE(Items(List1(f2())), before.list1 + names);
     QCOMPARE(ReadBytes(saved_), std::string(SavedTable));
 
     // OK builds the teams from the whole list: the two teams shown before, then the loaded names.
     const Shown loaded = Capture();
-    Click(f2().BOk());
+    Click(Find<QPushButton>(f2(), "BOk"));
     if (!okMessage.isEmpty()) {
         QCOMPARE(TakeErrors(), QStringList{okMessage});
         ExpectShown(loaded);
@@ -308,9 +308,9 @@ void BadInputsTest::OpenHandEditedTeamList() {
     }
     QCOMPARE(TakeErrors(), QStringList());
     const QStringList all = before.list1 + names;
-    QCOMPARE(f1().Store().TeamCount, static_cast<int>(all.size()));
+    QCOMPARE(windows_->tournament.Store().TeamCount, static_cast<int>(all.size()));
     for (int i = 0; i < all.size(); ++i) {
-        QCOMPARE(ToQString(f1().Store().Teams[static_cast<std::size_t>(i)].nazv), all[i]);
+        QCOMPARE(ToQString(windows_->tournament.Store().Teams[static_cast<std::size_t>(i)].nazv), all[i]);
     }
 }
 
@@ -352,7 +352,7 @@ void BadInputsTest::BadFileNames() {
 
     const bool teamList = command == "Open" || command == "Save";
     if (teamList) {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
     }
     const Shown before = Capture();
     RunFileCommand(command, dir_->File(name.toStdString()));
@@ -415,7 +415,7 @@ void BadInputsTest::PathsThatAreNotFiles() {
     }
     const std::string target = special->Path();
     if (command == "Open" || command == "Save") {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
     }
     const Shown before = Capture();
     QElapsedTimer timer;
@@ -476,22 +476,22 @@ void BadInputsTest::RecordBadGame() {
         QCOMPARE(OpenTable(file), QStringList());
     }
     const Shown before = Capture();
-    const QString label6 = f1().Label6()->text();
+    const QString label6 = Find<HistoryLabel>(f1(), "Label6")->text();
     RecordByKeys(f1(), winner, loser, field, scoreKeys);
     QCOMPARE(TakeErrors(), QStringList{message});
     ExpectShown(before);
-    QCOMPARE(f1().Label6()->text(), label6);
+    QCOMPARE(Find<HistoryLabel>(f1(), "Label6")->text(), label6);
 }
 
 // Characters that Windows-1251 has no byte for never get into a name, where they would have to be
 // dropped or replaced on the way to the file.
 void BadInputsTest::TextOutsideTheCodePageCannotBeTyped() {
-    Click(f1().Button2());
-    f2().Edit1()->clear();
-    TypeText(f2().Edit1(), QString::fromUtf8("Zü日rich€"));
-    QCOMPARE(f2().Edit1()->text(), QString::fromUtf8("Zrich€"));
-    TypeInto(f1().CB1(), QString::fromUtf8("Nörth"));
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Nrth"));
+    Click(Find<QPushButton>(f1(), "Button2"));
+    Find<QLineEdit>(f2(), "Edit1")->clear();
+    TypeText(Find<QLineEdit>(f2(), "Edit1"), QString::fromUtf8("Zü日rich€"));
+    QCOMPARE(Find<QLineEdit>(f2(), "Edit1")->text(), QString::fromUtf8("Zrich€"));
+    TypeInto(Find<QComboBox>(f1(), "CB1"), QString::fromUtf8("Nörth"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("Nrth"));
     QCOMPARE(TakeErrors(), QStringList());
 }
 
@@ -501,9 +501,9 @@ void BadInputsTest::TextOutsideTheCodePageCannotBeTyped() {
 void BadInputsTest::ATableSavedAfterATeamListOpenReadsBackTheSameTeams() {
     const std::string list = dir_->File("list.txt");
     WriteBytes(list, "A|B\r\nC\r\n");
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     QCOMPARE(TakeErrors(), QStringList());
 
     const std::string table = dir_->File("from-list.txt");

@@ -48,7 +48,7 @@ QStringList ItemTexts(QMenu* menu) {
 
 // Makes SG's current cell the one at grid (col, row), as a click on it does.
 void PickCell(TForm1& form, int col, int row) {
-    GridView* sg = form.SG();
+    GridView* sg = Find<GridView>(form, "SG");
     sg->setCurrentIndex(sg->model()->index(row - form.SGGrid().FixedRows(), col));
 }
 
@@ -89,7 +89,7 @@ void GameFileWindowsTest::init() {
     ReadingDialog::TheSeam().SetNeverShow(true);
     TeamDialog::TheSeam().Reset();
     TeamDialog::TheSeam().SetNeverShow(true);
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     ConfirmTeams(f2(), {"Урал", "Зенит", "Торпедо"});
     QCOMPARE(TakeErrors(), QStringList());
 }
@@ -107,7 +107,7 @@ void GameFileWindowsTest::TheNewItemsComeAfterTheSpecifiedOnes() {
     QCOMPARE(ItemTexts(team),
              (QStringList{"Добавить", "Удалить", "Добавить в турнир…", "Переименовать…", "Снять с турнира…"}));
     // Nothing to change before a cell with a game is current.
-    QVERIFY(!f1().MenuAction("ChangeGameItem")->isEnabled());
+    QVERIFY(!Find<QAction>(f1(), "ChangeGameItem")->isEnabled());
 }
 
 void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame_data() {
@@ -121,7 +121,7 @@ void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame_data() {
 void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame() {
     QFETCH(QString, score);
     const GameInput game{Cp("Зенит"), Cp("Торпедо"), Cp("на чужом"), score.toStdString()};
-    GameDialog dialog(&f1(), f1().Doc().TeamNameViews(), game);
+    GameDialog dialog(&f1(), windows_->tournament.TeamNameViews(), game);
     QCOMPARE(dialog.Winner()->currentText(), QStringLiteral("Зенит"));
     QCOMPARE(dialog.Loser()->currentText(), QStringLiteral("Торпедо"));
     QCOMPARE(dialog.Field()->currentText(), QStringLiteral("на чужом"));
@@ -135,9 +135,9 @@ void GameFileWindowsTest::TheCorrectionDialogStartsWithTheGame() {
 
 void GameFileWindowsTest::ChangeGameCorrectsTheGameOfTheCurrentCell() {
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
-    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral(" 3:1 "));
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral(" 3:1 "));
     PickCell(f1(), 3, 1);
-    QVERIFY(f1().MenuAction("ChangeGameItem")->isEnabled());
+    QVERIFY(Find<QAction>(f1(), "ChangeGameItem")->isEnabled());
     GameDialog::TheSeam().QueueAnswer(GameInput{Cp("Зенит"), Cp("Урал"), Cp("на нейтральном"), " 2:0 "});
     ClickMenu(f1(), "ChangeGameItem");
     QCOMPARE(TakeErrors(), QStringList());
@@ -147,17 +147,17 @@ void GameFileWindowsTest::ChangeGameCorrectsTheGameOfTheCurrentCell() {
     QCOMPARE(asked.loser, Cp("Зенит"));
     QCOMPARE(asked.field, Cp("на своём"));
     QCOMPARE(asked.score, std::string(" 3:1 "));
-    QCOMPARE(RowTexts(f1().SGGrid(), 1), (QStringList{"1", "Урал", "", "0:2", "", "0:2", "0"}));
-    QCOMPARE(RowTexts(f1().SGGrid(), 2), (QStringList{"2", "Зенит", " 2:0 ", "", "", "2:0", "3"}));
-    QCOMPARE(f1().MenuAction("UndoItem")->text(), QStringLiteral("Отменить: исправление: игра Зенит — Урал 2:0"));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 1), (QStringList{"1", "Урал", "", "0:2", "", "0:2", "0"}));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 2), (QStringList{"2", "Зенит", " 2:0 ", "", "", "2:0", "3"}));
+    QCOMPARE(Find<QAction>(f1(), "UndoItem")->text(), QStringLiteral("Отменить: исправление: игра Зенит — Урал 2:0"));
     ClickMenu(f1(), "UndoItem");
-    QCOMPARE(RowTexts(f1().SGGrid(), 1), (QStringList{"1", "Урал", "", " 3:1 ", "", "3:1", "3"}));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 1), (QStringList{"1", "Урал", "", " 3:1 ", "", "3:1", "3"}));
 
     // "Удалить игру" on the same cell.
     PickCell(f1(), 3, 1);
     ClickMenu(f1(), "RemoveGameItem");
-    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QString());
-    QCOMPARE(f1().Store().Teams[0].igry, std::string());
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QString());
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
 }
 
 void GameFileWindowsTest::TheGamesWindowListsFiltersAndRemoves() {
@@ -185,7 +185,7 @@ void GameFileWindowsTest::TheGamesWindowListsFiltersAndRemoves() {
     QCOMPARE(list->model()->rowCount(), 0);
     games.TeamFilter()->setCurrentIndex(0);
     QCOMPARE(list->model()->rowCount(), 1);
-    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("0"));
 }
 
 void GameFileWindowsTest::ATableThatCannotTellAsksHowToReadIt() {
@@ -202,7 +202,7 @@ void GameFileWindowsTest::ATableThatCannotTellAsksHowToReadIt() {
     GameDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "ChangeGameItem");
     QCOMPARE(GameDialog::TheSeam().LastAsked().field, Cp("на нейтральном"));
-    QCOMPARE(f1().Doc().Games().games.size(), std::size_t(1));
+    QCOMPARE(windows_->tournament.Games().games.size(), std::size_t(1));
 }
 
 void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
@@ -210,11 +210,11 @@ void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
     FileDialog::TheSeam().QueueAnswer(path, QStringLiteral("Турнир Korvalen (*.korvalen)"));
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(f1().Doc().IsOwnFile());
+    QVERIFY(windows_->tournament.IsOwnFile());
     const std::string file = FileSystemName(path + QStringLiteral(".korvalen"));
-    QCOMPARE(f1().Doc().FileName(), file);
+    QCOMPARE(windows_->tournament.FileName(), file);
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
-    QVERIFY(!f1().HasUnsavedChanges());
+    QVERIFY(!windows_->tournament.IsModified());
     Season season;
     TournamentFile::Open(file, true, season);
     QCOMPARE(season.Games().size(), std::size_t(1));
@@ -232,8 +232,8 @@ void GameFileWindowsTest::AnOwnFileInUseIsOfferedReadOnly() {
     f1().OpenTableFile(FromFileSystemName(file));
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(QuestionBox::TheSeam().LastAsked().text.contains(QStringLiteral("только для чтения")));
-    QVERIFY(f1().Doc().IsReadOnly());
-    QCOMPARE(f1().Store().TeamCount, 2);
+    QVERIFY(windows_->tournament.IsReadOnly());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
 }
 
 void GameFileWindowsTest::WithdrawingATeamNamesHowManyGamesGo() {
@@ -245,17 +245,17 @@ void GameFileWindowsTest::WithdrawingATeamNamesHowManyGamesGo() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(QuestionBox::TheSeam().LastAsked().text,
              QStringLiteral("Снять команду «Зенит» с турнира? Её игры будут аннулированы: 2."));
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().CB1()->count(), 2);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 2);
 
     TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{-1, QStringLiteral("Ротор")});
     ClickMenu(f1(), "AddTeamItem");
-    QCOMPARE(f1().Store().TeamCount, 3);
-    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Ротор"));
+    QCOMPARE(windows_->tournament.Store().TeamCount, 3);
+    QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp("Ротор"));
     TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{2, QStringLiteral("Ро|тор")});
     ClickMenu(f1(), "RenameTeamItem");
     QCOMPARE(TakeErrors().size(), 1);
-    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Ротор"));
+    QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp("Ротор"));
 }
 
 KORVALEN_UI_TEST_MAIN(GameFileWindowsTest)

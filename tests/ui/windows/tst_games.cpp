@@ -2,6 +2,7 @@
 // the error box shows when a game cannot be recorded.
 
 #include <QComboBox>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +56,7 @@ private:
 
 void GamesTest::init() {
     windows_ = std::make_unique<Windows>();
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QVERIFY(windows_->f2().isVisible());
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Торпедо"});
     QVERIFY(TakeErrors().isEmpty());
@@ -63,22 +64,23 @@ void GamesTest::init() {
 
 void GamesTest::ConfirmedNamesBecomeTeamsAndChoices() {
     QVERIFY(!windows_->f2().isVisible());
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Store().TeamCount, 3);
-    QCOMPARE(f1().Store().Teams[1].nomer, std::string("2"));
-    QCOMPARE(f1().Store().Teams[1].nazv, Cp("Зенит"));
-    QCOMPARE(RowTexts(f1().SGGrid(), 0), (QStringList{"№", "Команда", "1", "2", "3", "М", "О"}));
-    QCOMPARE(RowTexts(f1().SGGrid(), 3).mid(0, 2), (QStringList{"3", "Торпедо"}));
-    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 3);
+    QCOMPARE(windows_->tournament.Store().Teams[1].nomer, std::string("2"));
+    QCOMPARE(windows_->tournament.Store().Teams[1].nazv, Cp("Зенит"));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 0), (QStringList{"№", "Команда", "1", "2", "3", "М", "О"}));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 3).mid(0, 2), (QStringList{"3", "Торпедо"}));
+    for (QComboBox* combo : {Find<QComboBox>(f1(), "CB1"), Find<QComboBox>(f1(), "CB2")}) {
         QCOMPARE(combo->count(), 3);
         QCOMPARE(combo->itemText(2), QStringLiteral("Торпедо"));
         QVERIFY(combo->currentText().isEmpty());
     }
-    QVERIFY(f1().HasUnsavedChanges());
+    QVERIFY(windows_->tournament.IsModified());
     // The view's header follows the grid's row 0, and the columns were fitted.
-    QCOMPARE(f1().SG()->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("О"));
-    QCOMPARE(f1().SG()->columnWidth(1), f1().SGGrid().ColWidth(1));
-    QVERIFY(f1().SGGrid().ColWidth(1) > 5);
+    QCOMPARE(Find<GridView>(f1(), "SG")->model()->headerData(6, Qt::Horizontal).toString(),
+             QStringLiteral("О"));
+    QCOMPARE(Find<GridView>(f1(), "SG")->columnWidth(1), windows_->tournament.SG().ColWidth(1));
+    QVERIFY(windows_->tournament.SG().ColWidth(1) > 5);
 }
 
 void GamesTest::GameRecordedInEachMode_data() {
@@ -111,56 +113,56 @@ void GamesTest::GameRecordedInEachMode() {
     // Зенит (row 2, column 3) beat Торпедо (row 3, column 4); goals column 5, points column 6.
     RecordByKeys(f1(), "Зенит", "Торпедо", field, " 31");
     QCOMPARE(TakeErrors(), QStringList());
-    const StringGrid& sg = f1().SGGrid();
+    const StringGrid& sg = windows_->tournament.SG();
     QCOMPARE(CellText(sg, 4, 2), winnerRowCell);
     QCOMPARE(CellText(sg, 3, 3), loserRowCell);
     QCOMPARE(CellText(sg, 5, 2), QStringLiteral("3:1"));
     QCOMPARE(CellText(sg, 5, 3), QStringLiteral("1:3"));
     QCOMPARE(CellText(sg, 6, 2), QStringLiteral("3"));
     QCOMPARE(CellText(sg, 6, 3), QStringLiteral("0"));
-    QCOMPARE(!f1().Label6()->text().isEmpty(), label6Set);
+    QCOMPARE(!Find<HistoryLabel>(f1(), "Label6")->text().isEmpty(), label6Set);
     if (label6Set) {
-        QCOMPARE(f1().Label6()->text(), QStringLiteral("\\Торпедо! 3:1 \\"));
+        QCOMPARE(Find<HistoryLabel>(f1(), "Label6")->text(), QStringLiteral("\\Торпедо! 3:1 \\"));
     }
     // What the view shows is the grid's text.
-    QAbstractItemModel* model = f1().SG()->model();
+    QAbstractItemModel* model = Find<GridView>(f1(), "SG")->model();
     QCOMPARE(model->data(model->index(1, 5)).toString(), QStringLiteral("3:1"));
 }
 
 void GamesTest::ButtonClickRecordsLikeEnter() {
-    TypeInto(f1().CB1(), "Урал");
-    TypeInto(f1().CB2(), "Зенит");
-    TypeInto(f1().CB3(), "на своём");
+    TypeInto(Find<QComboBox>(f1(), "CB1"), "Урал");
+    TypeInto(Find<QComboBox>(f1(), "CB2"), "Зенит");
+    TypeInto(Find<QComboBox>(f1(), "CB3"), "на своём");
     TypeScore(f1(), "1203");
-    Click(f1().BitBtn1());
+    Click(Find<QPushButton>(f1(), "BitBtn1"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral("12:03"));
-    QCOMPARE(CellText(f1().SGGrid(), 5, 2), QStringLiteral("3:12"));
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral("12:03"));
+    QCOMPARE(CellText(windows_->tournament.SG(), 5, 2), QStringLiteral("3:12"));
 }
 
 void GamesTest::EnterKeepsFocusAndSkipsScoreCheck() {
     // A changed score with a blank second number reaches the game with Enter: the edit is not
     // left, so it does not refuse, and the game fails on the number instead.
-    TypeInto(f1().CB1(), "Урал");
-    TypeInto(f1().CB2(), "Зенит");
+    TypeInto(Find<QComboBox>(f1(), "CB1"), "Урал");
+    TypeInto(Find<QComboBox>(f1(), "CB2"), "Зенит");
     TypeScore(f1(), " 3");
-    QTest::keyClick(f1().ME1(), Qt::Key_Return);
+    QTest::keyClick(Find<ScoreEdit>(f1(), "ME1"), Qt::Key_Return);
     QTest::qWait(20);
     QCOMPARE(TakeErrors(), QStringList{"'' is not a valid integer value."});
-    QVERIFY(f1().ME1()->hasFocus());
+    QVERIFY(Find<ScoreEdit>(f1(), "ME1")->hasFocus());
     // Enter in a combo box records too, and adds no item.
     TypeScore(f1(), " 21");
-    TypeInto(f1().CB1(), "Урал");
-    QTest::keyClick(f1().CB1()->lineEdit(), Qt::Key_Return);
+    TypeInto(Find<QComboBox>(f1(), "CB1"), "Урал");
+    QTest::keyClick(Find<QComboBox>(f1(), "CB1")->lineEdit(), Qt::Key_Return);
     QTest::qWait(20);
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().CB1()->count(), 3);
-    QVERIFY(f1().CB1()->hasFocus());
-    QCOMPARE(CellText(f1().SGGrid(), 6, 1), QStringLiteral("3"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 3);
+    QVERIFY(Find<QComboBox>(f1(), "CB1")->hasFocus());
+    QCOMPARE(CellText(windows_->tournament.SG(), 6, 1), QStringLiteral("3"));
 }
 
 void GamesTest::RecordedGameRepaintsOnlyItsCells() {
-    GridTableModel* model = f1().SG()->GridModel();
+    GridTableModel* model = Find<GridView>(f1(), "SG")->GridModel();
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     RecordByKeys(f1(), "Урал", "Торпедо", "на своём", " 21");
@@ -182,36 +184,36 @@ void GamesTest::RecordedGameRepaintsOnlyItsCells() {
 }
 
 void GamesTest::BlankScoreShowsConversionError() {
-    TypeInto(f1().CB1(), "Урал");
-    TypeInto(f1().CB2(), "Зенит");
-    TypeInto(f1().CB3(), "на своём");
-    Click(f1().BitBtn1());
+    TypeInto(Find<QComboBox>(f1(), "CB1"), "Урал");
+    TypeInto(Find<QComboBox>(f1(), "CB2"), "Зенит");
+    TypeInto(Find<QComboBox>(f1(), "CB3"), "на своём");
+    Click(Find<QPushButton>(f1(), "BitBtn1"));
     QCOMPARE(TakeErrors(), QStringList{"'' is not a valid integer value."});
-    QCOMPARE(CellText(f1().SGGrid(), 6, 1), QString());
-    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
+    QCOMPARE(CellText(windows_->tournament.SG(), 6, 1), QString());
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("0"));
 }
 
 void GamesTest::UnknownTeamIsRefusedAndChangesNothing() {
-    TypeInto(f1().CB1(), "Спартак");
-    TypeInto(f1().CB2(), "Зенит");
+    TypeInto(Find<QComboBox>(f1(), "CB1"), "Спартак");
+    TypeInto(Find<QComboBox>(f1(), "CB2"), "Зенит");
     TypeScore(f1(), " 10");
-    Click(f1().BitBtn1());
+    Click(Find<QPushButton>(f1(), "BitBtn1"));
     const QStringList errors = TakeErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains("Спартак"), qPrintable(errors[0]));
     for (int t = 0; t < 3; ++t) {
-        QCOMPARE(f1().Store().Teams[t].igry, std::string());
+        QCOMPARE(windows_->tournament.Store().Teams[t].igry, std::string());
     }
-    QCOMPARE(CellText(f1().SGGrid(), 5, 2), QString());
+    QCOMPARE(CellText(windows_->tournament.SG(), 5, 2), QString());
 }
 
 void GamesTest::StandingsFromButtonAndMenuAgree() {
     RecordByKeys(f1(), "Торпедо", "Урал", "на своём", " 20");
     RecordByKeys(f1(), "Торпедо", "Зенит", "на чужом", " 10");
     QCOMPARE(TakeErrors(), QStringList());
-    Click(f1().Button1());
+    Click(Find<QPushButton>(f1(), "Button1"));
     QCOMPARE(TakeErrors(), QStringList());
-    const StringGrid& sg2 = f1().SG2Grid();
+    const StringGrid& sg2 = windows_->tournament.SG2();
     QCOMPARE(sg2.RowCount(), 4);
     QCOMPARE(sg2.ColCount(), 7);
     QCOMPARE(RowTexts(sg2, 1), (QStringList{"1", "Торпедо", "", "", "2:0", "3:0", "6"}));
@@ -219,36 +221,36 @@ void GamesTest::StandingsFromButtonAndMenuAgree() {
     ClickMenu(f1(), "N12");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(RowTexts(sg2, 2) + RowTexts(sg2, 3), byButton);
-    QCOMPARE(f1().SG2()->model()->rowCount(), 3);
-    QCOMPARE(f1().SG2()->columnWidth(1), sg2.ColWidth(1));
+    QCOMPARE(Find<GridView>(f1(), "SG2")->model()->rowCount(), 3);
+    QCOMPARE(Find<GridView>(f1(), "SG2")->columnWidth(1), sg2.ColWidth(1));
 }
 
 void GamesTest::EnterOnButton1PressesButton1() {
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
     QCOMPARE(TakeErrors(), QStringList());
-    const std::string pointsBefore = f1().Store().Teams[0].ochki;
-    f1().Button1()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(f1().Button1(), Qt::Key_Return);
+    const std::string pointsBefore = windows_->tournament.Store().Teams[0].ochki;
+    Find<QPushButton>(f1(), "Button1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Find<QPushButton>(f1(), "Button1"), Qt::Key_Return);
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().Teams[0].ochki, pointsBefore); // no game recorded
-    QCOMPARE(CellText(f1().SG2Grid(), 1, 1), QStringLiteral("Урал"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, pointsBefore); // no game recorded
+    QCOMPARE(CellText(windows_->tournament.SG2(), 1, 1), QStringLiteral("Урал"));
 }
 
 void GamesTest::ScoreAndCombosKeptAfterRecording() {
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
-    QCOMPARE(f1().ME1()->ScoreQText(), QStringLiteral(" 1:0 "));
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Урал"));
+    QCOMPARE(Find<ScoreEdit>(f1(), "ME1")->ScoreQText(), QStringLiteral(" 1:0 "));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("Урал"));
     // Pressing again records the same game again.
-    Click(f1().BitBtn1());
+    Click(Find<QPushButton>(f1(), "BitBtn1"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(CellText(f1().SGGrid(), 5, 1), QStringLiteral("2:0"));
-    QCOMPARE(f1().Store().Teams[0].igry, Cp("\\Зенит! 1:0 \\Зенит! 1:0 \\\\"));
+    QCOMPARE(CellText(windows_->tournament.SG(), 5, 1), QStringLiteral("2:0"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, Cp("\\Зенит! 1:0 \\Зенит! 1:0 \\\\"));
 }
 
 void GamesTest::LongNeutralHistoryShowsBeyondTheFinalTable() {
     // Label6 lies under SG2: only a caption reaching past SG2's right edge can be seen there.
     QWidget* client = f1().centralWidget();
-    const QRect beyond(f1().SG2()->geometry().right() + 2, 520, 200, 13);
+    const QRect beyond(Find<GridView>(f1(), "SG2")->geometry().right() + 2, 520, 200, 13);
     auto inkBeyond = [&] {
         const QImage image = client->grab().toImage();
         const QRgb background = image.pixel(beyond.topLeft());
@@ -265,15 +267,18 @@ void GamesTest::LongNeutralHistoryShowsBeyondTheFinalTable() {
     QCOMPARE(TakeErrors(), QStringList());
     QVERIFY(!inkBeyond());
     for (int i = 0; i < 30; ++i) {
-        Click(f1().BitBtn1());
+        Click(Find<QPushButton>(f1(), "BitBtn1"));
     }
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Label6()->text(), QString::fromStdString(Cp1251ToUtf8(f1().Store().Teams[0].igry)));
+    QCOMPARE(Find<HistoryLabel>(f1(), "Label6")->text(),
+             QString::fromStdString(Cp1251ToUtf8(windows_->tournament.Store().Teams[0].igry)));
     // Sized to its text (to a pixel or two: the widths of single characters are summed).
-    const int textWidth = QFontMetrics(f1().Label6()->font()).horizontalAdvance(f1().Label6()->text());
-    QVERIFY2(std::abs(f1().Label6()->width() - textWidth) <= 2,
-             qPrintable(QStringLiteral("%1 vs %2").arg(f1().Label6()->width()).arg(textWidth)));
-    QVERIFY(f1().Label6()->geometry().right() > beyond.right());
+    const int textWidth = QFontMetrics(Find<HistoryLabel>(f1(), "Label6")->font())
+                              .horizontalAdvance(Find<HistoryLabel>(f1(), "Label6")->text());
+    QVERIFY2(std::abs(Find<HistoryLabel>(f1(), "Label6")->width() - textWidth) <= 2,
+             qPrintable(
+                 QStringLiteral("%1 vs %2").arg(Find<HistoryLabel>(f1(), "Label6")->width()).arg(textWidth)));
+    QVERIFY(Find<HistoryLabel>(f1(), "Label6")->geometry().right() > beyond.right());
     QVERIFY(inkBeyond());
 }
 
@@ -281,28 +286,29 @@ void GamesTest::ANameLongerThanAnItemShowsIsChosenWhole() {
     // Items show a bounded part of a name; choosing one and the list's OK still use the whole name.
     const std::string longName = std::string(ShownTextLimit + 500, 'L') + "end";
     const QString longText = ToQString(longName);
-    windows_->f2().List1()->clear();
-    windows_->f2().Edit1()->setText(longText);
+    List1(windows_->f2())->clear();
+    Find<QLineEdit>(windows_->f2(), "Edit1")->setText(longText);
     windows_->f2().AddClick();
-    windows_->f2().Edit1()->setText(QStringLiteral("B"));
+    Find<QLineEdit>(windows_->f2(), "Edit1")->setText(QStringLiteral("B"));
     windows_->f2().AddClick();
-    Click(windows_->f2().BOk());
+    Click(Find<QPushButton>(windows_->f2(), "BOk"));
     ActivateForm1();
-    QCOMPARE(f1().Store().Teams[0].nazv, longName);
-    QVERIFY(f1().CB1()->itemText(f1().CB1()->count() - 2).size() <= qsizetype(ShownTextLimit));
+    QCOMPARE(windows_->tournament.Store().Teams[0].nazv, longName);
+    QVERIFY(Find<QComboBox>(f1(), "CB1")->itemText(Find<QComboBox>(f1(), "CB1")->count() - 2).size() <=
+            qsizetype(ShownTextLimit));
 
-    f1().CB1()->setCurrentIndex(f1().CB1()->count() - 2);
-    f1().CB2()->setCurrentIndex(f1().CB2()->count() - 1);
-    f1().CB3()->setEditText(QStringLiteral("на своём"));
-    f1().ME1()->setText(QStringLiteral("2:1"));
+    Find<QComboBox>(f1(), "CB1")->setCurrentIndex(Find<QComboBox>(f1(), "CB1")->count() - 2);
+    Find<QComboBox>(f1(), "CB2")->setCurrentIndex(Find<QComboBox>(f1(), "CB2")->count() - 1);
+    Find<QComboBox>(f1(), "CB3")->setEditText(QStringLiteral("на своём"));
+    Find<ScoreEdit>(f1(), "ME1")->setText(QStringLiteral("2:1"));
     f1().BitBtn1Click();
     QVERIFY(TakeErrors().isEmpty());
-    QCOMPARE(f1().Store().Teams[0].ochki, std::string("3"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("3"));
 
     // OK again from the list keeps the whole name.
-    Click(f1().Button2());
-    Click(windows_->f2().BOk());
-    QCOMPARE(f1().Store().Teams[0].nazv, longName);
+    Click(Find<QPushButton>(f1(), "Button2"));
+    Click(Find<QPushButton>(windows_->f2(), "BOk"));
+    QCOMPARE(windows_->tournament.Store().Teams[0].nazv, longName);
 }
 
 void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
@@ -314,9 +320,9 @@ void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
         ClickMenu(f1(), "N5");
     };
     const auto wholeNames = [&] {
-        return std::vector<QByteArray>{f1().CB1()->itemData(0).toByteArray(),
-                                       f1().CB2()->itemData(0).toByteArray(),
-                                       windows_->f2().List1()->item(0)->data(Qt::UserRole).toByteArray()};
+        return std::vector<QByteArray>{Find<QComboBox>(f1(), "CB1")->itemData(0).toByteArray(),
+                                       Find<QComboBox>(f1(), "CB2")->itemData(0).toByteArray(),
+                                       List1(windows_->f2())->item(0)->data(Qt::UserRole).toByteArray()};
     };
     openTable(std::string(ShownTextLimit * 4, 'x'));
     // A name of the same length at the same position in the next table must not be taken for it.
@@ -328,7 +334,7 @@ void GamesTest::ALongNameIsKeptOnceForBothChoicesAndTheList() {
         QCOMPARE(bytes.toStdString(), name);
         QCOMPARE(bytes.constData(), whole[0].constData());
     }
-    QCOMPARE(ListedNames(windows_->f2().List1())[0], name);
+    QCOMPARE(ListedNames(List1(windows_->f2()))[0], name);
 }
 
 void GamesTest::ANextTableWithNearlyTheSameNamesShowsItsOwn_data() {
@@ -358,16 +364,16 @@ void GamesTest::ANextTableWithNearlyTheSameNamesShowsItsOwn() {
     openTable("second.txt", second);
     QCOMPARE(TakeErrors(), QStringList());
     const std::string name = second.toStdString();
-    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+    for (QComboBox* combo : {Find<QComboBox>(f1(), "CB1"), Find<QComboBox>(f1(), "CB2")}) {
         QCOMPARE(combo->count(), 2);
         combo->setCurrentIndex(1);
         QCOMPARE(ChosenName(combo), name);
     }
-    QCOMPARE(ListedNames(windows_->f2().List1()), (std::vector<std::string>{"B", name}));
+    QCOMPARE(ListedNames(List1(windows_->f2())), (std::vector<std::string>{"B", name}));
 }
 
 void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
-    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+    for (QComboBox* combo : {Find<QComboBox>(f1(), "CB1"), Find<QComboBox>(f1(), "CB2")}) {
         TypeInto(combo, QStringLiteral("Зе"));
         QCOMPARE(combo->currentText(), QStringLiteral("Зенит"));
         QCOMPARE(combo->lineEdit()->selectedText(), QStringLiteral("нит"));
@@ -382,16 +388,16 @@ void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
         QCOMPARE(combo->findText(QStringLiteral("Зенит")), 1);
     }
     // Choices stepped to are recorded as those teams: Торпедо beat Зенит.
-    QTest::keyClick(f1().CB2(), Qt::Key_Up);
-    f1().CB3()->setEditText(QStringLiteral("на своём"));
-    f1().ME1()->setText(QStringLiteral("2:0"));
+    QTest::keyClick(Find<QComboBox>(f1(), "CB2"), Qt::Key_Up);
+    Find<QComboBox>(f1(), "CB3")->setEditText(QStringLiteral("на своём"));
+    Find<ScoreEdit>(f1(), "ME1")->setText(QStringLiteral("2:0"));
     f1().BitBtn1Click();
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().Teams[2].ochki, std::string("3"));
-    QCOMPARE(f1().Store().Teams[1].ochki, std::string("0"));
+    QCOMPARE(windows_->tournament.Store().Teams[2].ochki, std::string("3"));
+    QCOMPARE(windows_->tournament.Store().Teams[1].ochki, std::string("0"));
 
     // The choices hold their names together, yet an item taken from one stays in the other.
-    f1().CB1()->removeItem(1);
+    Find<QComboBox>(f1(), "CB1")->removeItem(1);
     const auto items = [](const QComboBox* combo) {
         QStringList texts;
         for (int i = 0; i < combo->count(); ++i) {
@@ -399,8 +405,8 @@ void GamesTest::ChoicesCompleteATypedBeginningAndStepThroughTheTeams() {
         }
         return texts;
     };
-    QCOMPARE(items(f1().CB1()), (QStringList{"Урал", "Торпедо"}));
-    QCOMPARE(items(f1().CB2()), (QStringList{"Урал", "Зенит", "Торпедо"}));
+    QCOMPARE(items(Find<QComboBox>(f1(), "CB1")), (QStringList{"Урал", "Торпедо"}));
+    QCOMPARE(items(Find<QComboBox>(f1(), "CB2")), (QStringList{"Урал", "Зенит", "Торпедо"}));
 }
 
 KORVALEN_UI_TEST_MAIN(GamesTest)

@@ -63,7 +63,7 @@ private:
                                windows_->tournament.Store().TeamCount);
     }
     void ConfirmAndRecord() {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         ConfirmTeams(f2(), {"Урал", "Зенит"});
         RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
         QCOMPARE(TakeErrors(), QStringList());
@@ -81,13 +81,13 @@ private:
             ClickMenu(f1(), "N10");
             break;
         case DropCommand::Ok:
-            Click(f1().Button2());
-            Click(f2().BOk());
+            Click(Find<QPushButton>(f1(), "Button2"));
+            Click(Find<QPushButton>(f2(), "BOk"));
             break;
         case DropCommand::ListOpen:
-            Click(f1().Button2());
+            Click(Find<QPushButton>(f1(), "Button2"));
             FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("list.txt")));
-            Click(f2().Open());
+            Click(Find<QPushButton>(f2(), "Open"));
             break;
         }
     }
@@ -163,7 +163,7 @@ void SaveQuestionTest::UnsavedGamesAskToSave() {
         QCOMPARE(Table(), before);
         QVERIFY(windows_->tournament.IsModified());
         QCOMPARE(FileDialog::TheSeam().PendingAnswers(), std::size_t(command == DropCommand::Ok ? 0 : 1));
-        QCOMPARE(f2().List1()->count(), 2);
+        QCOMPARE(List1(f2())->count(), 2);
     } else {
         CheckRan(command);
         QCOMPARE(FileDialog::TheSeam().PendingAnswers(), std::size_t(0));
@@ -242,7 +242,7 @@ void SaveQuestionTest::NothingToLoseAsksNothing() {
     QFETCH(QString, state);
     QFETCH(DropCommand, command);
     if (state == QStringLiteral("teams")) {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         ConfirmTeams(f2(), {"Урал", "Зенит"});
         QVERIFY(windows_->tournament.IsModified());
     } else if (state == QStringLiteral("opened")) {

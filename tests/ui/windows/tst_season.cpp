@@ -57,7 +57,7 @@ void SeasonTest::init() {
     ConnectSeasonWindows(f1(), *standings_, *schedule_);
     QuestionBox::TheSeam().Reset();
     QuestionBox::TheSeam().SetNeverShow(true);
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Торпедо", "Ротор"});
     ActivateForm1();
 }
@@ -115,14 +115,14 @@ void SeasonTest::StandingsFollowEveryGameAndTheChosenRule() {
     QCOMPARE(RowTexts(standings_->Table(), 1)[1], QStringLiteral("Зенит"));
     QCOMPARE(RowTexts(standings_->Table(), 2)[1], QStringLiteral("Торпедо"));
     ClickMenu(f1(), "N12");
-    QCOMPARE(CellText(f1().SG2Grid(), 1, 1), QStringLiteral("Зенит"));
+    QCOMPARE(CellText(windows_->tournament.SG2(), 1, 1), QStringLiteral("Зенит"));
     standings_->RuleChoice()->setCurrentIndex(0);
     emit standings_->RuleChoice()->activated(0);
     QCOMPARE(RowTexts(standings_->Table(), 1)[1], QStringLiteral("Торпедо"));
     // Undo follows too.
     standings_->RuleChoice()->setCurrentIndex(1);
     emit standings_->RuleChoice()->activated(1);
-    f1().Doc().Undo();
+    windows_->tournament.Undo();
     QCOMPARE(RowTexts(standings_->Table(), 1)[1], QStringLiteral("Торпедо"));
 }
 
@@ -134,8 +134,8 @@ void SeasonTest::TheFinalTableRanksByTheChosenRule() {
     // Урал 0, Торпедо -3).
     windows_->tournament.SetRule(RankingRule::PointsWins);
     ClickMenu(f1(), "N12");
-    QCOMPARE(CellText(f1().SG2Grid(), 1, 1), QStringLiteral("Зенит"));
-    QCOMPARE(CellText(f1().SG2Grid(), 1, 2), QStringLiteral("Урал"));
+    QCOMPARE(CellText(windows_->tournament.SG2(), 1, 1), QStringLiteral("Зенит"));
+    QCOMPARE(CellText(windows_->tournament.SG2(), 1, 2), QStringLiteral("Урал"));
 }
 
 void SeasonTest::GamesToPlayShrinkAsGamesAreRecorded() {
@@ -221,18 +221,18 @@ void SeasonTest::AFixturesMenuPreparesTheGameEntry() {
     } else {
         schedule_->AwayWonClick(0);
     }
-    QCOMPARE(f1().CB1()->currentText(), winner);
-    QCOMPARE(f1().CB2()->currentText(), loser);
-    QCOMPARE(f1().CB3()->currentText(), field);
-    QTRY_VERIFY(f1().ME1()->hasFocus());
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), winner);
+    QCOMPARE(Find<QComboBox>(f1(), "CB2")->currentText(), loser);
+    QCOMPARE(Find<QComboBox>(f1(), "CB3")->currentText(), field);
+    QTRY_VERIFY(Find<ScoreEdit>(f1(), "ME1")->hasFocus());
     // The score typed and Enter record the game, which ticks the fixture off.
     TypeScore(f1(), " 3 1");
-    const std::string score = f1().ME1()->ScoreText();
-    QTest::keyClick(f1().ME1(), Qt::Key_Return);
+    const std::string score = Find<ScoreEdit>(f1(), "ME1")->ScoreText();
+    QTest::keyClick(Find<ScoreEdit>(f1(), "ME1"), Qt::Key_Return);
     QCOMPARE(schedule_->Fixtures()->rowCount(), 5);
     // Either way the game stands in the home team's row, Урал's.
     const std::string shown = homeWon ? score : std::string(Trim(ReverseText(score)));
-    QCOMPARE(CellText(f1().SGGrid(), 3, 1), ToQString(shown));
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), ToQString(shown));
 }
 
 KORVALEN_UI_TEST_MAIN(SeasonTest)

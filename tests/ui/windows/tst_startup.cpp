@@ -134,33 +134,33 @@ void StartupTest::MenuInOrderWithoutShortcuts() {
                                 "N17=Составить расписание…", "EditMenu=Правка", "UndoItem=Отменить",
                                 "RedoItem=Повторить", "ChangeGameItem=Изменить игру…",
                                 "RemoveGameItem=Удалить игру", "GamesItem=Игры"}));
-    QCOMPARE(windows_->f1().MenuAction("UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
-    QCOMPARE(windows_->f1().MenuAction("RedoItem")->shortcuts(),
+    QCOMPARE(Find<QAction>(windows_->f1(), "UndoItem")->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
+    QCOMPARE(Find<QAction>(windows_->f1(), "RedoItem")->shortcuts(),
              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
-    QVERIFY(!windows_->f1().MenuAction("UndoItem")->isEnabled());
-    QVERIFY(!windows_->f1().MenuAction("RedoItem")->isEnabled());
+    QVERIFY(!Find<QAction>(windows_->f1(), "UndoItem")->isEnabled());
+    QVERIFY(!Find<QAction>(windows_->f1(), "RedoItem")->isEnabled());
 }
 
 void StartupTest::StartStateOfPanelAndLists() {
     TForm1& f1 = windows_->f1();
-    QVERIFY(!f1.Panel1()->isEnabled());
-    QCOMPARE(f1.CB1()->count(), 0);
-    QCOMPARE(f1.CB2()->count(), 0);
-    QCOMPARE(f1.CB3()->count(), 3);
-    QCOMPARE(f1.CB3()->itemText(0), QStringLiteral("на своём"));
-    QCOMPARE(f1.CB3()->itemText(1), QStringLiteral("на чужом"));
-    QCOMPARE(f1.CB3()->itemText(2), QStringLiteral("на нейтральном"));
-    QCOMPARE(f1.CB3()->currentIndex(), -1);
-    QCOMPARE(f1.ME1()->ScoreQText(), QStringLiteral("  :  "));
-    QVERIFY(f1.Label6()->text().isEmpty());
-    QCOMPARE(f1.Store().TeamCount, 0);
-    QVERIFY(f1.Doc().FileName().empty());
-    QCOMPARE(windows_->f2().List1()->count(), 0);
-    QVERIFY(!f1.HasUnsavedChanges());
+    QVERIFY(!Find<QFrame>(f1, "Panel1")->isEnabled());
+    QCOMPARE(Find<QComboBox>(f1, "CB1")->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1, "CB2")->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1, "CB3")->count(), 3);
+    QCOMPARE(Find<QComboBox>(f1, "CB3")->itemText(0), QStringLiteral("на своём"));
+    QCOMPARE(Find<QComboBox>(f1, "CB3")->itemText(1), QStringLiteral("на чужом"));
+    QCOMPARE(Find<QComboBox>(f1, "CB3")->itemText(2), QStringLiteral("на нейтральном"));
+    QCOMPARE(Find<QComboBox>(f1, "CB3")->currentIndex(), -1);
+    QCOMPARE(Find<ScoreEdit>(f1, "ME1")->ScoreQText(), QStringLiteral("  :  "));
+    QVERIFY(Find<HistoryLabel>(f1, "Label6")->text().isEmpty());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
+    QVERIFY(windows_->tournament.FileName().empty());
+    QCOMPARE(List1(windows_->f2())->count(), 0);
+    QVERIFY(!windows_->tournament.IsModified());
 }
 
 void StartupTest::BothGridsShowTheEmptyLayout() {
-    for (GridView* view : {windows_->f1().SG(), windows_->f1().SG2()}) {
+    for (GridView* view : {Find<GridView>(windows_->f1(), "SG"), Find<GridView>(windows_->f1(), "SG2")}) {
         QAbstractItemModel* model = view->model();
         QCOMPARE(model->columnCount(), 4);
         QCOMPARE(model->rowCount(), 1); // row 0 is the header
@@ -180,19 +180,19 @@ void StartupTest::BothGridsShowTheEmptyLayout() {
 
 void StartupTest::DisabledPanelTakesNoClickFocusOrEnter() {
     TForm1& f1 = windows_->f1();
-    Click(f1.CB1());
-    QVERIFY(!f1.CB1()->hasFocus());
-    Click(f1.ME1());
-    QVERIFY(!f1.ME1()->hasFocus());
-    Click(f1.BitBtn1());
-    f1.SG()->setFocus();
-    QTest::keyClick(f1.SG(), Qt::Key_Return);
+    Click(Find<QComboBox>(f1, "CB1"));
+    QVERIFY(!Find<QComboBox>(f1, "CB1")->hasFocus());
+    Click(Find<ScoreEdit>(f1, "ME1"));
+    QVERIFY(!Find<ScoreEdit>(f1, "ME1")->hasFocus());
+    Click(Find<QPushButton>(f1, "BitBtn1"));
+    Find<GridView>(f1, "SG")->setFocus();
+    QTest::keyClick(Find<GridView>(f1, "SG"), Qt::Key_Return);
     QVERIFY(TakeErrors().isEmpty()); // a pressed BitBtn1 would fail on the blank score
-    QCOMPARE(f1.SGGrid().Cell(0, 1), std::string());
+    QCOMPARE(windows_->tournament.SG().Cell(0, 1), std::string());
 }
 
 void StartupTest::PanelKeepsItsLookWhileDisabled() {
-    QWidget* combo = windows_->f1().CB1();
+    QWidget* combo = Find<QComboBox>(windows_->f1(), "CB1");
     QCOMPARE(combo->palette().color(QPalette::Disabled, QPalette::Text),
              combo->palette().color(QPalette::Active, QPalette::Text));
     auto* label2 = windows_->f1().findChild<QLabel*>("Label2");

@@ -62,7 +62,7 @@ private slots:
 private:
     TForm1& f1() { return windows_->f1(); }
     void RecordOneGame() {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
         RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
         QCOMPARE(TakeErrors(), QStringList());
@@ -75,8 +75,8 @@ private:
 void TableCommandsTest::NewCancelledChangesNothing() {
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N10");
-    QVERIFY(!f1().Panel1()->isEnabled());
-    QVERIFY(f1().Doc().FileName().empty());
+    QVERIFY(!Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QVERIFY(windows_->tournament.FileName().empty());
     QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("SD"));
 }
 
@@ -88,17 +88,17 @@ void TableCommandsTest::NewAcceptedEmptiesTablesAndListsButKeepsTeams() {
     FileDialog::TheSeam().QueueAnswer(file);
     ClickMenu(f1(), "N10");
     QCOMPARE(TakeErrors(), QStringList());
-    for (const StringGrid* grid : {&f1().SGGrid(), &f1().SG2Grid()}) {
+    for (const StringGrid* grid : {&windows_->tournament.SG(), &windows_->tournament.SG2()}) {
         QCOMPARE(grid->ColCount(), 4);
         QCOMPARE(grid->RowCount(), 2);
         QCOMPARE(RowTexts(*grid, 0), (QStringList{"№", "Команда", "М", "О"}));
         QCOMPARE(RowTexts(*grid, 1), (QStringList{"", "", "", ""}));
     }
-    QCOMPARE(f1().CB1()->count(), 0);
-    QCOMPARE(f1().CB2()->count(), 0);
-    QCOMPARE(windows_->f2().List1()->count(), 0);
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), file.toStdString());
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1(), "CB2")->count(), 0);
+    QCOMPARE(List1(windows_->f2())->count(), 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), file.toStdString());
     // The kept teams go into the newly named file.
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
@@ -111,36 +111,40 @@ void TableCommandsTest::OpenDoneRebuildsTableAndLists() {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), file);
-    const StringGrid& sg = f1().SGGrid();
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), file);
+    const StringGrid& sg = windows_->tournament.SG();
     QCOMPARE(RowTexts(sg, 0), (QStringList{"№", "Команда", "1", "2", "М", "О"}));
     QCOMPARE(RowTexts(sg, 1), (QStringList{"1", "North", "", "2:1", "2:1", "3"}));
     QCOMPARE(RowTexts(sg, 2), (QStringList{"2", "South", "", "", "1:2", "0"}));
     for (int c = 0; c < sg.ColCount(); ++c) {
-        QCOMPARE(f1().SG()->columnWidth(c), sg.ColWidth(c));
+        QCOMPARE(Find<GridView>(f1(), "SG")->columnWidth(c), sg.ColWidth(c));
     }
     // Widths are measured in SG's own font: the widest text of column 1 is its header.
-    const StringGrid::MeasureFn measure = GridView::FontMeasure(f1().SG()->font());
-    QCOMPARE(f1().SGGrid().ColWidth(1), std::max(measure(Cp("Команда")), measure("North")) + 5);
-    for (QComboBox* combo : {f1().CB1(), f1().CB2()}) {
+    const StringGrid::MeasureFn measure = GridView::FontMeasure(Find<GridView>(f1(), "SG")->font());
+    QCOMPARE(windows_->tournament.SG().ColWidth(1), std::max(measure(Cp("Команда")), measure("North")) + 5);
+    for (QComboBox* combo : {Find<QComboBox>(f1(), "CB1"), Find<QComboBox>(f1(), "CB2")}) {
         QCOMPARE(combo->count(), 2);
         QCOMPARE(combo->itemText(1), QStringLiteral("South"));
     }
-    QCOMPARE(windows_->f2().List1()->count(), 2);
-    QCOMPARE(f1().OD1().StartName(), QString::fromStdString(file));
+    QCOMPARE(List1(windows_->f2())->count(), 2);
+    // The next Open starts with the file just opened.
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N5");
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("OD1"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().startName, QString::fromStdString(file));
 }
 
 void TableCommandsTest::OpenWhileTeamListShownRefreshesIt() {
-    Click(f1().Button2());
-    windows_->f2().List1()->addItems({"old 1", "old 2", "old 3"});
+    Click(Find<QPushButton>(f1(), "Button2"));
+    List1(windows_->f2())->addItems({"old 1", "old 2", "old 3"});
     const std::string file = Dir().File("two.txt");
     WriteBytes(file, TwoTeamTable);
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N5");
     QVERIFY(windows_->f2().isVisible());
-    QListWidget* list = windows_->f2().List1();
+    QListWidget* list = List1(windows_->f2());
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(0)->text(), QStringLiteral("North"));
     QCOMPARE(list->item(1)->text(), QStringLiteral("South"));
@@ -154,10 +158,10 @@ void TableCommandsTest::OpenCancelledChangesNothing() {
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().SGGrid().ColCount(), 6);
-    QCOMPARE(f1().CB1()->count(), 2);
-    QCOMPARE(windows_->f2().List1()->count(), 2);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.SG().ColCount(), 6);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 2);
+    QCOMPARE(List1(windows_->f2())->count(), 2);
 }
 
 void TableCommandsTest::OpenMissingFileKeepsTournament() {
@@ -171,11 +175,11 @@ void TableCommandsTest::OpenMissingFileKeepsTournament() {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(Dir().File("missing.txt")));
     ClickMenu(f1(), "N5");
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), saved);
-    QCOMPARE(CellText(f1().SGGrid(), 3, 1), QStringLiteral(" 2:1 "));
-    QCOMPARE(f1().CB1()->count(), 2);
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), saved);
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral(" 2:1 "));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 2);
     // A Save right after the failure writes the tournament, not an empty table.
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
@@ -190,17 +194,17 @@ void TableCommandsTest::SaveWithoutNameIsIoError105() {
 
 void TableCommandsTest::SaveAsThenSaveWriteTheTable() {
     RecordOneGame();
-    QVERIFY(f1().HasUnsavedChanges());
+    QVERIFY(windows_->tournament.IsModified());
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N7");
-    QVERIFY(f1().Doc().FileName().empty());
+    QVERIFY(windows_->tournament.FileName().empty());
     const std::string file = Dir().File("table.txt");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(!f1().HasUnsavedChanges());
+    QVERIFY(!windows_->tournament.IsModified());
     QCOMPARE(ReadBytes(file), Cp("1|Урал|\\Зенит! 2:1 \\|2|1|3|\r\n2|Зенит||1|2|0|\r\n"));
-    Click(f1().BitBtn1()); // the same game again
+    Click(Find<QPushButton>(f1(), "BitBtn1")); // the same game again
     ClickMenu(f1(), "N6");
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(file).substr(0, 40), Cp("1|Урал|\\Зенит! 2:1 \\Зенит! 2:1 \\\\|4|2|6|").substr(0, 40));
@@ -210,11 +214,11 @@ void TableCommandsTest::SaveAsThenSaveWriteTheTable() {
 void TableCommandsTest::SaveAfterTeamListOpenAsksForTableName() {
     const std::string list = Dir().File("teams.txt");
     WriteBytes(list, "North\r\nSouth\r\n");
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-    Click(windows_->f2().Open());
+    Click(Find<QPushButton>(windows_->f2(), "Open"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
+    QCOMPARE(windows_->tournament.Kind(), FileKind::TeamList);
     // Table > Save must not write the table over the team list: it asks, and a cancel writes nothing.
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
     ClickMenu(f1(), "N6");
@@ -226,13 +230,16 @@ void TableCommandsTest::SaveAfterTeamListOpenAsksForTableName() {
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(list), std::string("North\r\nSouth\r\n"));
     QCOMPARE(ReadBytes(table), std::string("0|North||0|0|0|\r\n1|South||0|0|0|\r\n"));
-    QCOMPARE(f1().Doc().FileName(), table);
-    QCOMPARE(f1().Doc().Kind(), FileKind::Table);
+    QCOMPARE(windows_->tournament.FileName(), table);
+    QCOMPARE(windows_->tournament.Kind(), FileKind::Table);
 }
 
 void TableCommandsTest::DialogsStartWithTheNameLastChosen() {
-    QCOMPARE(f1().OD1().StartName(), QStringLiteral("*.txt"));
-    QCOMPARE(f1().SD().StartName(), QString());
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N5");
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("OD1"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().startName, QStringLiteral("*.txt"));
+    QCOMPARE(windows_->question.SD().StartName(), QString());
     const QString first = QString::fromStdString(Dir().File("a.txt"));
     FileDialog::TheSeam().QueueAnswer(first);
     ClickMenu(f1(), "N10");
@@ -240,8 +247,12 @@ void TableCommandsTest::DialogsStartWithTheNameLastChosen() {
     ClickMenu(f1(), "N7");
     QCOMPARE(FileDialog::TheSeam().LastAsked().startName, first);
     // A cancelled dialog keeps the name it started with.
-    QCOMPARE(f1().SD().StartName(), first);
-    QCOMPARE(f1().OD1().StartName(), QStringLiteral("*.txt"));
+    QCOMPARE(windows_->question.SD().StartName(), first);
+    // OD1 still starts with its own first name.
+    FileDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "N5");
+    QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("OD1"));
+    QCOMPARE(FileDialog::TheSeam().LastAsked().startName, QStringLiteral("*.txt"));
 }
 
 void TableCommandsTest::CloseAsksOnlyWithUnsavedGames_data() {
@@ -309,7 +320,7 @@ void TableCommandsTest::SaveAsOntoADeviceLeavesTheGamesUnsaved() {
     ClickMenu(f1(), "N7");
     QCOMPARE(TakeErrors(),
              QStringList{QStringLiteral("В \"%1\" нельзя сохранить: это устройство, а не обычный файл.").arg(device)});
-    QVERIFY(f1().Doc().IsModified());
+    QVERIFY(windows_->tournament.IsModified());
     QuestionBox::TheSeam().Reset();
     QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Cancel);
     QCloseEvent close;
@@ -359,7 +370,7 @@ void TableCommandsTest::OpenOfACutFileOffersItsBackup() {
     QuestionBox::TheSeam().QueueAnswer(accept ? QuestionBox::Answer::Yes : QuestionBox::Answer::No);
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
     if (teamList) {
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         Click(windows_->f2().findChild<QPushButton*>(QStringLiteral("Open")));
     } else {
         ClickMenu(f1(), "N5");
@@ -373,9 +384,9 @@ void TableCommandsTest::OpenOfACutFileOffersItsBackup() {
     QCOMPARE(ReadBytes(file), accept ? old : cut);
     QCOMPARE(FindInterruptedSave(file).empty(), accept);
     if (teamList) {
-        QCOMPARE(windows_->f2().List1()->count(), 2);
+        QCOMPARE(List1(windows_->f2())->count(), 2);
     } else {
-        QCOMPARE(f1().Store().TeamCount, accept ? 2 : 1);
+        QCOMPARE(windows_->tournament.Store().TeamCount, accept ? 2 : 1);
     }
     qunsetenv("XDG_STATE_HOME");
 }

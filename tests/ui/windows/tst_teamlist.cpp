@@ -25,7 +25,7 @@ private slots:
     void init() {
         dir_ = std::make_unique<TempDir>();
         windows_ = std::make_unique<Windows>();
-        Click(f1().Button2());
+        Click(Find<QPushButton>(f1(), "Button2"));
         QVERIFY(QTest::qWaitForWindowActive(&f2()));
     }
     void cleanup() {
@@ -58,15 +58,15 @@ private:
     TForm2& f2() { return windows_->f2(); }
     QStringList Items() {
         QStringList items;
-        for (int i = 0; i < f2().List1()->count(); ++i) {
-            items << f2().List1()->item(i)->text();
+        for (int i = 0; i < List1(f2())->count(); ++i) {
+            items << List1(f2())->item(i)->text();
         }
         return items;
     }
     void Add(const QString& name) {
-        f2().Edit1()->clear();
-        TypeText(f2().Edit1(), name);
-        Click(f2().Add());
+        Find<QLineEdit>(f2(), "Edit1")->clear();
+        TypeText(Find<QLineEdit>(f2(), "Edit1"), name);
+        Click(Find<QPushButton>(f2(), "Add"));
     }
     // What the window's list holds on the screen, read past the accessor that completes it.
     QListWidget* ShownList() { return f2().findChild<QListWidget*>(QStringLiteral("List1")); }
@@ -94,70 +94,70 @@ private:
 
 void TeamListTest::ShowingClearsTeamChoicesEvenWhenClosed() {
     ConfirmTeams(f2(), {"A", "B"});
-    QCOMPARE(f1().CB1()->count(), 2);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 2);
     ClickMenu(f1(), "N9");
     QVERIFY(f2().isVisible());
-    QCOMPARE(f1().CB1()->count(), 0);
-    QCOMPARE(f1().CB2()->count(), 0);
-    QVERIFY(f1().CB1()->currentText().isEmpty());
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1(), "CB2")->count(), 0);
+    QVERIFY(Find<QComboBox>(f1(), "CB1")->currentText().isEmpty());
     f2().close();
     QVERIFY(!f2().isVisible());
     QCOMPARE(Items(), (QStringList{"A", "B"}));
-    QCOMPARE(f1().CB2()->count(), 0);
+    QCOMPARE(Find<QComboBox>(f1(), "CB2")->count(), 0);
 }
 
 void TeamListTest::AddKeepsTextAndAllowsDuplicatesAndEmpty() {
-    QCOMPARE(f2().Edit1()->text(), QStringLiteral("Команда"));
-    Click(f2().Add());
-    Click(f2().Add());
+    QCOMPARE(Find<QLineEdit>(f2(), "Edit1")->text(), QStringLiteral("Команда"));
+    Click(Find<QPushButton>(f2(), "Add"));
+    Click(Find<QPushButton>(f2(), "Add"));
     Add(" Спартак ");
     Add("");
     QCOMPARE(Items(), (QStringList{"Команда", "Команда", " Спартак ", ""}));
-    QCOMPARE(f2().Edit1()->text(), QString());
-    Click(f2().BOk());
-    QCOMPARE(f1().Store().TeamCount, 4);
-    QCOMPARE(f1().Store().Teams[2].nazv, Cp(" Спартак "));
-    QCOMPARE(f1().Store().Teams[3].nazv, std::string());
+    QCOMPARE(Find<QLineEdit>(f2(), "Edit1")->text(), QString());
+    Click(Find<QPushButton>(f2(), "BOk"));
+    QCOMPARE(windows_->tournament.Store().TeamCount, 4);
+    QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp(" Спартак "));
+    QCOMPARE(windows_->tournament.Store().Teams[3].nazv, std::string());
 }
 
 void TeamListTest::DeleteRemovesSelectedOnly() {
     Add("A");
     Add("B");
     Add("C");
-    Click(f2().Delete());
+    Click(Find<QPushButton>(f2(), "Delete"));
     QCOMPARE(Items(), (QStringList{"A", "B", "C"}));
-    QListWidget* list = f2().List1();
+    QListWidget* list = List1(f2());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    Click(f2().Delete());
+    Click(Find<QPushButton>(f2(), "Delete"));
     QCOMPARE(Items(), (QStringList{"A", "C"}));
-    Click(f2().Delete());
+    Click(Find<QPushButton>(f2(), "Delete"));
     QCOMPARE(Items(), (QStringList{"A", "C"}));
 }
 
 void TeamListTest::EnterInEdit1PressesOk() {
     Add("A");
-    f2().Edit1()->setFocus();
-    QTest::keyClick(f2().Edit1(), Qt::Key_Return);
+    Find<QLineEdit>(f2(), "Edit1")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(f2(), "Edit1"), Qt::Key_Return);
     QVERIFY(!f2().isVisible());
     QCOMPARE(Items(), QStringList{"A"});
-    QCOMPARE(f1().Store().TeamCount, 1);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 1);
     // Enter on ">>" presses ">>".
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QApplication::setActiveWindow(&f2());
     QVERIFY(QTest::qWaitForWindowActive(&f2()));
-    f2().Add()->setFocus();
-    QTest::keyClick(f2().Add(), Qt::Key_Return);
+    Find<QPushButton>(f2(), "Add")->setFocus();
+    QTest::keyClick(Find<QPushButton>(f2(), "Add"), Qt::Key_Return);
     QVERIFY(f2().isVisible());
     QCOMPARE(Items().size(), 2);
 }
 
 void TeamListTest::OkWithEmptyListEnablesPanel() {
-    Click(f2().BOk());
+    Click(Find<QPushButton>(f2(), "BOk"));
     QCOMPARE(TakeErrors(), QStringList());
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Store().TeamCount, 0);
-    QCOMPARE(f1().SGGrid().ColCount(), 4);
-    QCOMPARE(RowTexts(f1().SGGrid(), 0), (QStringList{"№", "Команда", "М", "О"}));
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
+    QCOMPARE(windows_->tournament.SG().ColCount(), 4);
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 0), (QStringList{"№", "Команда", "М", "О"}));
 }
 
 void TeamListTest::OkRefusesNamesThatCorruptTheTable_data() {
@@ -170,18 +170,18 @@ void TeamListTest::OkRefusesNamesThatCorruptTheTable_data() {
 void TeamListTest::OkRefusesNamesThatCorruptTheTable() {
     QFETCH(QString, bad);
     ConfirmTeams(f2(), {"A", "B"});
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     Add("C");
     Add(bad);
     Add("D!");
-    Click(f2().BOk());
+    Click(Find<QPushButton>(f2(), "BOk"));
     const QStringList errors = TakeErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains(bad) && !errors[0].contains("D!"), qPrintable(errors[0]));
     QVERIFY(f2().isVisible());
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().SGGrid().ColCount(), 6);
-    QCOMPARE(f1().CB1()->count(), 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.SG().ColCount(), 6);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 0);
 }
 
 void TeamListTest::OkRefusesMoreTeamsThanTheStoreHolds() {
@@ -189,34 +189,34 @@ void TeamListTest::OkRefusesMoreTeamsThanTheStoreHolds() {
     for (int i = 0; i <= MaxTeams; ++i) {
         names << QString::number(i);
     }
-    f2().List1()->addItems(names);
-    Click(f2().BOk());
+    List1(f2())->addItems(names);
+    Click(Find<QPushButton>(f2(), "BOk"));
     QCOMPARE(TakeErrors().size(), 1);
     QVERIFY(f2().isVisible());
-    QVERIFY(!f1().Panel1()->isEnabled());
-    QCOMPARE(f1().Store().TeamCount, 0);
-    QCOMPARE(f1().SGGrid().ColCount(), 4);
+    QVERIFY(!Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
+    QCOMPARE(windows_->tournament.SG().ColCount(), 4);
     // One name fewer fits.
-    delete f2().List1()->takeItem(0);
-    Click(f2().BOk());
+    delete List1(f2())->takeItem(0);
+    Click(Find<QPushButton>(f2(), "BOk"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, MaxTeams);
-    QCOMPARE(f1().CB1()->count(), MaxTeams);
+    QCOMPARE(windows_->tournament.Store().TeamCount, MaxTeams);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), MaxTeams);
 }
 
 void TeamListTest::SecondOkRebuildsFromTheList() {
     ConfirmTeams(f2(), {"A", "B"});
     RecordByKeys(f1(), "A", "B", "на своём", " 10");
     QCOMPARE(TakeErrors(), QStringList());
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     Add("C");
     QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
-    Click(f2().BOk());
-    QCOMPARE(f1().Store().TeamCount, 3);
-    QCOMPARE(f1().Store().Teams[0].igry, std::string());
-    QCOMPARE(f1().Store().Teams[0].ochki, std::string("0"));
-    QCOMPARE(f1().CB1()->count(), 3);
-    QCOMPARE(RowTexts(f1().SGGrid(), 3).mid(0, 2), (QStringList{"3", "C"}));
+    Click(Find<QPushButton>(f2(), "BOk"));
+    QCOMPARE(windows_->tournament.Store().TeamCount, 3);
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
+    QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("0"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 3);
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 3).mid(0, 2), (QStringList{"3", "C"}));
 }
 
 void TeamListTest::OpenAppendsNamesAndSetsStore() {
@@ -224,34 +224,34 @@ void TeamListTest::OpenAppendsNamesAndSetsStore() {
     WriteBytes(file, Cp("Урал\r\n\r\nЗенит"));
     Add("old");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("OD"));
     QCOMPARE(Items(), (QStringList{"old", "Урал", "", "Зенит"}));
-    QCOMPARE(f1().Store().TeamCount, 3);
-    QCOMPARE(f1().Store().Teams[0].nomer, std::string("0"));
-    QCOMPARE(f1().Store().Teams[2].nazv, Cp("Зенит"));
-    QCOMPARE(f1().Doc().FileName(), file);
-    QVERIFY(f1().Panel1()->isEnabled());
-    QCOMPARE(f1().CB1()->count(), 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 3);
+    QCOMPARE(windows_->tournament.Store().Teams[0].nomer, std::string("0"));
+    QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp("Зенит"));
+    QCOMPARE(windows_->tournament.FileName(), file);
+    QVERIFY(Find<QFrame>(f1(), "Panel1")->isEnabled());
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->count(), 0);
 }
 
 void TeamListTest::OpenCancelledOrFailedChangesNothing() {
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
-    Click(f2().Open());
-    QVERIFY(!f1().Panel1()->isEnabled());
+    Click(Find<QPushButton>(f2(), "Open"));
+    QVERIFY(!Find<QFrame>(f1(), "Panel1")->isEnabled());
     ConfirmTeams(f2(), {"A", "B"});
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     const std::string saved = dir_->File("t.txt");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(saved));
     ClickMenu(f1(), "N7");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("missing.txt")));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     QCOMPARE(TakeErrors(), QStringList{"File not found."});
     QCOMPARE(Items(), (QStringList{"A", "B"}));
-    QCOMPARE(f1().Store().TeamCount, 2);
-    QCOMPARE(f1().Doc().FileName(), saved);
-    QCOMPARE(f1().Doc().Kind(), FileKind::Table);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 2);
+    QCOMPARE(windows_->tournament.FileName(), saved);
+    QCOMPARE(windows_->tournament.Kind(), FileKind::Table);
 }
 
 void TeamListTest::TablesOpenedWhileHiddenAreShownWhenTheWindowIs() {
@@ -265,9 +265,9 @@ void TeamListTest::TablesOpenedWhileHiddenAreShownWhenTheWindowIs() {
     RecordByKeys(f1(), "A", "Б", "на своём", " 10");
     QCOMPARE(TakeErrors(), QStringList());
     ClickMenu(f1(), "UndoItem");
-    QCOMPARE(f1().Store().Teams[0].igry, std::string());
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
 
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QVERIFY(f2().isVisible());
     const QStringList second{"A", ToShownQString(longName), "Б"};
     QCOMPARE(ShownItems(), second);
@@ -277,26 +277,26 @@ void TeamListTest::TablesOpenedWhileHiddenAreShownWhenTheWindowIs() {
     const std::string list = dir_->File("more.txt");
     WriteBytes(list, "C\r\n");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     QCOMPARE(ShownItems(), second + QStringList{"C"});
-    Click(f2().BOk());
+    Click(Find<QPushButton>(f2(), "BOk"));
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 4);
-    QCOMPARE(f1().Store().Teams[1].nazv, longName);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 4);
+    QCOMPARE(windows_->tournament.Store().Teams[1].nazv, longName);
     ClickMenu(f1(), "UndoItem");
-    QCOMPARE(f1().Store().TeamCount, 1);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 1);
     QCOMPARE(ShownItems(), second + QStringList{"C"});
 
     // Hidden again, a new table replaces the list; Table > New empties it.
     f2().close();
     OpenTable("third.txt", {"X"});
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QCOMPARE(ShownItems(), QStringList{"X"});
     f2().close();
     OpenTable("fourth.txt", {"Y"});
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("new.txt")));
     ClickMenu(f1(), "N10");
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QCOMPARE(ShownItems(), QStringList());
 }
 
@@ -310,7 +310,7 @@ void TeamListTest::TableOpenedWhileShownIsInTheListAtOnce() {
     QCOMPARE(list->currentRow(), -1);
     // Hidden and shown again, it gains nothing twice.
     f2().close();
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QCOMPARE(ShownItems(), (QStringList{"North", "South"}));
 }
 
@@ -318,9 +318,9 @@ void TeamListTest::SaveWritesListToItsName() {
     const std::string file = dir_->File("teams.txt");
     WriteBytes(file, "A\nB\n");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
-    Click(f2().Open());
+    Click(Find<QPushButton>(f2(), "Open"));
     Add("Ц");
-    Click(f2().Save());
+    Click(Find<QPushButton>(f2(), "Save"));
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(file), Cp("A\r\nB\r\nЦ\r\n"));
     QCOMPARE(FileDialog::TheSeam().UnansweredCount(), 0);
@@ -332,33 +332,34 @@ void TeamListTest::SaveWhileNameIsTableAsksForListName() {
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(table));
     ClickMenu(f1(), "N7");
     const std::string tableBytes = ReadBytes(table);
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     FileDialog::TheSeam().QueueAnswer(std::nullopt);
-    Click(f2().Save());
+    Click(Find<QPushButton>(f2(), "Save"));
     QCOMPARE(FileDialog::TheSeam().LastAsked().objectName, QStringLiteral("SDList"));
     QCOMPARE(ReadBytes(table), tableBytes);
     const std::string list = dir_->File("list.txt");
     FileDialog::TheSeam().QueueAnswer(QString::fromStdString(list));
-    Click(f2().Save());
+    Click(Find<QPushButton>(f2(), "Save"));
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(ReadBytes(table), tableBytes);
     QCOMPARE(ReadBytes(list), std::string("A\r\nB\r\n"));
-    QCOMPARE(f1().Doc().FileName(), list);
-    QCOMPARE(f1().Doc().Kind(), FileKind::TeamList);
+    QCOMPARE(windows_->tournament.FileName(), list);
+    QCOMPARE(windows_->tournament.Kind(), FileKind::TeamList);
 }
 
 void TeamListTest::SaveWithoutNameIsIoError105() {
     Add("A");
-    Click(f2().Save());
+    Click(Find<QPushButton>(f2(), "Save"));
     QCOMPARE(TakeErrors(), QStringList{"I/O error 105."});
 }
 
 void TeamListTest::CharacterOutsideCodePageCannotBeTyped() {
-    f2().Edit1()->clear();
-    TypeText(f2().Edit1(), "Ä中€№");
+    Find<QLineEdit>(f2(), "Edit1")->clear();
+    TypeText(Find<QLineEdit>(f2(), "Edit1"), "Ä中€№");
     // "€" and "№" have bytes in Windows-1251; "Ä" and "中" do not.
-    QCOMPARE(f2().Edit1()->text(), QStringLiteral("€№"));
-    for (QComboBox* combo : {f1().CB1(), f1().CB2(), f1().CB3()}) {
+    QCOMPARE(Find<QLineEdit>(f2(), "Edit1")->text(), QStringLiteral("€№"));
+    for (QComboBox* combo :
+         {Find<QComboBox>(f1(), "CB1"), Find<QComboBox>(f1(), "CB2"), Find<QComboBox>(f1(), "CB3")}) {
         QVERIFY(combo->validator());
         QString text = QStringLiteral("Ä");
         int pos = 0;
@@ -382,8 +383,8 @@ void TeamListTest::ControlCharacterCannotBePasted_data() {
 void TeamListTest::ControlCharacterCannotBePasted() {
     QFETCH(QString, field);
     QFETCH(int, code);
-    QLineEdit* edit =
-        field == QStringLiteral("Edit1") ? f2().Edit1() : f1().findChild<QComboBox*>(field)->lineEdit();
+    QLineEdit* edit = field == QStringLiteral("Edit1") ? Find<QLineEdit>(f2(), "Edit1")
+                                                       : f1().findChild<QComboBox*>(field)->lineEdit();
     edit->setText(QStringLiteral("Old"));
     edit->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("Spartak") + QChar(code) + QStringLiteral("Dinamo"));

@@ -82,14 +82,14 @@ private slots:
 private:
     TForm1& f1() { return windows_->f1(); }
     TForm2& f2() { return windows_->f2(); }
-    QAction* UndoItem() { return f1().MenuAction("UndoItem"); }
-    QAction* RedoItem() { return f1().MenuAction("RedoItem"); }
+    QAction* UndoItem() { return Find<QAction>(f1(), "UndoItem"); }
+    QAction* RedoItem() { return Find<QAction>(f1(), "RedoItem"); }
     std::unique_ptr<Windows> windows_;
 };
 
 void UndoTest::init() {
     windows_ = std::make_unique<Windows>();
-    Click(f1().Button2());
+    Click(Find<QPushButton>(f1(), "Button2"));
     ConfirmTeams(f2(), {"Урал", "Зенит", "Торпедо"});
     QCOMPARE(TakeErrors(), QStringList());
 }
@@ -98,41 +98,41 @@ void UndoTest::CtrlZAfterEnterRestoresTheTableAndTheMenuTextsChange() {
     QCOMPARE(UndoItem()->text(), QStringLiteral("Отменить: список команд"));
     QVERIFY(!RedoItem()->isEnabled());
     QCOMPARE(RedoItem()->text(), QStringLiteral("Повторить"));
-    const Table before = TableOf(f1().SGGrid());
+    const Table before = TableOf(windows_->tournament.SG());
 
     RecordByKeys(f1(), "Урал", "Зенит", "на нейтральном", " 31");
     QCOMPARE(TakeErrors(), QStringList());
     // Enter leaves the focus in the score.
-    QCOMPARE(QApplication::focusWidget(), f1().ME1());
-    const Table played = TableOf(f1().SGGrid());
+    QCOMPARE(QApplication::focusWidget(), Find<ScoreEdit>(f1(), "ME1"));
+    const Table played = TableOf(windows_->tournament.SG());
     QVERIFY(played != before);
     QCOMPARE(UndoItem()->text(), QStringLiteral("Отменить: игра Урал — Зенит 3:1"));
-    QVERIFY(f1().Label6()->text().contains(QStringLiteral("Зенит")));
+    QVERIFY(Find<HistoryLabel>(f1(), "Label6")->text().contains(QStringLiteral("Зенит")));
 
     PressUndo();
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(TableOf(f1().SGGrid()), before);
-    QCOMPARE(f1().Store().Teams[0].igry, std::string());
-    QCOMPARE(f1().Label6()->text(), QString());
-    QCOMPARE(f1().SG()->columnWidth(1), f1().SGGrid().ColWidth(1));
+    QCOMPARE(TableOf(windows_->tournament.SG()), before);
+    QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
+    QCOMPARE(Find<HistoryLabel>(f1(), "Label6")->text(), QString());
+    QCOMPARE(Find<GridView>(f1(), "SG")->columnWidth(1), windows_->tournament.SG().ColWidth(1));
     // The score stays, to be corrected.
-    QCOMPARE(f1().ME1()->ScoreQText(), QStringLiteral(" 3:1 "));
+    QCOMPARE(Find<ScoreEdit>(f1(), "ME1")->ScoreQText(), QStringLiteral(" 3:1 "));
     QCOMPARE(UndoItem()->text(), QStringLiteral("Отменить: список команд"));
     QVERIFY(RedoItem()->isEnabled());
     QCOMPARE(RedoItem()->text(), QStringLiteral("Повторить: игра Урал — Зенит 3:1"));
 
     ClickMenu(f1(), "RedoItem");
-    QCOMPARE(TableOf(f1().SGGrid()), played);
+    QCOMPARE(TableOf(windows_->tournament.SG()), played);
     QVERIFY(!RedoItem()->isEnabled());
 
     PressUndo();
     PressUndo();
-    QCOMPARE(f1().Store().TeamCount, 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
     QVERIFY(!UndoItem()->isEnabled());
     QCOMPARE(UndoItem()->text(), QStringLiteral("Отменить"));
     PressUndo(); // nothing left: nothing happens
     QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(f1().Store().TeamCount, 0);
+    QCOMPARE(windows_->tournament.Store().TeamCount, 0);
 }
 
 void UndoTest::EitherRedoKeyDoesTheGameAgain_data() {
@@ -146,103 +146,104 @@ void UndoTest::EitherRedoKeyDoesTheGameAgain() {
     QFETCH(int, modifiers);
     QFETCH(int, key);
     RecordByKeys(f1(), "Торпедо", "Урал", "на своём", " 20");
-    const Table played = TableOf(f1().SGGrid());
+    const Table played = TableOf(windows_->tournament.SG());
     PressUndo();
-    QVERIFY(TableOf(f1().SGGrid()) != played);
+    QVERIFY(TableOf(windows_->tournament.SG()) != played);
     // In the score edit, on the grid, and on a button the keys mean the same.
-    for (QWidget* focus : {static_cast<QWidget*>(f1().ME1()), static_cast<QWidget*>(f1().SG()),
-                           static_cast<QWidget*>(f1().Button1())}) {
+    for (QWidget* focus : {static_cast<QWidget*>(Find<ScoreEdit>(f1(), "ME1")),
+                           static_cast<QWidget*>(Find<GridView>(f1(), "SG")),
+                           static_cast<QWidget*>(Find<QPushButton>(f1(), "Button1"))}) {
         focus->setFocus(Qt::OtherFocusReason);
         Press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(TableOf(f1().SGGrid()), played);
+        QCOMPARE(TableOf(windows_->tournament.SG()), played);
         PressUndo();
-        QVERIFY(TableOf(f1().SGGrid()) != played);
+        QVERIFY(TableOf(windows_->tournament.SG()) != played);
     }
     QCOMPARE(TakeErrors(), QStringList());
 }
 
 void UndoTest::TypingInAFieldIsUndoneBeforeTheGame() {
     RecordByKeys(f1(), "Торпедо", "Урал", "на своём", " 20");
-    const Table played = TableOf(f1().SGGrid());
-    QLineEdit* winner = f1().CB1()->lineEdit();
-    f1().CB1()->setFocus(Qt::TabFocusReason);
+    const Table played = TableOf(windows_->tournament.SG());
+    QLineEdit* winner = Find<QComboBox>(f1(), "CB1")->lineEdit();
+    Find<QComboBox>(f1(), "CB1")->setFocus(Qt::TabFocusReason);
     winner->end(false);
     TypeText(winner, "X");
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("ТорпедоX"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("ТорпедоX"));
 
     PressUndo();
     // The typing is undone first.
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Торпедо"));
-    QCOMPARE(TableOf(f1().SGGrid()), played);
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("Торпедо"));
+    QCOMPARE(TableOf(windows_->tournament.SG()), played);
     Press(Qt::Key_Y, Qt::ControlModifier);
     // And redone in the field.
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("ТорпедоX"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("ТорпедоX"));
     PressUndo();
     PressUndo();
-    QCOMPARE(f1().CB1()->currentText(), QStringLiteral("Торпедо"));
+    QCOMPARE(Find<QComboBox>(f1(), "CB1")->currentText(), QStringLiteral("Торпедо"));
     // Then the game is taken back.
-    QCOMPARE(f1().Store().Teams[2].ochki, std::string("0"));
+    QCOMPARE(windows_->tournament.Store().Teams[2].ochki, std::string("0"));
 
     // The same in the score edit: a changed score is undone before the game before it.
     ClickMenu(f1(), "RedoItem");
     TypeScore(f1(), "1");
-    QCOMPARE(f1().ME1()->ScoreQText(), QStringLiteral("12:0 "));
+    QCOMPARE(Find<ScoreEdit>(f1(), "ME1")->ScoreQText(), QStringLiteral("12:0 "));
     PressUndo();
-    QCOMPARE(f1().ME1()->ScoreQText(), QStringLiteral(" 2:0 "));
-    QCOMPARE(f1().Store().Teams[2].ochki, std::string("3"));
+    QCOMPARE(Find<ScoreEdit>(f1(), "ME1")->ScoreQText(), QStringLiteral(" 2:0 "));
+    QCOMPARE(windows_->tournament.Store().Teams[2].ochki, std::string("3"));
     QCOMPARE(TakeErrors(), QStringList());
 }
 
 void UndoTest::CtrlZInTheTeamListWindowIsThatFieldsOwn() {
     RecordByKeys(f1(), "Торпедо", "Урал", "на своём", " 20");
-    const Table played = TableOf(f1().SGGrid());
-    Click(f1().Button2());
+    const Table played = TableOf(windows_->tournament.SG());
+    Click(Find<QPushButton>(f1(), "Button2"));
     QVERIFY(QTest::qWaitForWindowActive(&f2()));
-    f2().Edit1()->setFocus(Qt::TabFocusReason);
-    f2().Edit1()->end(false);
-    TypeText(f2().Edit1(), "Q");
-    QCOMPARE(f2().Edit1()->text(), QStringLiteral("ТорпедоQ"));
+    Find<QLineEdit>(f2(), "Edit1")->setFocus(Qt::TabFocusReason);
+    Find<QLineEdit>(f2(), "Edit1")->end(false);
+    TypeText(Find<QLineEdit>(f2(), "Edit1"), "Q");
+    QCOMPARE(Find<QLineEdit>(f2(), "Edit1")->text(), QStringLiteral("ТорпедоQ"));
     PressUndo();
     PressUndo();
-    QVERIFY(!f2().Edit1()->text().endsWith(QLatin1Char('Q')));
-    f2().List1()->setFocus(Qt::TabFocusReason);
+    QVERIFY(!Find<QLineEdit>(f2(), "Edit1")->text().endsWith(QLatin1Char('Q')));
+    List1(f2())->setFocus(Qt::TabFocusReason);
     PressUndo();
     // The team list window's keys never undo a game.
-    QCOMPARE(TableOf(f1().SGGrid()), played);
+    QCOMPARE(TableOf(windows_->tournament.SG()), played);
     QCOMPARE(TakeErrors(), QStringList());
 }
 
 void UndoTest::UndoingOkGivesTheChoicesTheTeamsBack() {
     const QStringList three{"Урал", "Зенит", "Торпедо"};
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 10");
-    const Table played = TableOf(f1().SGGrid());
-    Click(f1().Button2());
+    const Table played = TableOf(windows_->tournament.SG());
+    Click(Find<QPushButton>(f1(), "Button2"));
     // OK over the unsaved game asks first.
     QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
     ConfirmTeams(f2(), {"Спартак"});
-    QCOMPARE(f1().Store().TeamCount, 4);
-    QCOMPARE(Items(f1().CB1()).size(), 4);
-    f1().CB2()->setEditText(QStringLiteral("Зенит"));
+    QCOMPARE(windows_->tournament.Store().TeamCount, 4);
+    QCOMPARE(Items(Find<QComboBox>(f1(), "CB1")).size(), 4);
+    Find<QComboBox>(f1(), "CB2")->setEditText(QStringLiteral("Зенит"));
 
     ClickMenu(f1(), "UndoItem");
-    QCOMPARE(TableOf(f1().SGGrid()), played);
-    QCOMPARE(Items(f1().CB1()), three);
-    QCOMPARE(Items(f1().CB2()), three);
+    QCOMPARE(TableOf(windows_->tournament.SG()), played);
+    QCOMPARE(Items(Find<QComboBox>(f1(), "CB1")), three);
+    QCOMPARE(Items(Find<QComboBox>(f1(), "CB2")), three);
     // The choice shown stays.
-    QCOMPARE(f1().CB2()->currentText(), QStringLiteral("Зенит"));
-    QCOMPARE(f1().SG()->model()->columnCount(), 7);
+    QCOMPARE(Find<QComboBox>(f1(), "CB2")->currentText(), QStringLiteral("Зенит"));
+    QCOMPARE(Find<GridView>(f1(), "SG")->model()->columnCount(), 7);
     // The team list keeps what was typed in it.
-    QCOMPARE(f2().List1()->count(), 4);
+    QCOMPARE(List1(f2())->count(), 4);
 
     ClickMenu(f1(), "RedoItem");
-    QCOMPARE(Items(f1().CB1()), three + QStringList{"Спартак"});
-    QCOMPARE(f1().SG()->model()->columnCount(), 8);
+    QCOMPARE(Items(Find<QComboBox>(f1(), "CB1")), three + QStringList{"Спартак"});
+    QCOMPARE(Find<GridView>(f1(), "SG")->model()->columnCount(), 8);
     QCOMPARE(TakeErrors(), QStringList());
 }
 
 void UndoTest::AnAmpersandOfATeamNameShowsInTheMenu() {
-    Click(f1().Button2());
-    f2().List1()->clear();
+    Click(Find<QPushButton>(f1(), "Button2"));
+    List1(f2())->clear();
     ConfirmTeams(f2(), {"A&B", "C"});
     RecordByKeys(f1(), "A&B", "C", "на своём", " 10");
     QCOMPARE(TakeErrors(), QStringList());
@@ -253,9 +254,9 @@ void UndoTest::AnAmpersandOfATeamNameShowsInTheMenu() {
 void UndoTest::AnUndoThatFailsIsReportedAndChangesNothing() {
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 20");
-    const Table played = TableOf(f1().SGGrid());
+    const Table played = TableOf(windows_->tournament.SG());
     // A measure that refuses the goals the undo must write back stands for any failure on the way.
-    StringGrid& grid = f1().Doc().SG();
+    StringGrid& grid = windows_->tournament.SG();
     grid.SetMeasure([](std::string_view text) -> int {
         if (text == "3:1") {
             throw AppError("measure refused");
@@ -264,7 +265,7 @@ void UndoTest::AnUndoThatFailsIsReportedAndChangesNothing() {
     });
     PressUndo();
     QCOMPARE(TakeErrors(), QStringList{"measure refused."});
-    QCOMPARE(TableOf(f1().SGGrid()), played);
+    QCOMPARE(TableOf(windows_->tournament.SG()), played);
     QCOMPARE(UndoItem()->text(), QStringLiteral("Отменить: игра Урал — Зенит 2:0"));
     QVERIFY(!RedoItem()->isEnabled());
 }
@@ -272,12 +273,12 @@ void UndoTest::AnUndoThatFailsIsReportedAndChangesNothing() {
 void UndoTest::TheUnsavedStateFollowsUndoAndRedo() {
     QTemporaryDir dir;
     RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
-    f1().Doc().SaveAs(dir.filePath("cup.txt").toStdString());
-    QVERIFY(!f1().HasUnsavedChanges());
+    windows_->tournament.SaveAs(dir.filePath("cup.txt").toStdString());
+    QVERIFY(!windows_->tournament.IsModified());
     PressUndo();
-    QVERIFY(f1().HasUnsavedChanges());
+    QVERIFY(windows_->tournament.IsModified());
     Press(Qt::Key_Y, Qt::ControlModifier);
-    QVERIFY(!f1().HasUnsavedChanges());
+    QVERIFY(!windows_->tournament.IsModified());
 }
 
 KORVALEN_UI_TEST_MAIN(UndoTest)
