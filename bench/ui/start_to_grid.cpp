@@ -48,7 +48,7 @@ int Child(int argc, char** argv, int teams, int tell) {
         if (tournament.Store().TeamCount != teams) {
             return;
         }
-        form1.SG()->viewport()->repaint();
+        form1.findChild<korvalen::GridView*>(QStringLiteral("SG"))->viewport()->repaint();
         const char done = 1;
         if (write(tell, &done, 1) != 1) {
             std::_Exit(3);

@@ -104,6 +104,11 @@ struct Windows {
     }
 };
 
+/// The window's grid SG or SG2.
+GridView* Grid(TForm1& form, const char* name) {
+    return form.findChild<GridView*>(QString::fromLatin1(name));
+}
+
 /// Picks the games of a recording run: a fixed sequence of distinct pairs and fields.
 class GamePicker {
 public:
@@ -209,13 +214,13 @@ void Window_OpenOverOpenTable(benchmark::State& state) {
         windows->form1.OpenTableFile(capacity);
         windows->form1.N12Click();
         QApplication::processEvents();
-        windows->form1.SG()->viewport()->repaint();
-        windows->form1.SG2()->viewport()->repaint();
+        Grid(windows->form1, "SG")->viewport()->repaint();
+        Grid(windows->form1, "SG2")->viewport()->repaint();
         state.ResumeTiming();
         cpu.Start();
         windows->form1.OpenTableFile(path);
         QApplication::processEvents();
-        windows->form1.SG()->viewport()->repaint();
+        Grid(windows->form1, "SG")->viewport()->repaint();
         cpu.Stop();
         state.PauseTiming();
         windows.reset();
@@ -379,7 +384,7 @@ void Window_ScrollAndPaint(benchmark::State& state) {
     Windows windows;
     windows.form1.OpenTableFile(QString::fromStdString(file.tableFile));
     QApplication::processEvents();
-    auto* sg = windows.form1.findChild<GridView*>(QStringLiteral("SG"));
+    GridView* sg = Grid(windows.form1, "SG");
     int step = 0;
     for (auto _ : state) {
         sg->verticalScrollBar()->setValue((step * 37) % sg->verticalScrollBar()->maximum());
