@@ -119,6 +119,7 @@ std::string NotAFileMessage(const QString& path, PathKind kind) {
 
 RecentTables::RecentTables(QMenu* tableMenu, Tournament& tournament, std::function<void(const QString&)> open)
     : QObject(tableMenu), tournament_(tournament), open_(std::move(open)) {
+    setObjectName(QStringLiteral("RecentTables"));
     menu_ = tableMenu->addMenu(QStringLiteral("Последние"));
     menu_->setObjectName(QStringLiteral("Recent"));
     menu_->setToolTipsVisible(true);

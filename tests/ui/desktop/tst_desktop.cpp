@@ -353,7 +353,7 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
     }
     const QString table = TablePath("table.txt");
     OpenWithDialog(table);
-    f1().Recent().Remember(path);
+    Find<RecentTables>(f1(), "RecentTables")->Remember(path);
     QAction* item = RecentMenu()->actions().first();
     QCOMPARE(item->data().toString(), path);
     QElapsedTimer timer;
