@@ -9,6 +9,7 @@
 #include "model/Errors.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/Text.h"
+#include "ui/widgets/WindowEvents.h"
 
 namespace korvalen {
 
@@ -16,13 +17,17 @@ namespace {
 constexpr int Places = 5;
 
 /// Swallows the mouse press that moved the focus away from a refused score, and its release, so
-/// the control clicked (BitBtn1, say) does not act on the score the edit has just refused.
+/// the control of the edit's window that was clicked (BitBtn1, say) does not act on the score the
+/// edit has just refused.
 class PressEater : public QObject {
 public:
-    explicit PressEater(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+    explicit PressEater(QWidget* edit) : QObject(edit) {
+        new WindowEvents(
+            edit->window(), [this](QObject*, QEvent* event) { return Eat(event); }, this);
+    }
 
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+private:
+    bool Eat(QEvent* event) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -38,7 +43,6 @@ protected:
         }
     }
 
-private:
     bool pressEaten_ = false;
 };
 } // namespace

@@ -14,6 +14,7 @@
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/BusyCursor.h"
 #include "ui/dialogs/Text.h"
+#include "ui/widgets/WindowEvents.h"
 
 namespace korvalen {
 
@@ -93,11 +94,11 @@ EditMenu::EditMenu(Tournament& tournament, QMainWindow& window)
         }
     });
     Refresh();
-    qApp->installEventFilter(this);
+    events_ = std::make_unique<WindowEvents>(
+        &window, [this](QObject* watched, QEvent* event) { return WatchKeys(watched, event); });
 }
 
 EditMenu::~EditMenu() {
-    qApp->removeEventFilter(this);
     tournament_.Unsubscribe(subscription_);
 }
 
@@ -117,7 +118,7 @@ void EditMenu::ForgetTyping(QLineEdit* field) {
     field->setCursorPosition(cursor);
 }
 
-bool EditMenu::eventFilter(QObject* watched, QEvent* event) {
+bool EditMenu::WatchKeys(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) {
         return false;

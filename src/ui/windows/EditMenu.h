@@ -3,6 +3,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QAction;
 class QLineEdit;
 class QMainWindow;
@@ -10,6 +12,7 @@ class QMainWindow;
 namespace korvalen {
 
 class Tournament;
+class WindowEvents;
 
 /// Adds "Правка" with "Отменить" and "Повторить" after the window's other menus and keeps their
 /// texts and states with the tournament's history. In a text field of the window, Ctrl+Z and the
@@ -25,17 +28,17 @@ public:
     /// cursor stay.
     static void ForgetTyping(QLineEdit* field);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void Refresh();
+    /// The undo and redo keys in a text field of the window, before the field sees them.
+    bool WatchKeys(QObject* watched, QEvent* event);
 
     Tournament& tournament_;
     QMainWindow& window_;
     int subscription_ = -1;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
+    std::unique_ptr<WindowEvents> events_;
 };
 
 } // namespace korvalen

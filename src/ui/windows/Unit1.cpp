@@ -33,6 +33,7 @@
 #include "ui/widgets/HistoryLabel.h"
 #include "ui/widgets/NameItems.h"
 #include "ui/widgets/ScoreEdit.h"
+#include "ui/widgets/WindowEvents.h"
 #include "ui/windows/BackupQuestion.h"
 #include "ui/windows/EditMenu.h"
 #include "ui/windows/GameMenus.h"
@@ -102,14 +103,14 @@ TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
     move(285, 236);
     // A file dropped anywhere on the window opens; TakeFileDrag sees the drags of every control.
     setAcceptDrops(true);
-    qApp->installEventFilter(this);
+    events_ = std::make_unique<WindowEvents>(
+        this, [this](QObject* watched, QEvent* event) { return WatchEvent(watched, event); });
     subscription_ = tournament_.Subscribe([this](TournamentChange change) { Show(change); });
     FormCreate();
 }
 
 TForm1::~TForm1() {
     tournament_.Unsubscribe(subscription_);
-    qApp->removeEventFilter(this);
 }
 
 void TForm1::BuildMenu() {
@@ -484,7 +485,7 @@ bool TForm1::TakeFileDrag(QObject* watched, QEvent* event) {
     return true;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TForm1::WatchEvent(QObject* watched, QEvent* event) {
     if (TakeFileDrag(watched, event)) {
         return true;
     }

@@ -22,6 +22,7 @@ class HistoryLabel;
 class RecentTables;
 class SaveQuestion;
 class ScoreEdit;
+class WindowEvents;
 
 /// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
 /// what they changed. The tournament outlives the window.
@@ -75,7 +76,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
@@ -91,6 +91,8 @@ private:
     /// file is opened as Table > "Открыть" does, or the drop refused with a message. True when the
     /// event was such a drag.
     bool TakeFileDrag(QObject* watched, QEvent* event);
+    /// Every event of the window's controls before they see it: file drags and the Enter key.
+    bool WatchEvent(QObject* watched, QEvent* event);
 
     Tournament& tournament_;
     int subscription_ = -1;
@@ -110,6 +112,7 @@ private:
     GridView* sg2_ = nullptr;
     HistoryLabel* label6_ = nullptr;
     RecentTables* recent_ = nullptr;
+    std::unique_ptr<WindowEvents> events_;
 };
 
 } // namespace korvalen

@@ -16,6 +16,7 @@
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/EnterKey.h"
 #include "ui/widgets/NameItems.h"
+#include "ui/widgets/WindowEvents.h"
 #include "ui/windows/BackupQuestion.h"
 #include "ui/windows/SaveQuestion.h"
 
@@ -78,13 +79,13 @@ TForm2::TForm2(Tournament& tournament, SaveQuestion& question)
 
     resize(484, 127);
     move(351, 335);
-    qApp->installEventFilter(this);
+    events_ = std::make_unique<WindowEvents>(
+        this, [this](QObject* watched, QEvent* event) { return WatchEnter(watched, event); });
     subscription_ = tournament_.Subscribe([this](TournamentChange change) { Show(change); });
 }
 
 TForm2::~TForm2() {
     tournament_.Unsubscribe(subscription_);
-    qApp->removeEventFilter(this);
 }
 
 void TForm2::ShowWindow() {
@@ -195,7 +196,7 @@ void TForm2::SaveClick() {
     tournament_.SaveTeamList(ListNames());
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+bool TForm2::WatchEnter(QObject* watched, QEvent* event) {
     QWidget* widget = EnterPressedOn(this, watched, event);
     if (!widget) {
         return false;

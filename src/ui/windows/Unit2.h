@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 #include "document/Tournament.h"
@@ -16,6 +17,7 @@ class QPushButton;
 namespace korvalen {
 
 class SaveQuestion;
+class WindowEvents;
 
 /// A second view of the open tournament: the list is its own, OK and Open change the tournament,
 /// which tells the main window.
@@ -37,10 +39,11 @@ public:
     void SaveClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Enter on a control of the window, before the control sees it.
+    bool WatchEnter(QObject* watched, QEvent* event);
     std::vector<std::string> ListNames();
     /// Shows what a command of the tournament changed in List1.
     void Show(TournamentChange change);
@@ -63,6 +66,7 @@ private:
     QPushButton* delete_;
     QPushButton* open_;
     QPushButton* save_;
+    std::unique_ptr<WindowEvents> events_;
 };
 
 } // namespace korvalen
