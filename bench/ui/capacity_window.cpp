@@ -19,6 +19,7 @@
 #include "files/FileIo.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
@@ -51,9 +52,10 @@ int main(int argc, char** argv) {
     }
     korvalen::KorvalenApplication app(argc, argv);
     korvalen::Tournament tournament;
+    korvalen::TeamNames names;
     korvalen::SaveQuestion question(tournament);
-    korvalen::TForm1 form1(tournament, question);
-    korvalen::TForm2 form2(tournament, question);
+    korvalen::TForm1 form1(tournament, names, question);
+    korvalen::TForm2 form2(tournament, names, question);
     korvalen::ConnectWindows(form1, form2);
     form1.show();
     QApplication::processEvents();

@@ -27,6 +27,7 @@
 #include "ui/export/ExportCommands.h"
 #include "ui/export/ExportSnapshot.h"
 #include "ui/export/PagePreview.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
@@ -84,9 +85,10 @@ private:
 void Measure(int teams) {
     CapacityTableFile& table = SharedCapacityTableFile(teams);
     Tournament tournament;
+    TeamNames names;
     SaveQuestion question(tournament);
-    TForm1 form1(tournament, question);
-    TForm2 form2(tournament, question);
+    TForm1 form1(tournament, names, question);
+    TForm2 form2(tournament, names, question);
     ConnectWindows(form1, form2);
     form1.show();
     QApplication::processEvents();

@@ -26,6 +26,7 @@
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
@@ -37,9 +38,10 @@ int Child(int argc, char** argv, int teams, int tell) {
     korvalen::KorvalenApplication app(argc, argv);
     korvalen::ErrorBox::TheSeam().SetNeverShow(true);
     korvalen::Tournament tournament;
+    korvalen::TeamNames names;
     korvalen::SaveQuestion question(tournament);
-    korvalen::TForm1 form1(tournament, question);
-    korvalen::TForm2 form2(tournament, question);
+    korvalen::TForm1 form1(tournament, names, question);
+    korvalen::TForm2 form2(tournament, names, question);
     korvalen::ConnectWindows(form1, form2);
     form1.show();
     form1.OpenAtStartUp(QString::fromLocal8Bit(argv[argc - 1]));

@@ -37,6 +37,7 @@
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/GridView.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
@@ -94,9 +95,10 @@ std::unique_ptr<Tournament> CoreTournament() {
 
 struct Windows {
     Tournament tournament;
+    TeamNames names;
     SaveQuestion question{tournament};
-    TForm1 form1{tournament, question};
-    TForm2 form2{tournament, question};
+    TForm1 form1{tournament, names, question};
+    TForm2 form2{tournament, names, question};
     Windows() {
         ConnectWindows(form1, form2);
         form1.show();

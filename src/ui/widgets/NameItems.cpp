@@ -64,20 +64,12 @@ struct NameBlock {
     }
 };
 
-namespace {
+TeamNames::TeamNames() = default;
+TeamNames::~TeamNames() = default;
 
-// The block made last. Both team choices and the team list are given the store's names at the same
-// notice: the list takes the choices' block instead of a copy of its own, and an absurdly long
-// name that the next table holds at the same position is kept once for both tables' items.
-std::shared_ptr<const NameBlock>& LastBlock() {
-    static std::shared_ptr<const NameBlock> last;
-    return last;
-}
-
-std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& names) {
-    std::shared_ptr<const NameBlock>& last = LastBlock();
-    if (last && last->Holds(names)) {
-        return last;
+std::shared_ptr<const NameBlock> TeamNames::Block(const std::vector<std::string_view>& names) {
+    if (last_ && last_->Holds(names)) {
+        return last_;
     }
     auto block = std::make_shared<NameBlock>();
     std::size_t bytes = 0;
@@ -91,16 +83,18 @@ std::shared_ptr<const NameBlock> MakeBlock(const std::vector<std::string_view>& 
         const std::string_view name = names[i];
         QByteArray wholeName;
         if (name.size() > ShownTextLimit) {
-            wholeName = last ? last->SameWholeName(i, name) : QByteArray();
+            wholeName = last_ ? last_->SameWholeName(i, name) : QByteArray();
             if (wholeName.isNull()) {
                 wholeName = QByteArray(name.data(), static_cast<qsizetype>(name.size()));
             }
         }
         block->Add(name, std::move(wholeName));
     }
-    last = block;
+    last_ = block;
     return block;
 }
+
+namespace {
 
 /// The items of a team choice, held as blocks of names: thousands of names cost no item and no
 /// converted text each; a text is made when the combo, its list or its completer asks.
@@ -213,8 +207,8 @@ void ClearCombo(QComboBox* combo) {
     combo->clearEditText();
 }
 
-void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names) {
-    const std::shared_ptr<const NameBlock> block = MakeBlock(names);
+void TeamNames::Append(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names) {
+    const std::shared_ptr<const NameBlock> block = Block(names);
     for (QComboBox* combo : combos) {
         AppendBlock(combo, block);
     }
@@ -229,7 +223,9 @@ std::string ChosenName(const QComboBox* combo) {
     return ToCp1251(text);
 }
 
-HeldNames::HeldNames(const std::vector<std::string_view>& names) : block_(MakeBlock(names)) {}
+HeldNames TeamNames::Hold(const std::vector<std::string_view>& names) {
+    return HeldNames(Block(names));
+}
 
 void AppendNames(QListWidget* list, const HeldNames& names) {
     const NameBlock& block = *names.block_;

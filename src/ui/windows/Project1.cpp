@@ -9,6 +9,7 @@
 #include "ui/desktop/CommandLine.h"
 #include "ui/desktop/RecoveryKeeper.h"
 #include "ui/export/ExportCommands.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/ScheduleWindow.h"
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
     if (line.action != korvalen::CommandLine::Action::Start) {
         return korvalen::PrintCommandLineOutput(line);
     }
-    // The open tournament outlives both windows, which are its views.
+    // The open tournament outlives both windows, which are its views; its team names are made
+    // once for both.
     korvalen::Tournament tournament;
+    korvalen::TeamNames names;
     korvalen::SaveQuestion question(tournament);
-    korvalen::TForm1 form1(tournament, question);
-    korvalen::TForm2 form2(tournament, question);
+    korvalen::TForm1 form1(tournament, names, question);
+    korvalen::TForm2 form2(tournament, names, question);
     korvalen::ConnectWindows(form1, form2);
     korvalen::StandingsWindow standings(tournament);
     korvalen::ScheduleWindow schedule(tournament);

@@ -86,8 +86,8 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, QRect geometry, const QF
 
 } // namespace
 
-TForm1::TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent)
-    : QMainWindow(parent), tournament_(tournament), question_(question),
+TForm1::TForm1(Tournament& tournament, TeamNames& names, SaveQuestion& question, QWidget* parent)
+    : QMainWindow(parent), tournament_(tournament), names_(names), question_(question),
       od1_(QStringLiteral("OD1"), FileDialog::Mode::Open,
            QStringLiteral("*.txt;;Турнир Korvalen (*.korvalen)"), QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form1"));
@@ -299,7 +299,7 @@ void TForm1::Show(TournamentChange change) {
             const QString texts[] = {cb1_->currentText(), cb2_->currentText()};
             ClearCombo(cb1_);
             ClearCombo(cb2_);
-            AppendNames({cb1_, cb2_}, tournament_.TeamNameViews());
+            names_.Append({cb1_, cb2_}, tournament_.TeamNameViews());
             cb1_->setEditText(texts[0]);
             cb2_->setEditText(texts[1]);
         }
@@ -317,7 +317,7 @@ void TForm1::Show(TournamentChange change) {
 }
 
 void TForm1::AppendTeamNames() {
-    AppendNames({cb1_, cb2_}, tournament_.TeamNameViews());
+    names_.Append({cb1_, cb2_}, tournament_.TeamNameViews());
 }
 
 void TForm1::N10Click() {

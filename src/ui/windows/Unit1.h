@@ -22,6 +22,7 @@ class HistoryLabel;
 class RecentTables;
 class SaveQuestion;
 class ScoreEdit;
+class TeamNames;
 class WindowEvents;
 
 /// A view of the open tournament: it reads its controls, runs the tournament's commands and shows
@@ -29,8 +30,9 @@ class WindowEvents;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    /// `question` asks before games are dropped and saves for both windows; it outlives the window.
-    TForm1(Tournament& tournament, SaveQuestion& question, QWidget* parent = nullptr);
+    /// `names` gives both windows the team names and `question` asks before games are dropped and
+    /// saves for both; both outlive the window.
+    TForm1(Tournament& tournament, TeamNames& names, SaveQuestion& question, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The handlers. Each may throw; the connections report what they throw.
@@ -95,6 +97,7 @@ private:
     bool WatchEvent(QObject* watched, QEvent* event);
 
     Tournament& tournament_;
+    TeamNames& names_;
     int subscription_ = -1;
 
     SaveQuestion& question_;

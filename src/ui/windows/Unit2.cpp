@@ -34,8 +34,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm2::TForm2(Tournament& tournament, SaveQuestion& question)
-    : QWidget(nullptr, Qt::Window), tournament_(tournament), question_(question),
+TForm2::TForm2(Tournament& tournament, TeamNames& names, SaveQuestion& question)
+    : QWidget(nullptr, Qt::Window), tournament_(tournament), names_(names), question_(question),
       od_(QStringLiteral("OD"), FileDialog::Mode::Open, QStringLiteral("*.txt")),
       saveList_(QStringLiteral("SDList"), FileDialog::Mode::Save, QStringLiteral("*.txt")) {
     setObjectName(QStringLiteral("Form2"));
@@ -108,10 +108,10 @@ void TForm2::Show(TournamentChange change) {
     case TournamentChange::TableOpened:
         held_.clear();
         list1_->clear();
-        Gain(HeldNames(tournament_.TeamNameViews()));
+        Gain(names_.Hold(tournament_.TeamNameViews()));
         break;
     case TournamentChange::TeamListOpened:
-        Gain(HeldNames(tournament_.TeamNameViews()));
+        Gain(names_.Hold(tournament_.TeamNameViews()));
         break;
     default:
         break;

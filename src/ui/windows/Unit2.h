@@ -17,6 +17,7 @@ class QPushButton;
 namespace korvalen {
 
 class SaveQuestion;
+class TeamNames;
 class WindowEvents;
 
 /// A second view of the open tournament: the list is its own, OK and Open change the tournament,
@@ -24,8 +25,9 @@ class WindowEvents;
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    /// Created hidden, after Form1; `question` asks before OK or Open drops games.
-    TForm2(Tournament& tournament, SaveQuestion& question);
+    /// Created hidden, after Form1; `names` gives it the team names as it gives them to Form1,
+    /// `question` asks before OK or Open drops games.
+    TForm2(Tournament& tournament, TeamNames& names, SaveQuestion& question);
     ~TForm2() override;
 
     /// Shows the window, or brings it to the front when it is shown.
@@ -53,6 +55,7 @@ private:
     void AppendHeld();
 
     Tournament& tournament_;
+    TeamNames& names_;
     SaveQuestion& question_;
     int subscription_ = -1;
     // A hidden list is not given thousands of items at every Open: the names wait here, in order.

@@ -11,6 +11,7 @@
 
 #include "support/UiTestSupport.h"
 #include "ui/application/KorvalenApplication.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/ConnectWindows.h"
 #include "ui/windows/SaveQuestion.h"
@@ -44,9 +45,10 @@ int main(int argc, char** argv) {
     KorvalenApplication app(argc, argv);
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     Tournament tournament;
+    TeamNames names;
     SaveQuestion question(tournament);
-    TForm1 form1(tournament, question);
-    TForm2 form2(tournament, question);
+    TForm1 form1(tournament, names, question);
+    TForm2 form2(tournament, names, question);
     ConnectWindows(form1, form2);
     form1.show();
     Save(&form1, "1-start-form1");

@@ -31,8 +31,8 @@ Windows::Windows() {
     ProgressDialog::TheSeam().SetNeverShow(true);
     ProgressDialog::TheSeam().Reset();
     ProgressDialog::TakeStepCount();
-    form1 = std::make_unique<TForm1>(tournament, question);
-    form2 = std::make_unique<TForm2>(tournament, question);
+    form1 = std::make_unique<TForm1>(tournament, names, question);
+    form2 = std::make_unique<TForm2>(tournament, names, question);
     ConnectWindows(*form1, *form2);
     form1->show();
     QApplication::setActiveWindow(form1.get());

@@ -13,6 +13,7 @@
 
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/ErrorBox.h"
+#include "ui/widgets/NameItems.h"
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
@@ -29,6 +30,7 @@ struct Windows {
     Windows();
     ~Windows();
     Tournament tournament;
+    TeamNames names;
     SaveQuestion question{tournament};
     std::unique_ptr<TForm1> form1;
     std::unique_ptr<TForm2> form2;
