@@ -223,6 +223,11 @@ std::string ChosenName(const QComboBox* combo) {
     return ToCp1251(text);
 }
 
+void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names) {
+    TeamNames own;
+    own.Append(combos, names);
+}
+
 HeldNames TeamNames::Hold(const std::vector<std::string_view>& names) {
     return HeldNames(Block(names));
 }

@@ -58,6 +58,9 @@ private:
     std::shared_ptr<const NameBlock> last_;
 };
 
+/// Appends `names` to the team choices of a dialog as TeamNames::Append does, in a block of their
+/// own: a dialog's few names are not worth sharing with the windows'.
+void AppendNames(std::initializer_list<QComboBox*> combos, const std::vector<std::string_view>& names);
 /// Makes `combo` a team choice, keeping its edit text: gives it the model TeamNames fills. Done
 /// when the window is made, so that the first names a table brings need not replace the model.
 void MakeTeamChoice(QComboBox* combo);
