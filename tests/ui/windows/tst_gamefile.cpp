@@ -17,6 +17,7 @@
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
+#include "ui/widgets/GridTableModel.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/ScoreEdit.h"
 #include "ui/windows/GameDialog.h"
@@ -49,7 +50,7 @@ QStringList ItemTexts(QMenu* menu) {
 // Makes SG's current cell the one at grid (col, row), as a click on it does.
 void PickCell(TForm1& form, int col, int row) {
     GridView* sg = Find<GridView>(form, "SG");
-    sg->setCurrentIndex(sg->model()->index(row - form.SGGrid().FixedRows(), col));
+    sg->setCurrentIndex(sg->model()->index(row - sg->GridModel()->Grid().FixedRows(), col));
 }
 
 } // namespace
