@@ -60,6 +60,10 @@ StandingsWindow::StandingsWindow(Tournament& tournament, QWidget* parent)
 
 StandingsWindow::~StandingsWindow() {
     tournament_.Unsubscribe(subscription_);
+    // The view's model lets go of the grid as it goes: it must go while the grid, a member that
+    // dies before the base class deletes the children, is still there.
+    delete view_;
+    view_ = nullptr;
 }
 
 void StandingsWindow::ShowWindow() {
