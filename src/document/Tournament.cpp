@@ -24,6 +24,23 @@
 
 namespace korvalen {
 
+bool ChangesWhatGamesTell(TournamentChange change) {
+    switch (change) {
+    case TournamentChange::NewTable:
+    case TournamentChange::TableOpened:
+    case TournamentChange::TeamListApplied:
+    case TournamentChange::TeamListOpened:
+    case TournamentChange::GameRecorded:
+    case TournamentChange::Undone:
+    case TournamentChange::Redone:
+    case TournamentChange::GamesChanged:
+    case TournamentChange::SeasonChanged:
+        return true;
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // "игра A — B 3:1": the winner, the loser and the score without its outer blanks.

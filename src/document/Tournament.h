@@ -50,6 +50,10 @@ enum class TournamentChange {
     SeasonChanged,   // the ranking rule, the round robin or the schedule was chosen
 };
 
+/// Whether after `change` what is counted from the games (the standings table, the games still to
+/// play) may read otherwise: the teams, their results or the season's choices changed.
+bool ChangesWhatGamesTell(TournamentChange change);
+
 /// The games of the open tournament in entry order, the teams as table positions.
 struct TournamentGames {
     std::vector<Game> games;

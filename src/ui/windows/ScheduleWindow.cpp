@@ -149,23 +149,12 @@ void ScheduleWindow::ChooseWinner(int row, bool homeWon) {
 }
 
 void ScheduleWindow::Follow(TournamentChange change) {
-    switch (change) {
-    case TournamentChange::NewTable:
-    case TournamentChange::TableOpened:
-    case TournamentChange::TeamListApplied:
-    case TournamentChange::TeamListOpened:
-    case TournamentChange::GameRecorded:
-    case TournamentChange::Undone:
-    case TournamentChange::Redone:
-    case TournamentChange::GamesChanged:
-    case TournamentChange::SeasonChanged:
-        stale_ = true;
-        if (isVisible()) {
-            Refresh();
-        }
-        break;
-    default:
-        break;
+    if (!ChangesWhatGamesTell(change)) {
+        return;
+    }
+    stale_ = true;
+    if (isVisible()) {
+        Refresh();
     }
 }
 

@@ -76,23 +76,12 @@ void StandingsWindow::ShowWindow() {
 }
 
 void StandingsWindow::Follow(TournamentChange change) {
-    switch (change) {
-    case TournamentChange::NewTable:
-    case TournamentChange::TableOpened:
-    case TournamentChange::TeamListApplied:
-    case TournamentChange::TeamListOpened:
-    case TournamentChange::GameRecorded:
-    case TournamentChange::Undone:
-    case TournamentChange::Redone:
-    case TournamentChange::GamesChanged:
-    case TournamentChange::SeasonChanged:
-        stale_ = true;
-        if (isVisible()) {
-            Refresh();
-        }
-        break;
-    default:
-        break;
+    if (!ChangesWhatGamesTell(change)) {
+        return;
+    }
+    stale_ = true;
+    if (isVisible()) {
+        Refresh();
     }
 }
 
