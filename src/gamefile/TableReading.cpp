@@ -15,32 +15,6 @@ namespace korvalen {
 
 namespace {
 
-// One entry of a history, its score as the history holds it (with its blanks).
-struct RawEntry {
-    std::string_view opponent;
-    std::string_view score;
-};
-
-// The entries as DecodeGames finds them, but with the score untrimmed: recording put the typed
-// text into the history, and the game must carry it back exactly.
-std::vector<RawEntry> RawEntries(std::string_view history) {
-    std::vector<RawEntry> entries;
-    std::size_t start = 0;
-    while (start <= history.size()) {
-        std::size_t end = history.find('\\', start);
-        if (end == std::string_view::npos) {
-            end = history.size();
-        }
-        const std::string_view piece = history.substr(start, end - start);
-        const std::size_t bang = piece.find('!');
-        if (!piece.empty() && bang != std::string_view::npos) {
-            entries.push_back({piece.substr(0, bang), piece.substr(bang + 1)});
-        }
-        start = end + 1;
-    }
-    return entries;
-}
-
 std::string Quoted(std::string_view name) {
     return Win1251("«") + std::string(name) + Win1251("»");
 }
@@ -91,7 +65,9 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
     for (int j = 0; j < count; ++j) {
         const std::string& row = teams[j].nazv;
         int index = 0;
-        for (const RawEntry& raw : RawEntries(teams[j].igry)) {
+        // The score as the history holds it: recording put the typed text there, and the game
+        // must carry it back exactly.
+        ForEachRawGame(teams[j].igry, [&](const GameEntry& raw) {
             Entry entry;
             entry.score = raw.score;
             const auto found = lastOfName.find(raw.opponent);
@@ -124,7 +100,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
             }
             entries[j].push_back(entry);
             ++index;
-        }
+        });
     }
 
     // The points the rule's games give, against those the table holds.

@@ -39,9 +39,10 @@ std::string ReverseText(std::string_view score);
 /// The entries of a history in order. The views point into `history`, which must outlive them.
 std::vector<GameEntry> DecodeGames(std::string_view history);
 
-/// Calls `visit(entry)` for the entries of `history` in order, as DecodeGames finds them, without
-/// allocating: the tables decode every history of a table at once.
-template <typename Visit> void ForEachGame(std::string_view history, Visit&& visit) {
+/// Calls `visit(entry)` for the entries of `history` in order, as DecodeGames finds them but with
+/// each score as the history holds it, outer blanks included (a game read back must carry the
+/// text that was recorded). Allocates nothing.
+template <typename Visit> void ForEachRawGame(std::string_view history, Visit&& visit) {
     std::size_t start = 0;
     while (start <= history.size()) {
         std::size_t end = history.find('\\', start);
@@ -51,10 +52,16 @@ template <typename Visit> void ForEachGame(std::string_view history, Visit&& vis
         const std::string_view piece = history.substr(start, end - start);
         const std::size_t bang = piece.find('!');
         if (!piece.empty() && bang != std::string_view::npos) {
-            visit(GameEntry{piece.substr(0, bang), Trim(piece.substr(bang + 1))});
+            visit(GameEntry{piece.substr(0, bang), piece.substr(bang + 1)});
         }
         start = end + 1;
     }
+}
+
+/// Calls `visit(entry)` for the entries of `history` in order, as DecodeGames finds them, without
+/// allocating: the tables decode every history of a table at once.
+template <typename Visit> void ForEachGame(std::string_view history, Visit&& visit) {
+    ForEachRawGame(history, [&](const GameEntry& entry) { visit(GameEntry{entry.opponent, Trim(entry.score)}); });
 }
 
 } // namespace korvalen
