@@ -19,6 +19,22 @@ namespace korvalen::posix {
 
 namespace {
 
+// Writes all of `size` bytes at `at` in `fd`, again after an interrupted call. Returns 0, or the
+// error number (ENOSPC when the system took no byte and gave no error).
+int WriteAllAt(int fd, const char* data, std::size_t size, off_t at) {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t put = ::pwrite(fd, data + done, size - done, at + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return put < 0 ? errno : ENOSPC;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 // The first line of every backup: what the file is, should a user come across it.
 constexpr std::string_view kBackupMark = "Korvalen: прежнее содержимое файла, который сохранялся на месте\n";
 constexpr std::string_view kBackupSuffix = ".bak";
@@ -207,16 +223,8 @@ int CopyContent(int from, int to, off_t size, off_t offset, Hash* hash) {
         if (hash != nullptr) {
             hash->Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), offset + at + done);
-            if (put < 0 && errno == EINTR) {
-                continue;
-            }
-            if (put <= 0) {
-                return put < 0 ? errno : ENOSPC;
-            }
-            done += put;
+        if (const int error = WriteAllAt(to, buffer.data(), static_cast<std::size_t>(got), offset + at)) {
+            return error;
         }
         at += got;
     }
@@ -382,16 +390,8 @@ private:
                 return got < 0 ? errno : EIO;
             }
             // At the offset, not the file's position: the failed rewrite left that anywhere.
-            for (ssize_t done = 0; done < got;) {
-                const ssize_t put =
-                    ::pwrite(fd, buffer.data() + done, static_cast<std::size_t>(got - done), at + done);
-                if (put < 0 && errno == EINTR) {
-                    continue;
-                }
-                if (put <= 0) {
-                    return put < 0 ? errno : ENOSPC;
-                }
-                done += put;
+            if (const int error = WriteAllAt(fd, buffer.data(), static_cast<std::size_t>(got), at)) {
+                return error;
             }
             at += got;
         }
