@@ -319,6 +319,29 @@ struct TournamentFile::Lock {
 #endif
 };
 
+namespace {
+
+const char* const InsertTeamSql = "INSERT INTO team (id, number, name) VALUES (?1, ?2, ?3)";
+const char* const InsertGameSql = "INSERT INTO game (id, winner, loser, score, field, entered) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+
+// Runs `insert` (InsertTeamSql) for `team`.
+void InsertTeam(SqliteStatement& insert, const SeasonTeam& team) {
+    insert.Bind(1, team.id).Bind(2, Cp1251ToUtf8(team.number)).Bind(3, Cp1251ToUtf8(team.name)).Run();
+}
+
+// Runs `insert` (InsertGameSql) for `game` under the id `id`.
+void InsertGame(SqliteStatement& insert, std::int64_t id, const SeasonGame& game) {
+    insert.Bind(1, id)
+        .Bind(2, game.winner)
+        .Bind(3, game.loser)
+        .Bind(4, Cp1251ToUtf8(game.score))
+        .Bind(5, static_cast<std::int64_t>(game.field))
+        .Bind(6, game.enteredAt)
+        .Run();
+}
+
+} // namespace
+
 struct TournamentFile::Statements {
     SqliteStatement deleteGame;
     SqliteStatement deleteTeam;
@@ -334,9 +357,9 @@ void TournamentFile::PrepareStatements() {
     statements_.reset(new Statements{
         db_.Prepare("DELETE FROM game WHERE id = ?1"),
         db_.Prepare("DELETE FROM team WHERE id = ?1"),
-        db_.Prepare("INSERT INTO team (id, number, name) VALUES (?1, ?2, ?3)"),
+        db_.Prepare(InsertTeamSql),
         db_.Prepare("UPDATE team SET name = ?2 WHERE id = ?1"),
-        db_.Prepare("INSERT INTO game (id, winner, loser, score, field, entered) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+        db_.Prepare(InsertGameSql),
     });
 }
 
@@ -416,20 +439,13 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
             db.Exec(TeamTableSql);
             db.Exec(GameTableSql);
-            SqliteStatement team = db.Prepare("INSERT INTO team (id, number, name) VALUES (?1, ?2, ?3)");
+            SqliteStatement team = db.Prepare(InsertTeamSql);
             for (const SeasonTeam& t : season.Teams()) {
-                team.Bind(1, t.id).Bind(2, Cp1251ToUtf8(t.number)).Bind(3, Cp1251ToUtf8(t.name)).Run();
+                InsertTeam(team, t);
             }
-            SqliteStatement game = db.Prepare(
-                "INSERT INTO game (id, winner, loser, score, field, entered) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+            SqliteStatement game = db.Prepare(InsertGameSql);
             for (const auto& [id, g] : season.Games()) {
-                game.Bind(1, id)
-                    .Bind(2, g.winner)
-                    .Bind(3, g.loser)
-                    .Bind(4, Cp1251ToUtf8(g.score))
-                    .Bind(5, static_cast<std::int64_t>(g.field))
-                    .Bind(6, g.enteredAt)
-                    .Run();
+                InsertGame(game, id, g);
             }
             transaction.Commit();
         }
@@ -473,19 +489,13 @@ void TournamentFile::Apply(const SeasonEdit& edit) {
             s.deleteTeam.Bind(1, team.id).Run();
         }
         for (const SeasonTeam& team : edit.addTeams) {
-            s.insertTeam.Bind(1, team.id).Bind(2, Cp1251ToUtf8(team.number)).Bind(3, Cp1251ToUtf8(team.name)).Run();
+            InsertTeam(s.insertTeam, team);
         }
         for (const SeasonEdit::Rename& rename : edit.renames) {
             s.renameTeam.Bind(1, rename.team).Bind(2, Cp1251ToUtf8(rename.after)).Run();
         }
         for (const SeasonGame& game : edit.addGames) {
-            s.insertGame.Bind(1, game.id)
-                .Bind(2, game.winner)
-                .Bind(3, game.loser)
-                .Bind(4, Cp1251ToUtf8(game.score))
-                .Bind(5, static_cast<std::int64_t>(game.field))
-                .Bind(6, game.enteredAt)
-                .Run();
+            InsertGame(s.insertGame, game.id, game);
         }
         transaction.Commit();
     } catch (const SqliteError& error) {
