@@ -6,16 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "common/CapacityTableFile.h"
+#include "common/HeapInUse.h"
 #include "document/Tournament.h"
 #include "grid/StringGrid.h"
 #include "season/Fixtures.h"
@@ -24,14 +21,6 @@
 
 namespace korvalen::bench {
 namespace {
-
-double HeapInUse() {
-#ifdef __GLIBC__
-    return static_cast<double>(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
 
 // The capacity tournament opened as Table > Open leaves it.
 Tournament& Opened() {

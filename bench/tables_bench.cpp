@@ -8,10 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +20,7 @@
 
 #include "common/CapacityTableFile.h"
 #include "common/Floors.h"
+#include "common/HeapInUse.h"
 #include "document/Tournament.h"
 #include "files/FileIo.h"
 #include "files/TableFile.h"
@@ -446,11 +443,6 @@ void BM_UndoTeamList(benchmark::State& state) {
 BENCHMARK(BM_UndoTeamList)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 #ifdef __GLIBC__
-// The heap in use, from the allocator's own count.
-double HeapInUse() {
-    return static_cast<double>(mallinfo2().uordblks);
-}
-
 // The memory of the history after 100 games at capacity: the heap the 100 games take through the
 // tournament, less what the same 100 games take recorded into a bare store and grid (the table's
 // own growth: longer histories, new cells).

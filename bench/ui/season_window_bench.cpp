@@ -6,10 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
@@ -17,6 +13,7 @@
 #include <memory>
 
 #include "common/CapacityTableFile.h"
+#include "common/HeapInUse.h"
 #include "document/Tournament.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/application/UiLook.h"
@@ -28,14 +25,6 @@
 
 namespace korvalen::bench {
 namespace {
-
-double HeapInUse() {
-#ifdef __GLIBC__
-    return static_cast<double>(mallinfo2().uordblks);
-#else
-    return 0;
-#endif
-}
 
 std::unique_ptr<Tournament> OpenedCapacity() {
     auto tournament = std::make_unique<Tournament>();
