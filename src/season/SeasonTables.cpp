@@ -126,9 +126,19 @@ std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t ind
     const int game = played.GameOf(index);
     if (game >= 0 && static_cast<std::size_t>(game) < results.size()) {
         const Result& result = results[game];
-        score = result.winner == fixture.home
-                    ? IntToStr(result.winnerGoals) + ":" + IntToStr(result.loserGoals)
-                    : IntToStr(result.loserGoals) + ":" + IntToStr(result.winnerGoals);
+        auto goalsOf = [&](int team) { return team == result.winner ? result.winnerGoals : result.loserGoals; };
+        // Only a single round of pairs leaves the ground out of its columns; elsewhere a row
+        // names a host, and a game played otherwise says how it was played.
+        const bool grounds = fixtures.GetKind() == Fixtures::Kind::Schedule || fixtures.DoubleRound();
+        if (grounds && result.Home() == fixture.away) {
+            score = name(fixture.away) + " \x96 " + name(fixture.home) + " " + IntToStr(goalsOf(fixture.away)) +
+                    ":" + IntToStr(goalsOf(fixture.home));
+        } else {
+            score = IntToStr(goalsOf(fixture.home)) + ":" + IntToStr(goalsOf(fixture.away));
+            if (grounds && result.Home() < 0) {
+                score += Win1251(", нейтральное поле");
+            }
+        }
     }
     cells.push_back(score);
     return cells;

@@ -50,7 +50,10 @@ inline constexpr std::int64_t MaxExportedFixtures = 200'000;
 std::vector<std::string> FixtureHeaders(const Fixtures& fixtures);
 
 /// The cells of fixture `index` under FixtureHeaders: round, the teams' names, and the score of
-/// the game that played it ("3:1", the first named team's goals first), empty while open.
+/// the game that played it, empty while open: "3:1", the first named team's goals first. Where the
+/// row names a host (a schedule, a double round) and the game was played at the other team's
+/// ground, the score names the teams as they played, host first ("B – A 2:1"); a game on a
+/// neutral field adds ", нейтральное поле".
 std::vector<std::string> FixtureCells(const Fixtures& fixtures, std::int64_t index,
                                       const PlayedFixtures& played, std::span<const Result> results,
                                       std::span<const std::string> names);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,44 @@ TEST(FixtureGrid, ShowsRoundsTeamsAndTheScoreFromTheHomeSide) {
     WriteFixtures(grid, fixtures, played, results, NameTexts, true);
     ASSERT_EQ(grid.RowCount(), 2);
     EXPECT_EQ(RowUtf8(grid, 1), (Row{"2", "C", "A", ""}));
+}
+
+// A row that names a host never shows a game played at the other ground, or on a neutral field,
+// as if the host had played at home.
+TEST(FixtureGrid, AScoreSaysWhereTheGameWasPlayed) {
+    struct Case {
+        const char* what;
+        Fixtures::Kind kind;
+        bool doubleRound;
+        Result game;
+        Row row; // the row of the fixture the game played
+    };
+    using K = Fixtures::Kind;
+    const Case cases[] = {
+        // A single-round schedule of 3 lists B at home to C in round 1.
+        {"at the listed host's", K::Schedule, false, {2, 1, 2, 1, Ground::LoserHome}, {"1", "B", "C", "1:2"}},
+        {"the guest won at home", K::Schedule, false, {2, 1, 2, 1, Ground::WinnerHome}, {"1", "B", "C", "C – B 2:1"}},
+        {"the host won away", K::Schedule, false, {1, 2, 3, 0, Ground::LoserHome}, {"1", "B", "C", "C – B 0:3"}},
+        {"neutral", K::Schedule, false, {2, 1, 2, 1, Ground::Neutral}, {"1", "B", "C", "1:2, нейтральное поле"}},
+        // Two rounds: a game at a ground plays that ground's fixture; a neutral one the first.
+        {"double, at the guest's", K::Schedule, true, {2, 1, 2, 1, Ground::WinnerHome}, {"4", "C", "B", "2:1"}},
+        {"double, neutral", K::Schedule, true, {2, 1, 2, 1, Ground::Neutral}, {"1", "B", "C", "1:2, нейтральное поле"}},
+        {"pairs twice, away", K::Pairs, true, {0, 1, 2, 0, Ground::LoserHome}, {"B", "A", "0:2"}},
+        {"pairs twice, neutral", K::Pairs, true, {1, 0, 2, 0, Ground::Neutral}, {"A", "B", "0:2, нейтральное поле"}},
+        // One round of pairs names no host: the first named team's goals come first.
+        {"pairs once", K::Pairs, false, {1, 0, 2, 0, Ground::WinnerHome}, {"A", "B", "0:2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Fixtures fixtures(c.kind, 3, c.doubleRound);
+        const std::vector<Result> results{c.game};
+        const PlayedFixtures played(fixtures, results);
+        ASSERT_EQ(played.Played().size(), 1u);
+        StringGrid grid;
+        WriteFixtures(grid, fixtures, played, results, NameTexts, false);
+        const std::int64_t fixture = played.Played().front().first;
+        EXPECT_EQ(RowUtf8(grid, static_cast<int>(fixture) + 1), c.row);
+    }
 }
 
 TEST(FixtureGrid, PairsOfASingleRoundHaveNoGround) {

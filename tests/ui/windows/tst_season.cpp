@@ -38,6 +38,7 @@ private slots:
     void TheFinalTableRanksByTheChosenRule();
     void GamesToPlayShrinkAsGamesAreRecorded();
     void AScheduleIsMadeSingleOrDoubleAsAnswered();
+    void APlayedFixtureShowsWhereItWasPlayed();
     void EachWindowPrintsItsOwnTable();
     void AFixturesMenuPreparesTheGameEntry_data();
     void AFixturesMenuPreparesTheGameEntry();
@@ -176,6 +177,20 @@ void SeasonTest::AScheduleIsMadeSingleOrDoubleAsAnswered() {
     QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::Cancel);
     Click(schedule_->MakeButton());
     QCOMPARE(model->rowCount(), 12);
+}
+
+void SeasonTest::APlayedFixtureShowsWhereItWasPlayed() {
+    QuestionBox::TheSeam().QueueAnswer(QuestionBox::Answer::No);
+    ClickMenu(f1(), "N17");
+    schedule_->OpenOnly()->setChecked(false);
+    FixtureModel* model = schedule_->Fixtures();
+    QCOMPARE(ShownRow(model, 0), (QStringList{"1", "Ротор", "Урал", ""}));
+    QCOMPARE(ShownRow(model, 1), (QStringList{"1", "Зенит", "Торпедо", ""}));
+    // The schedule had Ротор at home; the game was played at Урал's ground.
+    RecordByKeys(f1(), "Урал", "Ротор", "на своём", " 2 1");
+    QCOMPARE(ShownRow(model, 0), (QStringList{"1", "Ротор", "Урал", "Урал – Ротор 2:1"}));
+    RecordByKeys(f1(), "Торпедо", "Зенит", "на чужом", " 3 0");
+    QCOMPARE(ShownRow(model, 1), (QStringList{"1", "Зенит", "Торпедо", "0:3"}));
 }
 
 void SeasonTest::EachWindowPrintsItsOwnTable() {
