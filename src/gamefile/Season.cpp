@@ -50,11 +50,16 @@ void Season::AddGame(SeasonGame game) {
     if (w < 0 || l < 0) {
         throw std::invalid_argument("a game names a team that is not in the season");
     }
-    if (games_.count(game.id) != 0) {
+    const std::int64_t id = game.id;
+    // Games are read and recorded in entry order: then their place is the end, found without the
+    // two searches of a tree of hundreds of thousands of games that a file's reading would make per game.
+    const bool last = games_.empty() || games_.rbegin()->first < id;
+    if (!last && games_.count(id) != 0) {
         throw std::invalid_argument("a game's entry number is taken");
     }
-    const std::int64_t id = game.id;
-    const SeasonGame* held = &games_.emplace(id, std::move(game)).first->second;
+    const SeasonGame* held = &(last ? games_.emplace_hint(games_.end(), id, std::move(game))
+                                    : games_.emplace(id, std::move(game)).first)
+                                  ->second;
     // Entry numbers usually come last; one put back in the middle goes to its place.
     const auto before = [](const SeasonGame* a, std::int64_t key) { return a->id < key; };
     for (int position : {w, l}) {

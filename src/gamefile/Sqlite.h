@@ -35,6 +35,7 @@ inline constexpr int ReadOnly = 8;
 inline constexpr int IoErr = 10;
 inline constexpr int Corrupt = 11;
 inline constexpr int Full = 13;
+inline constexpr int Constraint = 19;
 inline constexpr int CantOpen = 14;
 inline constexpr int NotADb = 26;
 } // namespace sqlite_code

@@ -71,7 +71,8 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
             Entry entry;
             entry.score = raw.score;
             const auto found = lastOfName.find(raw.opponent);
-            const std::string pair = Quoted(row) + Win1251(" — ") + Quoted(raw.opponent) + " ";
+            // Only an entry the user is told about needs its text.
+            const auto pair = [&] { return Quoted(row) + Win1251(" — ") + Quoted(raw.opponent) + " "; };
             if (found == lastOfName.end()) {
                 add(ReadingAmbiguity::Kind::UnknownOpponent, j, index,
                     Quoted(row) + Win1251(": команды ") + Quoted(raw.opponent) +
@@ -82,17 +83,17 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
                 entry.second = TryStrToInt(ScoreSecondText(raw.score));
                 if (!entry.first || !entry.second) {
                     add(ReadingAmbiguity::Kind::UnreadableScore, j, index,
-                        pair + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
+                        pair() + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
                 } else {
                     entry.opponent = found->second;
                     if (bearers[raw.opponent] > 1) {
                         add(ReadingAmbiguity::Kind::SameName, j, index,
-                            pair + std::string(Trim(raw.score)) +
+                            pair() + std::string(Trim(raw.score)) +
                                 Win1251(": это название носят несколько команд, взята последняя из них"));
                     }
                     if (*entry.first == *entry.second) {
                         add(ReadingAmbiguity::Kind::NoWinner, j, index,
-                            pair + std::string(Trim(raw.score)) +
+                            pair() + std::string(Trim(raw.score)) +
                                 Win1251(": счёт не называет победителя, по правилу победила ") + Quoted(row) +
                                 Win1251(" на своём поле"));
                     }

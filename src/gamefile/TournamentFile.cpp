@@ -432,8 +432,16 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
     try {
         {
             SqliteDb db(temporary, SqliteDb::Mode::Create);
-            db.Exec("PRAGMA journal_mode = DELETE");
+            // The file is built under a name of its own and renamed into place only once committed
+            // and synced, so no reader ever meets it half-written and a crash leaves the old file
+            // as it was: a journal on disk would guard nothing and costs a write and sync of every
+            // page spilled. The journal in memory still lets a failed statement roll back.
+            db.Exec("PRAGMA journal_mode = MEMORY");
             db.Exec("PRAGMA synchronous = FULL");
+            // Every game's field is checked below, once; SQLite would check it with a lookup table
+            // built per row, most of the insert's time. Only this connection skips the check, and
+            // the file keeps it for every later change.
+            db.Exec("PRAGMA ignore_check_constraints = ON");
             SqliteTransaction transaction(db);
             db.Exec(("PRAGMA application_id = " + std::to_string(KorvalenApplicationId)).c_str());
             db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
@@ -445,6 +453,9 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             }
             SqliteStatement game = db.Prepare(InsertGameSql);
             for (const auto& [id, g] : season.Games()) {
+                if (g.field != Field::Home && g.field != Field::Away && g.field != Field::Neutral) {
+                    throw SqliteError(sqlite_code::Constraint, "CHECK constraint failed: field IN (0, 1, 2)");
+                }
                 InsertGame(game, id, g);
             }
             transaction.Commit();

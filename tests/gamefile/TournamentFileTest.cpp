@@ -99,6 +99,25 @@ TEST(TournamentFile, EveryChangeIsInTheFileWhenApplyReturns) {
     EXPECT_EQ(read, SmallSeason());
 }
 
+TEST(TournamentFile, AGameOnNoKnownFieldIsWrittenNeitherWhenCreatedNorWhenChanged) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    Season bad = SmallSeason();
+    bad.AddGame({4, 1, 3, " 2:0 ", static_cast<Field>(3), 0});
+    EXPECT_NE(MessageOf([&] { TournamentFile::Create(path, bad); }), "(no error)");
+    Season read;
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+
+    SeasonEdit edit;
+    edit.addGames.push_back({4, 1, 3, " 2:0 ", static_cast<Field>(3), 0});
+    auto file = TournamentFile::Open(path, false, read);
+    EXPECT_NE(MessageOf([&] { file->Apply(edit); }), "(no error)");
+    TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+}
+
 TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
     TempDir dir;
     const std::string path = dir.File("cup.korvalen");
