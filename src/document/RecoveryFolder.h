@@ -2,6 +2,7 @@
 // The folder of recovery copies: one copy for each running program, under a name of its own and
 // held with a lock while the program runs, so that two programs never take each other's copy.
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,17 +18,19 @@ namespace korvalen {
 class CopyLock {
 public:
     CopyLock() = default;
-    /// Holds the lock taken on `fd`, the file `name` of the folder `folder`.
-    CopyLock(int fd, int folder, std::string name) : fd_(fd), folder_(folder), name_(std::move(name)) {}
+    /// Holds the lock taken on `handle`, the file `name` of the folder `folder` (descriptors; on
+    /// Windows HANDLEs).
+    CopyLock(std::intptr_t handle, std::intptr_t folder, std::string name)
+        : handle_(handle), folder_(folder), name_(std::move(name)) {}
     CopyLock(CopyLock&& other) noexcept { *this = std::move(other); }
     CopyLock& operator=(CopyLock&& other) noexcept;
     ~CopyLock() { Release(); }
-    bool Held() const { return fd_ >= 0; }
+    bool Held() const { return handle_ != -1; }
     void Release();
 
 private:
-    int fd_ = -1;
-    int folder_ = -1;
+    std::intptr_t handle_ = -1; // -1 is no descriptor, and INVALID_HANDLE_VALUE on Windows
+    std::intptr_t folder_ = -1;
     std::string name_;
 };
 
@@ -41,10 +44,11 @@ struct LeftCopy {
     CopyLock lock;
 };
 
-/// The user's own folder of recovery copies and this program's copy in it. The folder is made
-/// 0700, must be a folder of the user's and no symbolic link, and every file in it is opened
-/// relative to it, never through a link. The program's copy is written as a new file (0600) that
-/// replaces it whole. Safe to call from two threads.
+/// The user's own folder of recovery copies and this program's copy in it. The folder must be a
+/// folder and no symbolic link (on POSIX systems also the user's, made 0700, and every file in it
+/// is opened relative to it, never through a link; on Windows it is held open so that it cannot
+/// be moved away while the program runs). The program's copy is written as a new file (0600 on
+/// POSIX systems) that replaces it whole. Safe to call from two threads.
 class RecoveryFolder {
 public:
     /// The folder `path`; nothing is touched before the first call that needs it.
@@ -55,7 +59,8 @@ public:
     RecoveryFolder& operator=(const RecoveryFolder&) = delete;
 
     const std::string& Path() const { return path_; }
-    /// The full name of this program's copy ("recovery.<process>.<random>" in the folder).
+    /// The full name of this program's copy ("recovery.<process>.<random>" in the folder; with
+    /// Windows' own separators there).
     std::string CopyPath() const;
 
     /// Replaces this program's copy by `bytes`. AppError when the folder is refused, IoError or
@@ -74,12 +79,13 @@ public:
     void Adopt(LeftCopy&& left);
 
 private:
-    int OpenFolder(bool create);
+    /// The folder, opened when it was not yet; -1 when it is not there and `create` is false.
+    std::intptr_t OpenFolder(bool create);
     void Lock();
 
     std::string path_;
     mutable std::mutex mutex_;
-    int folder_ = -1;        // the folder, opened once
+    std::intptr_t folder_ = -1; // the folder, opened once (a descriptor; a HANDLE on Windows)
     std::string name_;       // this program's copy in it
     CopyLock lock_;          // held on name_ + ".lock"
 };

@@ -6,70 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <set>
 #include <utility>
 
+#include "document/RecoveryCopyNames.h"
 #include "files/FileIo.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 
 namespace korvalen {
 
+using recovery::LockSuffix;
+using recovery::Suffixed;
+using recovery::TemporarySuffix;
+
 namespace {
-
-constexpr std::string_view CopyPrefix = "recovery";
-constexpr std::string_view LockSuffix = ".lock";
-constexpr std::string_view TemporarySuffix = ".tmp";
-
-std::string Suffixed(const std::string& name, std::string_view suffix) {
-    return name + std::string(suffix);
-}
-
-// A copy's name: "recovery" (the one copy of earlier versions) or "recovery.<process>.<hex>".
-bool IsCopyName(std::string_view name) {
-    if (name == CopyPrefix) {
-        return true;
-    }
-    if (name.substr(0, CopyPrefix.size() + 1) != "recovery.") {
-        return false;
-    }
-    name.remove_prefix(CopyPrefix.size() + 1);
-    const std::size_t dot = name.find('.');
-    if (dot == 0 || dot == std::string_view::npos || dot + 1 == name.size()) {
-        return false;
-    }
-    const auto digits = [](std::string_view text, bool hex) {
-        return std::all_of(text.begin(), text.end(), [hex](char c) {
-            return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f');
-        });
-    };
-    return digits(name.substr(0, dot), false) && digits(name.substr(dot + 1), true);
-}
-
-// The copy a file of the folder belongs to: itself, or the copy of its lock or temporary file.
-std::optional<std::string> CopyOf(std::string_view file) {
-    for (std::string_view suffix : {LockSuffix, TemporarySuffix}) {
-        if (file.size() > suffix.size() && file.substr(file.size() - suffix.size()) == suffix) {
-            file.remove_suffix(suffix.size());
-            break;
-        }
-    }
-    if (!IsCopyName(file)) {
-        return std::nullopt;
-    }
-    return std::string(file);
-}
-
-std::string NewCopyName() {
-    std::random_device random;
-    char name[64];
-    std::snprintf(name, sizeof name, "recovery.%ld.%08x%08x", static_cast<long>(getpid()), random(), random());
-    return name;
-}
 
 std::string FolderMessage(const std::string& path, const char* what) {
     return Win1251("Папка \"") + FileNameForMessage(path) + Win1251(what);
@@ -160,7 +112,7 @@ void WriteAll(int fd, std::string_view bytes) {
 CopyLock& CopyLock::operator=(CopyLock&& other) noexcept {
     if (this != &other) {
         Release();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, -1);
         folder_ = other.folder_;
         name_ = std::move(other.name_);
     }
@@ -168,16 +120,16 @@ CopyLock& CopyLock::operator=(CopyLock&& other) noexcept {
 }
 
 void CopyLock::Release() {
-    if (fd_ < 0) {
+    if (handle_ < 0) {
         return;
     }
     // Removed while still held, so that no program takes a lock on it on the way out.
-    ::unlinkat(folder_, name_.c_str(), 0);
-    ::close(fd_);
-    fd_ = -1;
+    ::unlinkat(static_cast<int>(folder_), name_.c_str(), 0);
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
 }
 
-RecoveryFolder::RecoveryFolder(std::string path) : path_(std::move(path)), name_(NewCopyName()) {
+RecoveryFolder::RecoveryFolder(std::string path) : path_(std::move(path)), name_(recovery::NewCopyName(static_cast<unsigned long>(::getpid()))) {
     while (path_.size() > 1 && path_.back() == '/') {
         path_.pop_back();
     }
@@ -186,7 +138,7 @@ RecoveryFolder::RecoveryFolder(std::string path) : path_(std::move(path)), name_
 RecoveryFolder::~RecoveryFolder() {
     lock_.Release();
     if (folder_ >= 0) {
-        ::close(folder_);
+        ::close(static_cast<int>(folder_));
     }
 }
 
@@ -195,7 +147,7 @@ std::string RecoveryFolder::CopyPath() const {
     return path_ + "/" + name_;
 }
 
-int RecoveryFolder::OpenFolder(bool create) {
+std::intptr_t RecoveryFolder::OpenFolder(bool create) {
     if (folder_ >= 0) {
         return folder_;
     }
@@ -250,13 +202,14 @@ void RecoveryFolder::Lock() {
     // Made and locked under a temporary name first, so that its name never stands for a free lock.
     const std::string lockName = Suffixed(name_, LockSuffix);
     const std::string temporary = Suffixed(lockName, TemporarySuffix);
-    const int fd = ::openat(folder_, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int folder = static_cast<int>(folder_);
+    const int fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         throw IoErrorFromErrno(errno);
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::renameat(folder_, temporary.c_str(), folder_, lockName.c_str()) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::renameat(folder, temporary.c_str(), folder, lockName.c_str()) != 0) {
         const int error = errno;
-        ::unlinkat(folder_, temporary.c_str(), 0);
+        ::unlinkat(folder, temporary.c_str(), 0);
         ::close(fd);
         throw IoErrorFromErrno(error);
     }
@@ -265,7 +218,7 @@ void RecoveryFolder::Lock() {
 
 void RecoveryFolder::Write(std::string_view bytes) {
     std::lock_guard guard(mutex_);
-    const int folder = OpenFolder(true);
+    const int folder = static_cast<int>(OpenFolder(true));
     Lock();
     const std::string temporary = Suffixed(name_, TemporarySuffix);
     ::unlinkat(folder, temporary.c_str(), 0);
@@ -298,7 +251,7 @@ void RecoveryFolder::Remove() {
     if (folder_ < 0) {
         return; // nothing was written
     }
-    if (::unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(static_cast<int>(folder_), name_.c_str(), 0) != 0 && errno != ENOENT) {
         throw IoErrorFromErrno(errno);
     }
 }
@@ -308,7 +261,7 @@ std::vector<LeftCopy> RecoveryFolder::FindLeftCopies() {
     std::vector<LeftCopy> found;
     int folder = -1;
     try {
-        folder = OpenFolder(false);
+        folder = static_cast<int>(OpenFolder(false));
     } catch (const AppError&) {
         return found; // said when a copy is written
     }
@@ -326,7 +279,7 @@ std::vector<LeftCopy> RecoveryFolder::FindLeftCopies() {
             return found;
         }
         while (const dirent* entry = ::readdir(dir)) {
-            if (auto copy = CopyOf(entry->d_name); copy && *copy != name_) {
+            if (auto copy = recovery::CopyOf(entry->d_name); copy && *copy != name_) {
                 copies.insert(*copy);
             }
         }
@@ -341,30 +294,18 @@ std::vector<LeftCopy> RecoveryFolder::FindLeftCopies() {
         ::unlinkat(folder, Suffixed(name, TemporarySuffix).c_str(), 0);
         ::unlinkat(folder, Suffixed(Suffixed(name, LockSuffix), TemporarySuffix).c_str(), 0);
         std::optional<std::string> bytes;
+        std::string readError;
         try {
             bytes = ReadCopy(folder, name);
         } catch (const AppError& e) {
-            left.error = e.what();
+            readError = e.what();
         }
-        if (!bytes && left.error.empty()) {
-            continue; // no copy (never written, or saved) or none of ours: its lock goes
+        // Without a copy (never written, or saved) or with none of ours, its lock goes.
+        if (recovery::TakeCopyBytes(left, bytes, readError)) {
+            found.push_back(std::move(left));
         }
-        if (bytes) {
-            try {
-                left.copy = ParseRecoveryFile(*bytes);
-            } catch (const AppError& e) {
-                left.error = e.what();
-                left.damaged = true;
-            }
-        }
-        found.push_back(std::move(left));
     }
-    std::stable_sort(found.begin(), found.end(), [](const LeftCopy& a, const LeftCopy& b) {
-        if (a.copy.has_value() != b.copy.has_value()) {
-            return a.copy.has_value();
-        }
-        return a.copy && a.copy->writtenAt > b.copy->writtenAt;
-    });
+    recovery::SortLeftCopies(found);
     return found;
 }
 
@@ -373,7 +314,7 @@ void RecoveryFolder::Discard(LeftCopy& left) {
     if (folder_ < 0 || !left.lock.Held()) {
         return;
     }
-    if (::unlinkat(folder_, left.name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (::unlinkat(static_cast<int>(folder_), left.name.c_str(), 0) != 0 && errno != ENOENT) {
         throw IoErrorFromErrno(errno);
     }
     left.lock.Release();
@@ -386,7 +327,7 @@ void RecoveryFolder::Adopt(LeftCopy&& left) {
     }
     // This program's own copy and lock, if any, give way to the adopted ones.
     if (lock_.Held()) {
-        ::unlinkat(folder_, name_.c_str(), 0);
+        ::unlinkat(static_cast<int>(folder_), name_.c_str(), 0);
     }
     name_ = std::move(left.name);
     lock_ = std::move(left.lock);

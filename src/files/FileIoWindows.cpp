@@ -10,6 +10,7 @@
 
 #include "files/PathChecks.h"
 #include "files/WindowsErrors.h"
+#include "files/WindowsNames.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 
@@ -90,22 +91,6 @@ DWORD WriteAll(const FileWriter& writer, HANDLE handle, std::string_view bytes) 
         bytes.remove_prefix(std::min(written, bytes.size()));
     }
     return 0;
-}
-
-// The file's name as Windows takes it. The windows give UTF-8; a name that is not UTF-8 or holds a
-// NUL names no file.
-std::wstring WideName(const std::string& path) {
-    if (path.find('\0') != std::string::npos) {
-        throw IoError(kInvalidNameCode);
-    }
-    const int size = static_cast<int>(path.size());
-    const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length <= 0) {
-        throw IoError(kInvalidNameCode);
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
-    return wide;
 }
 
 // The absolute name of `path`; a part longer than a name can be is a wrong name. Windows turns a reserved

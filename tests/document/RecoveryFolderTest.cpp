@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "document/Recovery.h"
+#include "model/Cp1251.h"
+#include "model/Errors.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
@@ -20,10 +19,24 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
+std::filesystem::path Utf8Path(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
+std::string NameOf(const std::string& path) {
+    const std::u8string name = Utf8Path(path).filename().u8string();
+    return std::string(name.begin(), name.end());
+}
+
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(Utf8Path(path));
+}
+
 std::set<std::string> FilesIn(const std::string& folder) {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(Utf8Path(folder))) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.insert(std::string(name.begin(), name.end()));
     }
     return names;
 }
@@ -40,12 +53,10 @@ TEST(RecoveryFolderTest, OnlyCopiesWhoseLockIsFreeAreFoundAndLeftoversAreCleared
     // A program killed before its first copy, and one killed while writing its copy.
     WriteBytes(folder + "/recovery.5.ab.lock", "");
     WriteBytes(folder + "/recovery.6.cd.tmp", "half a cop");
-    // A program that runs: its lock is held (here by another open file of this process).
-    WriteBytes(folder + "/recovery.7.ef", CopyBytes(300));
-    WriteBytes(folder + "/recovery.7.ef.lock", "");
-    const int held = ::open((folder + "/recovery.7.ef.lock").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // A program that runs holds its lock.
+    auto running = std::make_unique<RecoveryFolder>(folder);
+    running->Write(CopyBytes(300));
+    const std::string runs = NameOf(running->CopyPath());
     // Two that crashed, and files that are none of ours.
     WriteBytes(folder + "/recovery.8.aa", CopyBytes(100));
     WriteBytes(folder + "/recovery", CopyBytes(200));
@@ -59,9 +70,8 @@ TEST(RecoveryFolderTest, OnlyCopiesWhoseLockIsFreeAreFoundAndLeftoversAreCleared
     EXPECT_EQ(left[1].name, "recovery.8.aa");
     ASSERT_TRUE(left[1].copy);
     EXPECT_EQ(left[1].copy->writtenAt, 100);
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"notes.txt", "recovery", "recovery.7.ef", "recovery.7.ef.lock",
-                                                       "recovery.8.aa", "recovery.8.aa.lock", "recovery.lock",
-                                                       "recovery.x.aa"}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"notes.txt", "recovery", runs, runs + ".lock", "recovery.8.aa",
+                                                       "recovery.8.aa.lock", "recovery.lock", "recovery.x.aa"}));
     // While this program holds them, another finds neither.
     {
         RecoveryFolder other(folder);
@@ -69,33 +79,84 @@ TEST(RecoveryFolderTest, OnlyCopiesWhoseLockIsFreeAreFoundAndLeftoversAreCleared
     }
     recovery.Discard(left[1]);
     left.clear(); // released, not declined: the copy stays for the next start
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"notes.txt", "recovery", "recovery.7.ef", "recovery.7.ef.lock",
-                                                       "recovery.x.aa"}));
-    ::close(held);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"notes.txt", "recovery", runs, runs + ".lock", "recovery.x.aa"}));
+    // Its program ends with the copy unsaved: the lock goes, the copy stays for the next start.
+    running.reset();
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"notes.txt", "recovery", runs, "recovery.x.aa"}));
     RecoveryFolder next(folder);
     const std::vector<LeftCopy> after = next.FindLeftCopies();
     ASSERT_EQ(after.size(), 2u);
-    EXPECT_EQ(after[0].name, "recovery.7.ef");
+    EXPECT_EQ(after[0].name, runs);
     EXPECT_EQ(after[1].name, "recovery");
 }
 
 TEST(RecoveryFolderTest, ADamagedCopyIsMarkedAndACopyIsWrittenWhole) {
     TempDir dir;
-    const std::string folder = dir.File("state/korvalen");
+    // A user's folder whose name is not in the system's 8-bit code page.
+    const std::string folder = dir.File("Пользователь/state/korvalen");
     RecoveryFolder recovery(folder);
     recovery.Write("first");
     recovery.Write("second");
     EXPECT_EQ(ReadBytes(recovery.CopyPath()), "second");
-    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{std::filesystem::path(recovery.CopyPath()).filename().string(),
-                                                       std::filesystem::path(recovery.CopyPath()).filename().string() +
-                                                           ".lock"}));
+    const std::string copy = NameOf(recovery.CopyPath());
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{copy, copy + ".lock"}));
     WriteBytes(folder + "/recovery.9.ff", "KORVALEN RECOVERY 1\n1\n12345678901234567\n6\n/a.txt\n");
     std::vector<LeftCopy> left = recovery.FindLeftCopies();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_FALSE(left[0].copy);
     EXPECT_TRUE(left[0].damaged);
+    recovery.Discard(left[0]);
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{copy, copy + ".lock"}));
     recovery.Remove();
-    EXPECT_FALSE(std::filesystem::exists(recovery.CopyPath()));
+    EXPECT_FALSE(Exists(recovery.CopyPath()));
+}
+
+TEST(RecoveryFolderTest, ATakenCopyIsThisProgramsFromThenOn) {
+    TempDir dir;
+    const std::string folder = dir.File("korvalen");
+    std::filesystem::create_directory(Utf8Path(folder));
+    WriteBytes(folder + "/recovery.8.aa", CopyBytes(100));
+    RecoveryFolder recovery(folder);
+    recovery.Write(CopyBytes(50)); // before the question was answered
+    std::vector<LeftCopy> left = recovery.FindLeftCopies();
+    ASSERT_EQ(left.size(), 1u);
+    recovery.Adopt(std::move(left[0]));
+    EXPECT_EQ(NameOf(recovery.CopyPath()), "recovery.8.aa");
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"recovery.8.aa", "recovery.8.aa.lock"}));
+    recovery.Write(CopyBytes(200));
+    EXPECT_EQ(ParseRecoveryFile(ReadBytes(folder + "/recovery.8.aa")).writtenAt, 200);
+    // Held as this program's own, it is offered to no other program while this one runs.
+    RecoveryFolder other(folder);
+    EXPECT_TRUE(other.FindLeftCopies().empty());
+}
+
+// Whatever is in the folder's place but a folder is refused, and nothing is written there.
+TEST(RecoveryFolderTest, AFileInTheFoldersPlaceIsRefused) {
+    TempDir dir;
+    const std::string folder = dir.File("korvalen");
+    WriteBytes(folder, "mine");
+    RecoveryFolder recovery(folder);
+    EXPECT_TRUE(recovery.FindLeftCopies().empty());
+    try {
+        recovery.Write(CopyBytes(100));
+        FAIL() << "written into a file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), Win1251("Папка \"") + FileNameForMessage(recovery.Path()) +
+                                             Win1251("\" — не папка"));
+    }
+    EXPECT_EQ(ReadBytes(folder), "mine");
+}
+
+TEST(RecoveryFolderTest, ARelativeFolderIsAWrongName) {
+    RecoveryFolder recovery("state/korvalen");
+    try {
+        recovery.Write(CopyBytes(100));
+        FAIL() << "written under the current folder";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.Code(), 3);
+    }
+    EXPECT_TRUE(recovery.FindLeftCopies().empty());
+    EXPECT_FALSE(Exists("state"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The recovery copy: written after changes without holding up the window, gone after a save,
-// offered at the next start, reported once when it cannot be written, never written through a
-// link, one for each running program, and what survives a kill.
+// offered at the next start, reported once when it cannot be written, one for each running
+// program, and what survives a kill. (The folder's modes, owner and links: tst_recoveryposix.)
 
 #include <QComboBox>
 #include <QDateTime>
@@ -13,9 +13,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -97,11 +94,6 @@ std::thread NoThread(std::function<void()>) {
     throw std::system_error(EAGAIN, std::generic_category(), "Resource temporarily unavailable");
 }
 
-int ModeOf(const QString& path) {
-    struct stat st {};
-    return ::lstat(path.toLocal8Bit().constData(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
-}
-
 QStringList FilesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
@@ -113,7 +105,11 @@ class RecoveryTest : public QObject {
 private slots:
     void init() {
         dir_ = std::make_unique<TempDir>();
-        folder_ = QString::fromStdString(dir_->File("state/korvalen"));
+        // The user's own state folder of each system, as the program and its children find it.
+        const QByteArray state = QByteArray::fromStdString(dir_->File("state"));
+        qputenv("XDG_STATE_HOME", state);
+        qputenv("LOCALAPPDATA", state);
+        folder_ = RecoveryKeeper::DefaultFolder();
         windows_ = std::make_unique<Windows>();
     }
     void cleanup() {
@@ -128,9 +124,6 @@ private slots:
     void ADamagedCopyIsSaidOnceAndRemoved_data();
     void ADamagedCopyIsSaidOnceAndRemoved();
     void ACopyThatCannotBeWrittenIsReportedOnce();
-    void TheFolderIsTheUsersAlone();
-    void AFolderThatIsALinkIsRefusedAndSaidOnce();
-    void ALinkInTheFolderIsNeverFollowed();
     void LeftCopiesAreOfferedNewestFirstInTurn_data();
     void LeftCopiesAreOfferedNewestFirstInTurn();
     void TwoRunningProgramsKeepTheirOwnCopies();
@@ -145,16 +138,12 @@ private:
         QDir().mkpath(folder_);
         WriteBytes((folder_ + "/" + name).toStdString(), FormatRecoveryFile(copy));
     }
-    QProcessEnvironment ChildEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // The state folder of each system: XDG_STATE_HOME, or LOCALAPPDATA on Windows.
-        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_->File("state")));
-        env.insert(QStringLiteral("LOCALAPPDATA"), QString::fromStdString(dir_->File("state")));
-        return env;
-    }
     // Starts this test program as a child in `mode` and waits for its screen.
     QByteArray RunChildUntilShown(const QString& mode, QProcess& child) {
-        child.setProcessEnvironment(ChildEnvironment());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(dir_->File("state")));
+        env.insert(QStringLiteral("LOCALAPPDATA"), QString::fromStdString(dir_->File("state")));
+        child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
         if (!child.waitForStarted()) {
             return {};
@@ -326,101 +315,6 @@ void RecoveryTest::ACopyThatCannotBeWrittenIsReportedOnce() {
     QCOMPARE(Doc().Store().Teams[0].ochki, std::string("9"));
 }
 
-void RecoveryTest::TheFolderIsTheUsersAlone() {
-    // A folder made by an earlier version, open to all, is closed; a new one is made closed.
-    QDir().mkpath(folder_);
-    QVERIFY(::chmod(folder_.toLocal8Bit().constData(), 0755) == 0);
-    {
-        RecoveryKeeper keeper(Doc(), folder_);
-        Click(Find<QPushButton>(windows_->f1(), "Button2"));
-        ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
-        keeper.Flush();
-        QCOMPARE(ModeOf(folder_), 0700);
-        QCOMPARE(ModeOf(keeper.CopyPath()), 0600);
-    }
-    const QString fresh = QString::fromStdString(dir_->File("other/state/korvalen"));
-    RecoveryKeeper keeper(Doc(), fresh);
-    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
-    keeper.Flush();
-    QCOMPARE(ModeOf(fresh), 0700);
-    QCOMPARE(ModeOf(QFileInfo(fresh).path()), 0700);
-    QCOMPARE(ModeOf(keeper.CopyPath()), 0600);
-    QCOMPARE(TakeErrors(), QStringList());
-    if (::geteuid() != 0) {
-        return; // only root can give a folder to another user
-    }
-    const QString foreign = QString::fromStdString(dir_->File("foreign"));
-    QDir().mkpath(foreign);
-    QVERIFY(::chown(foreign.toLocal8Bit().constData(), 65534, 65534) == 0);
-    RecoveryKeeper refused(Doc(), foreign);
-    QSignalSpy failed(&refused, &RecoveryKeeper::WriteFailed);
-    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 32");
-    refused.Flush();
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(failed[0][0].toString(),
-             QStringLiteral("Копия для восстановления не записана (Папка \"%1\" принадлежит другому "
-                            "пользователю). Сохраните таблицу, чтобы не потерять игры.")
-                 .arg(foreign));
-    QCOMPARE(FilesIn(foreign), QStringList());
-}
-
-void RecoveryTest::AFolderThatIsALinkIsRefusedAndSaidOnce() {
-    // A link planted in the folder's place, pointing at a folder holding what must not be touched.
-    const QString elsewhere = QString::fromStdString(dir_->File("elsewhere"));
-    QDir().mkpath(elsewhere);
-    WriteBytes((elsewhere + "/recovery").toStdString(), "precious");
-    QDir().mkpath(QFileInfo(folder_).path());
-    QVERIFY(QFile::link(elsewhere, folder_));
-    RecoveryKeeper keeper(Doc(), folder_);
-    QObject::connect(&keeper, &RecoveryKeeper::WriteFailed, &windows_->f1(), &TForm1::ShowNotice);
-    QSignalSpy failed(&keeper, &RecoveryKeeper::WriteFailed);
-    keeper.Offer(&windows_->f1());
-    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-    Click(Find<QPushButton>(windows_->f1(), "Button2"));
-    ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
-    for (const char* score : {" 21", " 32"}) {
-        RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", score);
-        keeper.Flush();
-    }
-    QCOMPARE(failed.count(), 1);
-    QCOMPARE(Find<QStatusBar>(windows_->f1(), "StatusBar")->currentMessage(),
-             QStringLiteral("Копия для восстановления не записана (Папка \"%1\" — символическая ссылка, "
-                            "а не папка). Сохраните таблицу, чтобы не потерять игры.")
-                 .arg(folder_));
-    QCOMPARE(FilesIn(elsewhere), QStringList{"recovery"});
-    QCOMPARE(ReadBytes((elsewhere + "/recovery").toStdString()), std::string("precious"));
-    QCOMPARE(TakeErrors(), QStringList());
-}
-
-void RecoveryTest::ALinkInTheFolderIsNeverFollowed() {
-    // The link that once had every copy written over its target: under the old copy's name, and
-    // under the name of this program's copy.
-    const std::string precious = dir_->File("precious.txt");
-    WriteBytes(precious, "precious");
-    QDir().mkpath(folder_);
-    QVERIFY(QFile::link(QString::fromStdString(precious), folder_ + "/recovery"));
-    RecoveryKeeper keeper(Doc(), folder_);
-    QVERIFY(QFile::link(QString::fromStdString(precious), keeper.CopyPath()));
-    keeper.Offer(&windows_->f1());
-    QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 0);
-    Click(Find<QPushButton>(windows_->f1(), "Button2"));
-    ConfirmTeams(windows_->f2(), {"Урал", "Зенит"});
-    RecordByKeys(windows_->f1(), "Урал", "Зенит", "на своём", " 21");
-    keeper.Flush();
-    QCOMPARE(TakeErrors(), QStringList());
-    QCOMPARE(ReadBytes(precious), std::string("precious"));
-    // The copy took the link's place instead of writing through it.
-    QVERIFY(!QFileInfo(keeper.CopyPath()).isSymLink());
-    QCOMPARE(ReadCopy(keeper.CopyPath()).table, TableOf(Doc()));
-    QVERIFY(QFileInfo(folder_ + "/recovery").isSymLink());
-    // Saved: the copy goes, the target stays.
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(dir_->File("cup.txt")));
-    ClickMenu(windows_->f1(), "N7");
-    keeper.Flush();
-    QVERIFY(!Exists(keeper.CopyPath()));
-    QCOMPARE(ReadBytes(precious), std::string("precious"));
-}
-
 void RecoveryTest::LeftCopiesAreOfferedNewestFirstInTurn_data() {
     QTest::addColumn<bool>("acceptFirst");
     QTest::newRow("yes to the newest") << true;
@@ -444,8 +338,8 @@ void RecoveryTest::LeftCopiesAreOfferedNewestFirstInTurn() {
         texts << asked.text;
     }
     const QString newest = QStringLiteral("Найдена несохранённая таблица от 20.12.2026 10:05. Восстановить?");
-    const QString next =
-        QStringLiteral("Найдена несохранённая таблица «/t/old.txt» от 20.12.2026 09:05. Восстановить?");
+    const QString next = QStringLiteral("Найдена несохранённая таблица «%1» от 20.12.2026 09:05. Восстановить?")
+                             .arg(QDir::toNativeSeparators(QStringLiteral("/t/old.txt")));
     const QStringList expected = acceptFirst ? QStringList{newest} : QStringList{newest, next};
     QCOMPARE(texts, expected);
     QCOMPARE(TableOf(Doc()), acceptFirst ? newer : older);
