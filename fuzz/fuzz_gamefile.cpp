@@ -1,6 +1,7 @@
 // Korvalen's own tournament file as any bytes: a damaged, truncated or hostile database must give a
 // message, never a crash or a hang, and whatever it accepts must be a season the program itself could
-// have written: every game between teams of the season, every score readable, the records derived.
+// have written: every game between teams of the season, every score readable, the records derived,
+// the choices of a rule the program knows and a schedule of teams the season has.
 //
 // Input: the bytes of the database file.
 
@@ -29,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (season.TeamCount() > MaxTeams) {
+        std::abort();
+    }
+    const SeasonChoices& choices = season.Choices();
+    if (choices.rule < 0 || choices.rule >= SeasonRuleCount ||
+        (choices.schedule && (choices.schedule->teams < 0 || choices.schedule->teams > season.TeamCount()))) {
         std::abort();
     }
     try {

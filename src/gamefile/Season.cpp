@@ -18,6 +18,15 @@ SeasonEdit SeasonEdit::Inverse() const {
     for (auto it = renames.rbegin(); it != renames.rend(); ++it) {
         inverse.renames.push_back({it->team, it->after, it->before});
     }
+    if (rule) {
+        inverse.rule = {{rule->after, rule->before}};
+    }
+    if (doubleRound) {
+        inverse.doubleRound = {{doubleRound->after, doubleRound->before}};
+    }
+    if (schedule) {
+        inverse.schedule = {{schedule->after, schedule->before}};
+    }
     return inverse;
 }
 
@@ -75,7 +84,17 @@ void Season::AddGame(SeasonGame game) {
     }
 }
 
-Season::Season(const Season& other) : teams_(other.teams_), games_(other.games_) {
+void Season::SetChoices(const SeasonChoices& choices) {
+    if (choices.rule < 0 || choices.rule >= SeasonRuleCount) {
+        throw std::invalid_argument("no ranking rule has this number");
+    }
+    if (choices.schedule && (choices.schedule->teams < 0 || choices.schedule->teams > TeamCount())) {
+        throw std::invalid_argument("a schedule of teams the season does not have");
+    }
+    choices_ = choices;
+}
+
+Season::Season(const Season& other) : teams_(other.teams_), games_(other.games_), choices_(other.choices_) {
     gamesOf_.assign(teams_.size(), {});
     for (const auto& [id, game] : games_) {
         const int w = PositionOf(game.winner);
@@ -145,6 +164,23 @@ void Season::Validate(const SeasonEdit& edit) const {
             throw std::invalid_argument("a game's entry number is taken");
         }
     }
+    if ((edit.rule && edit.rule->before != choices_.rule) ||
+        (edit.doubleRound && edit.doubleRound->before != choices_.doubleRound) ||
+        (edit.schedule && edit.schedule->before != choices_.schedule)) {
+        throw std::invalid_argument("a choice to change is not the season's");
+    }
+    if (edit.rule && (edit.rule->after < 0 || edit.rule->after >= SeasonRuleCount)) {
+        throw std::invalid_argument("no ranking rule has this number");
+    }
+    // The schedule's teams are the first of the table order: they must all be there after the edit.
+    const std::optional<SeasonSchedule>& schedule = edit.schedule ? edit.schedule->after : choices_.schedule;
+    if (schedule) {
+        const std::int64_t teams = static_cast<std::int64_t>(teams_.size()) - static_cast<std::int64_t>(goneTeams.size()) +
+                                   static_cast<std::int64_t>(addedTeams.size());
+        if (schedule->teams < 0 || schedule->teams > teams) {
+            throw std::invalid_argument("a schedule of teams the season does not have");
+        }
+    }
 }
 
 void Season::Apply(const SeasonEdit& edit) {
@@ -185,6 +221,15 @@ void Season::Apply(const SeasonEdit& edit) {
     }
     for (const SeasonGame& game : edit.addGames) {
         AddGame(game);
+    }
+    if (edit.rule) {
+        choices_.rule = edit.rule->after;
+    }
+    if (edit.doubleRound) {
+        choices_.doubleRound = edit.doubleRound->after;
+    }
+    if (edit.schedule) {
+        choices_.schedule = edit.schedule->after;
     }
 }
 

@@ -39,6 +39,28 @@ struct SeasonGame {
     friend bool operator==(const SeasonGame&, const SeasonGame&) = default;
 };
 
+/// A round-robin schedule as it was made: for the first `teams` teams of the table order, single or
+/// double. The fixtures follow from these two by the circle method, so they are not kept.
+struct SeasonSchedule {
+    int teams = 0;
+    bool doubleRound = false;
+
+    friend bool operator==(const SeasonSchedule&, const SeasonSchedule&) = default;
+};
+
+/// The number of ranking rules a file may name (rules are kept by their number, from 0).
+inline constexpr int SeasonRuleCount = 3;
+
+/// What was chosen for the season beside its games: the ranking rule by its number, whether the
+/// games still to play are those of a double round, and the schedule, if one was made.
+struct SeasonChoices {
+    int rule = 0;
+    bool doubleRound = false;
+    std::optional<SeasonSchedule> schedule;
+
+    friend bool operator==(const SeasonChoices&, const SeasonChoices&) = default;
+};
+
 /// A change of a season, given as the rows it takes away and the rows it puts in, so that the
 /// same change goes to the file and to memory, and its inverse is the same change turned round.
 /// A game that is corrected is taken away and put in again under its own id; a renamed team is a
@@ -54,6 +76,15 @@ struct SeasonEdit {
     std::vector<SeasonTeam> addTeams;
     std::vector<Rename> renames;
     std::vector<SeasonGame> addGames;
+    /// A choice changed from `before` to `after`; each is changed on its own, so that an edit of
+    /// one fits whatever the others were set to since.
+    template <typename T> struct Change {
+        T before;
+        T after;
+    };
+    std::optional<Change<int>> rule;
+    std::optional<Change<bool>> doubleRound;
+    std::optional<Change<std::optional<SeasonSchedule>>> schedule;
 
     /// The edit that takes this one back.
     SeasonEdit Inverse() const;
@@ -66,6 +97,10 @@ public:
     const std::vector<SeasonTeam>& Teams() const { return teams_; }
     const std::map<std::int64_t, SeasonGame>& Games() const { return games_; }
     int TeamCount() const { return static_cast<int>(teams_.size()); }
+    const SeasonChoices& Choices() const { return choices_; }
+    /// Throws std::invalid_argument, changing nothing, for a rule number out of range or a
+    /// schedule of more teams than the season has.
+    void SetChoices(const SeasonChoices& choices);
 
     /// The table position of the team with id `id`, or -1.
     int PositionOf(std::int64_t id) const;
@@ -104,13 +139,14 @@ public:
     Season& operator=(Season&&) noexcept = default;
 
     friend bool operator==(const Season& a, const Season& b) {
-        return a.teams_ == b.teams_ && a.games_ == b.games_;
+        return a.teams_ == b.teams_ && a.games_ == b.games_ && a.choices_ == b.choices_;
     }
 
 private:
 
     std::vector<SeasonTeam> teams_;
     std::map<std::int64_t, SeasonGame> games_;
+    SeasonChoices choices_;
     // Per team, its games in entry order: pointers into games_, whose nodes never move.
     std::vector<std::vector<const SeasonGame*>> gamesOf_;
 };

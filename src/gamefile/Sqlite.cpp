@@ -164,6 +164,14 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::BindNull(int index) {
+    const int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) {
+        throw SqliteError(rc, Message(db_->Handle(), rc));
+    }
+    return *this;
+}
+
 bool SqliteStatement::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -194,6 +202,10 @@ std::int64_t SqliteStatement::Int(int column) const {
         throw SqliteError(SQLITE_MISMATCH, "a column holds no integer");
     }
     return sqlite3_column_int64(stmt_, column);
+}
+
+bool SqliteStatement::IsNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 
 std::string_view SqliteStatement::Text(int column) const {

@@ -96,6 +96,7 @@ public:
 
     SqliteStatement& Bind(int index, std::int64_t value);
     SqliteStatement& Bind(int index, std::string_view text);
+    SqliteStatement& BindNull(int index);
     /// True while there is a row; false when done.
     bool Step();
     /// Runs a statement that returns no row, then resets it for the next use.
@@ -105,6 +106,7 @@ public:
     /// The column's type is checked: an integer column holding anything else throws SqliteError
     /// with SQLITE_MISMATCH's code, so that a file with wrong types is told apart from a good one.
     std::int64_t Int(int column) const;
+    bool IsNull(int column) const;
     std::string_view Text(int column) const;
 
 private:

@@ -39,14 +39,31 @@ const char* const GameTableSql = "CREATE TABLE game (\n"
                                  "    entered INTEGER NOT NULL\n"
                                  ") STRICT";
 
-// Version v's schema is made by the base schema and the migrations 2 .. v, each run in the
-// transaction that sets user_version to its number. Version 1 is the first; none follow yet.
+// One row: what was chosen for the season beside its games. schedule_teams is NULL while no
+// schedule was made; else the schedule is of the first schedule_teams teams of the table order.
+const char* const SeasonTableSql = "CREATE TABLE season (\n"
+                                   "    id INTEGER PRIMARY KEY CHECK (id = 1),\n"
+                                   "    rule INTEGER NOT NULL,\n"
+                                   "    double_round INTEGER NOT NULL CHECK (double_round IN (0, 1)),\n"
+                                   "    schedule_teams INTEGER,\n"
+                                   "    schedule_double INTEGER NOT NULL CHECK (schedule_double IN (0, 1))\n"
+                                   ") STRICT";
+const char* const InsertChoicesSql =
+    "INSERT INTO season (id, rule, double_round, schedule_teams, schedule_double) VALUES (1, ?1, ?2, ?3, ?4)";
+
+// Version v's schema is made by the base schema (version 1: team and game) and the migrations
+// 2 .. v, each run in the transaction that sets user_version to its number.
 struct Migration {
     int to;
-    const char* sql;
+    std::vector<std::string> statements;
 };
 const std::vector<Migration>& Migrations() {
-    static const std::vector<Migration> migrations;
+    static const std::vector<Migration> migrations = {
+        // The season's choices, at the defaults a file of version 1 was read with.
+        {2,
+         {SeasonTableSql, "INSERT INTO season (id, rule, double_round, schedule_teams, schedule_double) "
+                          "VALUES (1, 0, 0, NULL, 0)"}},
+    };
     return migrations;
 }
 
@@ -116,27 +133,66 @@ bool Unsaveable(std::string_view name) {
     return false;
 }
 
-// The schema a good file of `version` holds, as sqlite_schema lists it.
-std::vector<std::string> ExpectedSchema() {
-    return {std::string("table|game|") + GameTableSql, std::string("table|team|") + TeamTableSql};
+// The schema a good file of `version` holds, as sqlite_schema lists it (by name).
+std::vector<std::string> ExpectedSchema(int version) {
+    std::vector<std::string> schema = {std::string("table|game|") + GameTableSql};
+    if (version >= 2) {
+        schema.push_back(std::string("table|season|") + SeasonTableSql);
+    }
+    schema.push_back(std::string("table|team|") + TeamTableSql);
+    return schema;
 }
 
-void CheckSchema(SqliteDb& db, const std::string& path) {
+void CheckSchema(SqliteDb& db, const std::string& path, int version) {
     SqliteStatement rows = db.Prepare("SELECT type, name, coalesce(sql, '') FROM sqlite_schema ORDER BY name");
     std::vector<std::string> found;
     while (rows.Step()) {
         found.push_back(std::string(rows.Text(0)) + "|" + std::string(rows.Text(1)) + "|" +
                         std::string(rows.Text(2)));
     }
-    if (found != ExpectedSchema()) {
+    if (found != ExpectedSchema(version)) {
         Damaged(path, Win1251("в нём не те таблицы, что пишет Korvalen"));
     }
 }
 
+// The one row of the season's choices, checked against the teams read.
+SeasonChoices ReadChoices(SqliteDb& db, const std::string& path, int teams) {
+    SqliteStatement row =
+        db.Prepare("SELECT id, rule, double_round, schedule_teams, schedule_double FROM season");
+    if (!row.Step()) {
+        Damaged(path, Win1251("в нём нет настроек турнира"));
+    }
+    const std::int64_t id = row.Int(0);
+    const std::int64_t rule = row.Int(1);
+    const std::int64_t doubleRound = row.Int(2);
+    const bool scheduled = !row.IsNull(3);
+    const std::int64_t scheduleTeams = scheduled ? row.Int(3) : 0;
+    const std::int64_t scheduleDouble = row.Int(4);
+    if (id != 1 || row.Step()) {
+        Damaged(path);
+    }
+    if (rule < 0 || rule >= SeasonRuleCount) {
+        Damaged(path, Win1251("в нём порядок мест, которого эта программа не знает"));
+    }
+    if ((doubleRound != 0 && doubleRound != 1) || (scheduleDouble != 0 && scheduleDouble != 1)) {
+        Damaged(path, Win1251("у расписания неизвестное число кругов"));
+    }
+    if (scheduled && (scheduleTeams < 0 || scheduleTeams > teams)) {
+        Damaged(path, Win1251("расписание составлено для команд, которых в нём нет"));
+    }
+    SeasonChoices choices;
+    choices.rule = static_cast<int>(rule);
+    choices.doubleRound = doubleRound == 1;
+    if (scheduled) {
+        choices.schedule = SeasonSchedule{static_cast<int>(scheduleTeams), scheduleDouble == 1};
+    }
+    return choices;
+}
+
 // Reads and checks every row: the season a file holds is one that the program itself could have
-// made, or the file is refused.
-Season ReadSeason(SqliteDb& db, const std::string& path) {
-    CheckSchema(db, path);
+// made, or the file is refused. A file of version 1 holds no choices: they stay at their defaults.
+Season ReadSeason(SqliteDb& db, const std::string& path, int version) {
+    CheckSchema(db, path, version);
     Season season;
     SqliteStatement teams = db.Prepare("SELECT id, number, name FROM team ORDER BY id");
     while (teams.Step()) {
@@ -179,6 +235,9 @@ Season ReadSeason(SqliteDb& db, const std::string& path) {
         }
         season.AddGame(std::move(game));
     }
+    if (version >= 2) {
+        season.SetChoices(ReadChoices(db, path, season.TeamCount()));
+    }
     return season;
 }
 
@@ -206,7 +265,9 @@ void Migrate(SqliteDb& db, int version) {
             continue;
         }
         SqliteTransaction transaction(db);
-        db.Exec(migration.sql);
+        for (const std::string& statement : migration.statements) {
+            db.Exec(statement.c_str());
+        }
         db.Exec(("PRAGMA user_version = " + std::to_string(migration.to)).c_str());
         transaction.Commit();
     }
@@ -340,6 +401,17 @@ void InsertGame(SqliteStatement& insert, std::int64_t id, const SeasonGame& game
         .Run();
 }
 
+// Binds the rule, the round choice and the schedule as ?1 .. ?4 of InsertChoicesSql.
+SqliteStatement& BindChoices(SqliteStatement& statement, const SeasonChoices& choices) {
+    statement.Bind(1, std::int64_t{choices.rule}).Bind(2, std::int64_t{choices.doubleRound});
+    if (choices.schedule) {
+        statement.Bind(3, std::int64_t{choices.schedule->teams}).Bind(4, std::int64_t{choices.schedule->doubleRound});
+    } else {
+        statement.BindNull(3).Bind(4, std::int64_t{0});
+    }
+    return statement;
+}
+
 } // namespace
 
 struct TournamentFile::Statements {
@@ -348,6 +420,9 @@ struct TournamentFile::Statements {
     SqliteStatement insertTeam;
     SqliteStatement renameTeam;
     SqliteStatement insertGame;
+    SqliteStatement setRule;
+    SqliteStatement setDoubleRound;
+    SqliteStatement setSchedule;
 };
 
 TournamentFile::TournamentFile(std::string path, SqliteDb db, bool readOnly, std::unique_ptr<Lock> lock)
@@ -360,6 +435,9 @@ void TournamentFile::PrepareStatements() {
         db_.Prepare(InsertTeamSql),
         db_.Prepare("UPDATE team SET name = ?2 WHERE id = ?1"),
         db_.Prepare(InsertGameSql),
+        db_.Prepare("UPDATE season SET rule = ?1"),
+        db_.Prepare("UPDATE season SET double_round = ?1"),
+        db_.Prepare("UPDATE season SET schedule_teams = ?1, schedule_double = ?2"),
     });
 }
 
@@ -381,20 +459,17 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
         SqliteDb db(path, readOnly ? SqliteDb::Mode::ReadOnly : SqliteDb::Mode::ReadWrite);
         int version = 0;
         CheckIdentity(db, path, version);
-        if (version != TournamentSchemaVersion) {
-            if (readOnly) {
-                throw AppError(Win1251("Файл турнира ") + Shown(path) +
-                               Win1251(" записан прежней версией Korvalen: откройте его не только для чтения, "
-                                       "чтобы он был обновлён"));
-            }
-            Migrate(db, version);
-        }
         // Everything is read and checked before the file is touched: a bad file stays as it was.
         Season read;
         if (season) {
-            read = ReadSeason(db, path);
+            read = ReadSeason(db, path, version);
         } else {
-            CheckSchema(db, path);
+            CheckSchema(db, path, version);
+        }
+        // An older file is brought up to date when it is opened for changes; read-only it is read
+        // as it is, the choices it cannot hold at their defaults.
+        if (!readOnly && version < TournamentSchemaVersion) {
+            Migrate(db, version);
         }
         if (!readOnly) {
             RunForChanges(db);
@@ -418,7 +493,7 @@ Season TournamentFile::ReadBytes(std::string_view bytes) {
         SqliteDb db = SqliteDb::FromBytes(bytes);
         int version = 0;
         CheckIdentity(db, path, version);
-        return ReadSeason(db, path);
+        return ReadSeason(db, path, version);
     } catch (const SqliteError& error) {
         Refuse(error, path, false);
     }
@@ -447,6 +522,9 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
             db.Exec(TeamTableSql);
             db.Exec(GameTableSql);
+            db.Exec(SeasonTableSql);
+            SqliteStatement choices = db.Prepare(InsertChoicesSql);
+            BindChoices(choices, season.Choices()).Run();
             SqliteStatement team = db.Prepare(InsertTeamSql);
             for (const SeasonTeam& t : season.Teams()) {
                 InsertTeam(team, t);
@@ -508,9 +586,25 @@ void TournamentFile::Apply(const SeasonEdit& edit) {
         for (const SeasonGame& game : edit.addGames) {
             InsertGame(s.insertGame, game.id, game);
         }
+        if (edit.rule) {
+            s.setRule.Bind(1, std::int64_t{edit.rule->after}).Run();
+        }
+        if (edit.doubleRound) {
+            s.setDoubleRound.Bind(1, std::int64_t{edit.doubleRound->after}).Run();
+        }
+        if (edit.schedule) {
+            const std::optional<SeasonSchedule>& schedule = edit.schedule->after;
+            if (schedule) {
+                s.setSchedule.Bind(1, std::int64_t{schedule->teams}).Bind(2, std::int64_t{schedule->doubleRound});
+            } else {
+                s.setSchedule.BindNull(1).Bind(2, std::int64_t{0});
+            }
+            s.setSchedule.Run();
+        }
         transaction.Commit();
     } catch (const SqliteError& error) {
-        for (SqliteStatement* statement : {&s.deleteGame, &s.deleteTeam, &s.insertTeam, &s.renameTeam, &s.insertGame}) {
+        for (SqliteStatement* statement : {&s.deleteGame, &s.deleteTeam, &s.insertTeam, &s.renameTeam, &s.insertGame,
+                                           &s.setRule, &s.setDoubleRound, &s.setSchedule}) {
             statement->Reset();
         }
         Refuse(error, path_, true);

@@ -1,6 +1,7 @@
 #pragma once
-// Korvalen's own tournament file: an SQLite database of the teams in table order and every game as
-// it was entered. Every change is one transaction, committed before the call returns.
+// Korvalen's own tournament file: an SQLite database of the teams in table order, every game as it
+// was entered and the season's choices. Every change is one transaction, committed before the call
+// returns.
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,9 @@ namespace korvalen {
 
 /// "Korv": what PRAGMA application_id holds in every own file.
 inline constexpr std::int32_t KorvalenApplicationId = 0x4B6F7276;
-/// PRAGMA user_version of the files this program writes; older ones are migrated when opened.
-inline constexpr int TournamentSchemaVersion = 1;
+/// PRAGMA user_version of the files this program writes; older ones are migrated when opened for
+/// changes. Version 2 added the season's choices (ranking rule, rounds, schedule).
+inline constexpr int TournamentSchemaVersion = 2;
 /// The own file's extension, and the filter its dialogs offer.
 inline constexpr std::string_view TournamentFileExtension = ".korvalen";
 
@@ -49,7 +51,8 @@ public:
     /// Opens the own file `path` and reads its season into `season`. Every failure is an AppError
     /// with the user's message, nothing changed on disk: a damaged or truncated database, another
     /// program's database, a schema newer than this program's; FileInUseError and ReadOnlyFileError
-    /// as above. A file of an older schema is migrated (unless read-only).
+    /// as above. A file of an older schema is migrated, after it was read whole; read-only it is
+    /// read as it is and left so, the choices it cannot hold at their defaults.
     static std::unique_ptr<TournamentFile> Open(const std::string& path, bool readOnly, Season& season);
     /// Writes `season` as a new own file at `path`, replacing whatever is there only once the new
     /// file is complete on disk, and opens it.
