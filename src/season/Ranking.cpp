@@ -1,6 +1,7 @@
 #include "season/Ranking.h"
 
 #include <algorithm>
+#include <compare>
 #include <numeric>
 #include <tuple>
 
@@ -63,19 +64,57 @@ template <typename Key> Ranking RankByKey(std::span<const TeamLine> lines, Key k
     return ranking;
 }
 
+// Sorts order[begin, end) by `key` of each team (greater first), keeping the order among equal
+// keys. The deep levels of head-to-head sort thousands of groups of two or three, which an
+// insertion sort does without the buffer a stable sort takes; a large group is sorted as keys
+// side by side with their positions, rather than looking each team's key up at every comparison.
+template <typename KeyOf> void SortByKey(std::vector<int>& order, int begin, int end, KeyOf keyOf) {
+    if (end - begin <= 24) {
+        for (int p = begin + 1; p < end; ++p) {
+            const int team = order[p];
+            const auto key = keyOf(team);
+            int q = p;
+            for (; q > begin && key > keyOf(order[q - 1]); --q) {
+                order[q] = order[q - 1];
+            }
+            order[q] = team;
+        }
+        return;
+    }
+    using Key = decltype(keyOf(0));
+    std::vector<std::pair<Key, int>> keyed;
+    keyed.reserve(static_cast<std::size_t>(end - begin));
+    for (int p = begin; p < end; ++p) {
+        keyed.emplace_back(keyOf(order[p]), p);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        const auto order = a.first <=> b.first;
+        return order != 0 ? order > 0 : a.second < b.second;
+    });
+    std::vector<int> sorted(keyed.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        sorted[i] = order[keyed[i].second];
+    }
+    std::copy(sorted.begin(), sorted.end(), order.begin() + begin);
+}
+
 // The head-to-head ordering of the teams level on points, level by level: every group of teams
-// still level at one level is ordered by the games among its own teams. While a level holds a
-// good part of all teams, their games are found for all its groups in one pass over the games (a
-// level's groups are disjoint); a level of few teams, such as the deep levels of a table peeling
-// off one team at a time, finds them through its teams' own lists, so that it costs the games of
-// its teams rather than all the games.
+// still level at one level is ordered by the games among its own teams. A level's groups lie
+// within the groups of the level before, so its games are among those the level before counted:
+// each level keeps the games it counted, and the next looks through those alone. The first level
+// looks through all the games once; the deep levels, such as those of a table peeling off one team
+// at a time, cost what their groups still share.
 class HeadToHead {
 public:
     HeadToHead(std::span<const TeamLine> lines, std::span<const Result> results)
         : lines_(lines), results_(results), n_(static_cast<int>(lines.size())) {
-        levelOf_.assign(n_, -1);
-        groupOf_.assign(n_, -1);
-        mini_.assign(n_, {});
+        groupOf_.resize(n_);
+        for (int t = 0; t < n_; ++t) {
+            groupOf_[t] = NoGroup(t);
+        }
+        wins_.assign(n_, 0);
+        for_.assign(n_, 0);
+        against_.assign(n_, 0);
     }
 
     Ranking Run() {
@@ -96,8 +135,8 @@ public:
             }
             begin = end;
         }
-        for (int level = 0; !groups.empty(); ++level) {
-            groups = Level(level, groups);
+        for (bool first = true; !groups.empty(); first = false) {
+            groups = Level(first, groups);
         }
         ranking.order = std::move(order_);
         PlacesFromTies(ranking, tied_);
@@ -105,128 +144,138 @@ public:
     }
 
 private:
-    struct Mini {
-        std::int64_t points = 0;
-        std::int64_t goalsFor = 0;
-        std::int64_t goalsAgainst = 0;
-        auto Key() const { return std::make_tuple(points, goalsFor - goalsAgainst, goalsFor); }
-    };
-    // A team's side of a game: the opponent, its own goals and the other's, the points it got.
-    struct Side {
-        int opponent;
-        int own;
-        int other;
-        int points;
-    };
+    // What the games among its group gave a team, as they order it: points (three a win), then
+    // difference, then goals scored.
+    std::tuple<std::int64_t, std::int64_t, std::int64_t> MiniKey(int team) const {
+        return {wins_[team], for_[team] - against_[team], for_[team]};
+    }
+    bool SameMini(int a, int b) const {
+        return wins_[a] == wins_[b] && for_[a] == for_[b] && against_[a] == against_[b];
+    }
 
     // Orders each group [begin, end) of order_ (teams level on everything before) by the games
     // among its teams; returns the groups still level that those games parted from others.
-    std::vector<std::pair<int, int>> Level(int level, const std::vector<std::pair<int, int>>& groups) {
-        int teams = 0;
-        for (int k = 0; k < static_cast<int>(groups.size()); ++k) {
-            for (int p = groups[k].first; p < groups[k].second; ++p) {
-                levelOf_[order_[p]] = level;
-                groupOf_[order_[p]] = k;
-                mini_[order_[p]] = {};
+    std::vector<std::pair<int, int>> Level(bool first, const std::vector<std::pair<int, int>>& groups) {
+        for (const auto& [begin, end] : last_) {
+            for (int p = begin; p < end; ++p) {
+                groupOf_[order_[p]] = NoGroup(order_[p]);
             }
-            teams += groups[k].second - groups[k].first;
         }
-        if (teams * 4 >= n_) {
-            for (const Result& game : results_) {
-                if (InRange(game, n_) && levelOf_[game.winner] == level && levelOf_[game.loser] == level &&
-                    groupOf_[game.winner] == groupOf_[game.loser]) {
-                    Add(mini_[game.winner], {game.loser, game.winnerGoals, game.loserGoals, 3});
-                    Add(mini_[game.loser], {game.winner, game.loserGoals, game.winnerGoals, 0});
-                }
+        last_ = groups;
+        int group = 0;
+        for (const auto& [begin, end] : groups) {
+            for (int p = begin; p < end; ++p) {
+                const int team = order_[p];
+                groupOf_[team] = group;
+                wins_[team] = 0;
+                for_[team] = 0;
+                against_[team] = 0;
             }
+            ++group;
+        }
+        if (first && groups.size() == 1 && groups[0] == std::make_pair(0, n_)) {
+            // All the teams are level: every game is among them, and the next level looks
+            // through them all again.
+            CountAll();
         } else {
-            IndexSides();
-            for (const auto& [begin, end] : groups) {
-                for (int p = begin; p < end; ++p) {
-                    const int team = order_[p];
-                    for (int s = first_[team]; s < first_[team + 1]; ++s) {
-                        const Side& side = sides_[s];
-                        if (levelOf_[side.opponent] == level && groupOf_[side.opponent] == groupOf_[team]) {
-                            Add(mini_[team], side);
-                        }
-                    }
-                }
-            }
+            Count(first);
         }
+
         std::vector<std::pair<int, int>> next;
         for (const auto& [begin, end] : groups) {
-            const auto first = order_.begin() + begin;
-            const auto last = order_.begin() + end;
-            std::stable_sort(first, last, [this](int a, int b) { return mini_[a].Key() > mini_[b].Key(); });
-            std::vector<int> bounds{begin};
-            for (int p = begin + 1; p < end; ++p) {
-                if (mini_[order_[p]].Key() != mini_[order_[p - 1]].Key()) {
-                    bounds.push_back(p);
+            SortByKey(order_, begin, end, [this](int team) { return MiniKey(team); });
+            bool parted = false;
+            for (int p = begin + 1, part = begin; p <= end; ++p) {
+                if (p < end && SameMini(order_[p], order_[p - 1])) {
+                    continue;
                 }
+                parted = parted || p < end;
+                if (parted && p - part > 1) {
+                    next.emplace_back(part, p);
+                }
+                part = p;
             }
-            bounds.push_back(end);
-            if (bounds.size() == 2) {
+            if (!parted) {
                 // The games among them tell none apart: the overall goals decide, and what they
                 // leave level shares a place.
                 auto overall = [this](int t) {
                     return std::make_pair(lines_[t].Difference(), lines_[t].goalsFor);
                 };
-                std::stable_sort(first, last, [&](int a, int b) { return overall(a) > overall(b); });
+                SortByKey(order_, begin, end, overall);
                 for (int p = begin; p + 1 < end; ++p) {
                     tied_[p] = overall(order_[p]) == overall(order_[p + 1]);
-                }
-                continue;
-            }
-            for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
-                if (bounds[i + 1] - bounds[i] > 1) {
-                    next.emplace_back(bounds[i], bounds[i + 1]);
                 }
             }
         }
         return next;
     }
 
-    static void Add(Mini& mini, const Side& side) {
-        mini.points += side.points;
-        mini.goalsFor += side.own;
-        mini.goalsAgainst += side.other;
+    void CountAll() {
+        std::int64_t* wins = wins_.data();
+        std::int64_t* goalsFor = for_.data();
+        std::int64_t* goalsAgainst = against_.data();
+        for (const Result& game : results_) {
+            if (InRange(game, n_)) {
+                ++wins[game.winner];
+                goalsFor[game.winner] += game.winnerGoals;
+                goalsAgainst[game.winner] += game.loserGoals;
+                goalsFor[game.loser] += game.loserGoals;
+                goalsAgainst[game.loser] += game.winnerGoals;
+            }
+        }
+        allGames_ = true;
     }
 
-    // Each team's sides of its games, side by side; made once, when first needed. A game against
-    // itself gives the team both sides.
-    void IndexSides() {
-        if (!first_.empty()) {
-            return;
-        }
-        std::vector<int> count(n_ + 1, 0);
-        for (const Result& game : results_) {
-            if (InRange(game, n_)) {
-                ++count[game.winner];
-                ++count[game.loser];
+    // Counts the games within this level's groups among those the level before counted (all the
+    // games at the first level), and keeps them for the next.
+    void Count(bool first) {
+        const int* groupOf = groupOf_.data();
+        std::int64_t* wins = wins_.data();
+        std::int64_t* goalsFor = for_.data();
+        std::int64_t* goalsAgainst = against_.data();
+        const Result* results = results_.data();
+        const bool all = first || allGames_;
+        const std::size_t candidates = all ? results_.size() : games_.size();
+        std::vector<int> counted(candidates);
+        std::size_t kept = 0;
+        for (std::size_t c = 0; c < candidates; ++c) {
+            const int index = all ? static_cast<int>(c) : games_[c];
+            const Result& game = results[index];
+            if (all && !InRange(game, n_)) {
+                continue;
+            }
+            const int group = groupOf[game.winner];
+            if (group == groupOf[game.loser] && group >= 0) {
+                ++wins[game.winner];
+                goalsFor[game.winner] += game.winnerGoals;
+                goalsAgainst[game.winner] += game.loserGoals;
+                goalsFor[game.loser] += game.loserGoals;
+                goalsAgainst[game.loser] += game.winnerGoals;
+                counted[kept++] = index;
             }
         }
-        first_.assign(n_ + 1, 0);
-        for (int t = 0; t < n_; ++t) {
-            first_[t + 1] = first_[t] + count[t];
-        }
-        sides_.resize(first_[n_]);
-        std::vector<int> next(first_.begin(), first_.end() - 1);
-        for (const Result& game : results_) {
-            if (InRange(game, n_)) {
-                sides_[next[game.winner]++] = {game.loser, game.winnerGoals, game.loserGoals, 3};
-                sides_[next[game.loser]++] = {game.winner, game.loserGoals, game.winnerGoals, 0};
-            }
-        }
+        counted.resize(kept);
+        games_ = std::move(counted);
+        allGames_ = false;
     }
 
     std::span<const TeamLine> lines_;
     std::span<const Result> results_;
     int n_;
-    std::vector<int> levelOf_;
+    // A team's group at this level, or NoGroup(team): two teams share a number only in a group,
+    // so that the test of a game is one comparison that is seldom true.
+    static int NoGroup(int team) { return -1 - team; }
     std::vector<int> groupOf_;
-    std::vector<Mini> mini_;
-    std::vector<int> first_;
-    std::vector<Side> sides_;
+    std::vector<std::pair<int, int>> last_; // the groups of the level before
+    // Per team, what the games among its group gave it. Three rows rather than a record per team:
+    // a team's games often follow one another, and the count then writes each field on its own
+    // instead of writing a record in pieces it reads back at once.
+    std::vector<std::int64_t> wins_;
+    std::vector<std::int64_t> for_;
+    std::vector<std::int64_t> against_;
+    // The games the last level counted, by their index in results_; all of them when allGames_.
+    std::vector<int> games_;
+    bool allGames_ = false;
     std::vector<int> order_;
     std::vector<char> tied_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <random>
@@ -277,6 +278,33 @@ TEST(RankRules, AgreeWithThePlainDefinitionsOnRandomSeasons) {
     }
     // The seasons reach the case the rule is for.
     EXPECT_GT(headToHeadMattered, 100);
+}
+
+// Groups of dozens of level teams, as a table file's stored points can make them whatever the
+// games say: every team level on points, or points in a few values unrelated to the games.
+TEST(RankRules, HeadToHeadAgreesWithThePlainDefinitionOnLargeLevelGroups) {
+    std::mt19937 random(6001);
+    for (int season = 0; season < 60; ++season) {
+        const int teams = 25 + static_cast<int>(random() % 60);
+        const int games = teams * (1 + static_cast<int>(random() % 4));
+        std::vector<Result> results;
+        for (int g = 0; g < games; ++g) {
+            const int a = static_cast<int>(random() % teams);
+            const int b = static_cast<int>(random() % teams);
+            const int w = static_cast<int>(random() % 3);
+            results.push_back({a, b, w + 1, w, Ground::WinnerHome});
+        }
+        // A game naming a team outside the table counts for no one.
+        results.push_back({teams, 0, 9, 0, Ground::WinnerHome});
+        std::vector<TeamLine> lines = CountLines(teams, results);
+        for (TeamLine& line : lines) {
+            line.points = season % 2 == 0 ? 0 : static_cast<std::int64_t>(random() % 3);
+            line.goalsFor = static_cast<std::int64_t>(random() % 3);
+        }
+        const Ranking ranking = Rank(lines, results, RankingRule::PointsHeadToHead);
+        const Ranking expected = RankingOf(ModelRank(lines, results, RankingRule::PointsHeadToHead));
+        ASSERT_EQ(Picture(ranking), Picture(expected)) << "season " << season;
+    }
 }
 
 } // namespace
