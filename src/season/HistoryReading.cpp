@@ -1,15 +1,19 @@
 #include "season/HistoryReading.h"
 
+#include <algorithm>
+
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/GameHistory.h"
 #include "tables/NameIndex.h"
 
 namespace korvalen {
 
-std::vector<Result> ResultsFromHistories(const TeamStore& store) {
-    const NameIndex names(store.Teams.data(), store.TeamCount);
-    std::vector<Result> results;
-    for (int team = 0; team < store.TeamCount; ++team) {
+namespace {
+
+// The results of the histories of teams [begin, end), appended to `results` in team order.
+void ReadTeams(const TeamStore& store, const NameIndex& names, int begin, int end, std::vector<Result>& results) {
+    for (int team = begin; team < end; ++team) {
         // The entries as the history holds them: the score with its blanks, read by its places.
         const std::string_view history = store.Teams[team].igry;
         ForEachRawGame(history, [&](const GameEntry& entry) {
@@ -25,6 +29,35 @@ std::vector<Result> ResultsFromHistories(const TeamStore& store) {
                 results.push_back({opponent, team, *other, *own, Ground::LoserHome});
             }
         });
+    }
+}
+
+} // namespace
+
+std::vector<Result> ResultsFromHistories(const TeamStore& store) {
+    return ResultsFromHistories(store, WorkersForRows(store.TeamCount));
+}
+
+std::vector<Result> ResultsFromHistories(const TeamStore& store, int workers) {
+    const NameIndex names(store.Teams.data(), store.TeamCount);
+    std::vector<Result> results;
+    if (workers <= 1) {
+        ReadTeams(store, names, 0, store.TeamCount, results);
+        return results;
+    }
+    // Each piece of teams into its own list, joined in team order afterwards.
+    constexpr int Grain = 64;
+    std::vector<std::vector<Result>> pieces((store.TeamCount + Grain - 1) / Grain);
+    ParallelFor(store.TeamCount, workers, Grain, [&](int, int begin, int end) {
+        ReadTeams(store, names, begin, end, pieces[begin / Grain]);
+    });
+    std::size_t total = 0;
+    for (const auto& piece : pieces) {
+        total += piece.size();
+    }
+    results.reserve(total);
+    for (const auto& piece : pieces) {
+        results.insert(results.end(), piece.begin(), piece.end());
     }
     return results;
 }

@@ -16,6 +16,9 @@ namespace korvalen {
 /// be read from the score's places (ScoreFirstText, ScoreSecondText), is no game; of several teams bearing
 /// the opponent's name the last is taken. A game on a neutral field stands in both histories and so counts as
 /// two.
+/// The histories are read on the threads WorkersForRows gives for the teams.
 std::vector<Result> ResultsFromHistories(const TeamStore& store);
+/// The same on up to `workers` threads; the results come in the same order however many.
+std::vector<Result> ResultsFromHistories(const TeamStore& store, int workers);
 
 } // namespace korvalen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <cstdint>
 #include <numeric>
 #include <tuple>
 
@@ -22,10 +23,6 @@ void AddSide(TeamLine& line, bool won, int own, int other) {
     line.goalsAgainst += other;
     if (won) {
         line.points += 3;
-    }
-    line.form += won ? 'W' : 'L';
-    if (line.form.size() > static_cast<std::size_t>(FormLength)) {
-        line.form.erase(0, 1);
     }
 }
 
@@ -296,15 +293,25 @@ std::string RankingRuleName(RankingRule rule) {
 
 std::vector<TeamLine> CountLines(int teams, std::span<const Result> results) {
     std::vector<TeamLine> lines(teams);
-    for (int t = 0; t < teams; ++t) {
-        lines[t].team = t;
-    }
+    // The last results of each team as bits, the latest lowest (1 a win): the form is written once
+    // at the end instead of a text being shifted at every game.
+    std::vector<std::uint8_t> recent(teams, 0);
     for (const Result& game : results) {
         if (!InRange(game, teams)) {
             continue;
         }
         AddSide(lines[game.winner], true, game.winnerGoals, game.loserGoals);
+        recent[game.winner] = static_cast<std::uint8_t>(recent[game.winner] << 1 | 1);
         AddSide(lines[game.loser], false, game.loserGoals, game.winnerGoals);
+        recent[game.loser] = static_cast<std::uint8_t>(recent[game.loser] << 1);
+    }
+    static_assert(FormLength <= 8);
+    for (int t = 0; t < teams; ++t) {
+        TeamLine& line = lines[t];
+        line.team = t;
+        for (int i = std::min(line.played, FormLength) - 1; i >= 0; --i) {
+            line.form += (recent[t] >> i & 1) != 0 ? 'W' : 'L';
+        }
     }
     return lines;
 }

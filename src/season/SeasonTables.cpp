@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -84,17 +85,30 @@ void WriteStandings(StringGrid& grid, std::span<const TeamLine> lines, const Ran
     const int rows = static_cast<int>(ranking.order.size());
     grid.TakeContents();
     SizeGrid(grid, rows + 1, static_cast<int>(headers.size()), true);
-    WriteRow(grid, 0, headers);
-    for (int p = 0; p < rows; ++p) {
-        const TeamLine& line = lines[ranking.order[p]];
-        const std::size_t team = static_cast<std::size_t>(line.team);
-        WriteRow(grid, p + 1,
-                 {PlaceText(ranking.firstPlace[p], ranking.lastPlace[p]),
-                  team < names.size() ? std::string(names[team]) : std::string(), IntToStr(line.played),
-                  IntToStr(line.won), IntToStr(line.lost),
-                  IntToStr(line.goalsFor) + "\x96" + IntToStr(line.goalsAgainst),
-                  DifferenceText(line.Difference()), IntToStr(line.points), FormText(line.form)});
-    }
+    // The rows are built and measured on several threads at once, as the final table's are.
+    grid.FillRows(
+        0, rows + 1,
+        [&](int row, StringGrid::RowWriter& writer) {
+            if (row == 0) {
+                for (std::size_t c = 0; c < headers.size(); ++c) {
+                    writer.Add(static_cast<int>(c), headers[c]);
+                }
+                return;
+            }
+            const int p = row - 1;
+            const TeamLine& line = lines[ranking.order[p]];
+            const std::size_t team = static_cast<std::size_t>(line.team);
+            writer.Add(0, PlaceText(ranking.firstPlace[p], ranking.lastPlace[p]));
+            writer.Add(1, team < names.size() ? names[team] : std::string_view());
+            writer.Add(2, IntToStr(line.played));
+            writer.Add(3, IntToStr(line.won));
+            writer.Add(4, IntToStr(line.lost));
+            writer.Add(5, IntToStr(line.goalsFor) + "\x96" + IntToStr(line.goalsAgainst));
+            writer.Add(6, DifferenceText(line.Difference()));
+            writer.Add(7, IntToStr(line.points));
+            writer.Add(8, FormText(line.form));
+        },
+        WorkersForRows(rows));
     grid.FitColumns();
 }
 

@@ -36,7 +36,8 @@ std::string DifferenceText(std::int64_t difference);
 void TakeStoredSums(std::vector<TeamLine>& lines, const TeamStore& store);
 
 /// Writes the standings table into `grid`: a header row (fixed) and one row per position of
-/// `ranking`, the names taken from `names` by team. Sized to the table; columns fitted.
+/// `ranking`, the names taken from `names` by team. Sized to the table; columns fitted. A big table
+/// is measured on several threads, so the grid's measure must be safe to call from them.
 void WriteStandings(StringGrid& grid, std::span<const TeamLine> lines, const Ranking& ranking,
                     std::span<const std::string_view> names, bool readFromHistories);
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "grid/StringGrid.h"
 #include "model/Cp1251.h"
+#include "model/GameHistory.h"
 #include "tables/CrossTable.h"
 #include "tables/NameIndex.h"
 #include "tables/RecordGame.h"
@@ -39,6 +42,29 @@ TEST(HistoryReading, EntriesNoGameCanBeMadeOfAreLeftOutAndEqualNumbersGoToTheRow
     // that hold no five-place score make no game; B is the last team of the name.
     const std::vector<Result> expected{{0, 2, 2, 2, Ground::WinnerHome}, {0, 2, 12, 3, Ground::WinnerHome}};
     EXPECT_EQ(results, expected);
+}
+
+// A big table is read on several threads; its games come as one thread gives them.
+TEST(HistoryReading, ThreadsGiveTheGamesOfOneThreadInTheSameOrder) {
+    std::vector<std::string> names;
+    for (int t = 0; t < 3000; ++t) {
+        names.push_back("T" + std::to_string(t));
+    }
+    TeamStore store;
+    store.BuildFromNames(names, 1);
+    std::mt19937 random(3000);
+    for (int t = 0; t < store.TeamCount; ++t) {
+        std::string history;
+        for (int g = static_cast<int>(random() % 9); g > 0; --g) {
+            const std::string score = " " + std::to_string(random() % 10) + ":" + std::to_string(random() % 10) + " ";
+            history = AppendGameEntry(history, names[random() % names.size()], score);
+        }
+        store.Teams[t].igry = history;
+    }
+    const std::vector<Result> one = ResultsFromHistories(store, 1);
+    ASSERT_GT(one.size(), 9000u);
+    EXPECT_EQ(ResultsFromHistories(store, 7), one);
+    EXPECT_EQ(ResultsFromHistories(store), one);
 }
 
 } // namespace
