@@ -230,7 +230,17 @@ int ConvertFromCommandLine(const CommandLine& line) {
 }
 
 void PrintFromWindow(QWidget* parent, const Tournament& tournament, ExportTables which) {
-    PrintPreview::Execute(parent, DocumentOf(tournament, which));
+    if (which != ExportTables::Both) {
+        PrintPreview::Execute(parent, DocumentOf(tournament, which));
+        return;
+    }
+    const QDate date = QDate::currentDate();
+    auto of = [&tournament, date](ExportTables tables) {
+        return [&tournament, date, tables] { return DocumentOf(tournament, tables, date); };
+    };
+    PrintPreview::Execute(parent, {{QStringLiteral("Начальная и итоговая таблицы"), of(ExportTables::Both)},
+                                   {QStringLiteral("Турнирная таблица"), of(ExportTables::Standings)},
+                                   {QStringLiteral("Расписание"), of(ExportTables::Schedule)}});
 }
 
 } // namespace korvalen

@@ -48,8 +48,9 @@ FileDialog& ExportDialog();
 void ExportFromWindow(QWidget* parent, const Tournament& tournament);
 
 /// Table > "Печать…": both tables in the print preview, which prints through the print dialog on a
-/// worker thread, with the progress dialog "Печать…"; the standings window and the schedule window
-/// print their own table the same way.
+/// worker thread, with the progress dialog "Печать…"; its choice «Печатать:» shows the standings
+/// table or the schedule in their place («Турнирная таблица», «Расписание»), made when chosen. The
+/// standings window and the schedule window print their own table (`which`) the same way.
 void PrintFromWindow(QWidget* parent, const Tournament& tournament, ExportTables which = ExportTables::Both);
 
 /// `korvalen --export`: opens the table file of `line` as Table > "Открыть" does, shows the standings

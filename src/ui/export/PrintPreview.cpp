@@ -21,10 +21,12 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/FileIo.h"
 #include "model/Errors.h"
 #include "model/Progress.h"
+#include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/export/BackgroundWork.h"
 #include "ui/export/ExportSnapshot.h"
@@ -64,9 +66,9 @@ constexpr int ZoomPercents[] = {12, 25, 50, 75, 100, 125, 150, 200, 400, 800};
 // The preview window: a toolbar over the pages.
 class PreviewDialog : public QDialog {
 public:
-    PreviewDialog(QWidget* parent, const ExportDocument& document, QPrinter& printer,
-                  std::unique_ptr<TablePages> pages)
-        : QDialog(parent), document_(document), printer_(printer) {
+    PreviewDialog(QWidget* parent, const std::vector<PrintChoice>& choices, ExportDocument document,
+                  QPrinter& printer, std::unique_ptr<TablePages> pages)
+        : QDialog(parent), choices_(choices), document_(std::move(document)), printer_(printer) {
         setObjectName(QStringLiteral("PrintPreview"));
         setWindowTitle(QStringLiteral("Печать"));
         auto* layout = new QVBoxLayout(this);
@@ -77,6 +79,20 @@ public:
         view_ = new PagePreview(this);
         layout->addWidget(tools);
         layout->addWidget(view_, 1);
+
+        if (choices_.size() > 1) {
+            auto* caption = new QLabel(QStringLiteral("Печатать: "), tools);
+            choice_ = new QComboBox(tools);
+            choice_->setObjectName(QStringLiteral("PrintChoice"));
+            for (const PrintChoice& choice : choices_) {
+                choice_->addItem(choice.name);
+            }
+            caption->setBuddy(choice_);
+            tools->addWidget(caption);
+            tools->addWidget(choice_);
+            tools->addSeparator();
+            connect(choice_, &QComboBox::activated, this, [this](int index) { Choose(index); });
+        }
 
         fitWidth_ = Tool(tools, "FitWidth", "По ширине", "zoom-fit-width", "zoom-fit-width", [this] {
             view_->SetFitMode(PagePreview::Fit::Width);
@@ -159,6 +175,7 @@ public:
 
     PagePreview& View() { return *view_; }
     bool PrintAsked() const { return printAsked_; }
+    const ExportDocument& Document() const { return document_; }
 
 private:
     template <class Do>
@@ -189,6 +206,25 @@ private:
 
     void Mode(PagePreview::Mode mode) {
         view_->SetViewMode(mode);
+        Show();
+    }
+
+    // Another document in place of the one shown, from its first page; one that cannot be made
+    // leaves the choice and the pages as they were.
+    void Choose(int index) {
+        if (index == chosen_ || index < 0 || index >= static_cast<int>(choices_.size())) {
+            return;
+        }
+        std::optional<ExportDocument> made;
+        if (!KorvalenApplication::RunGuarded([&] { made = choices_[index].make(); })) {
+            choice_->setCurrentIndex(chosen_);
+            return;
+        }
+        // The pages shown point into the old document until the new ones replace them.
+        const ExportDocument old = std::exchange(document_, std::move(*made));
+        chosen_ = index;
+        view_->SetDocument(document_, printer_.pageLayout());
+        view_->SetCurrentPage(1);
         Show();
     }
 
@@ -240,7 +276,10 @@ private:
         zoom_->setEditText(QStringLiteral("%1%").arg(std::lround(view_->Zoom() * 100)));
     }
 
-    const ExportDocument& document_;
+    const std::vector<PrintChoice>& choices_;
+    ExportDocument document_;
+    int chosen_ = 0;
+    QComboBox* choice_ = nullptr;
     QPrinter& printer_;
     PagePreview* view_ = nullptr;
     QAction* fitWidth_ = nullptr;
@@ -274,25 +313,33 @@ PrintPreview::Seam& PrintPreview::TheSeam() {
 }
 
 bool PrintPreview::Execute(QWidget* parent, const ExportDocument& document) {
+    return Execute(parent, {{QString(), [&document] { return document; }}});
+}
+
+bool PrintPreview::Execute(QWidget* parent, const std::vector<PrintChoice>& choices) {
+    ExportDocument document = choices.at(0).make();
     QPrinter printer(QPrinter::HighResolution);
     SetUp(printer, document);
-    std::optional<QString> answer;
+    std::optional<PrintAnswer> answer;
     // An answered preview lays its pages out all the same, so that a test sees what it would show.
     std::unique_ptr<TablePages> pages = LayOutWhileDrawing(document, printer.pageLayout());
     if (TheSeam().Take(pages->Count(), std::nullopt, answer)) {
         if (!answer) {
             return false;
         }
+        if (answer->choice != 0) {
+            document = choices.at(static_cast<std::size_t>(answer->choice)).make();
+        }
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(*answer);
+        printer.setOutputFileName(answer->file);
         return PrintInBackground(parent, document, printer);
     }
-    PreviewDialog preview(parent, document, printer, std::move(pages));
+    PreviewDialog preview(parent, choices, std::move(document), printer, std::move(pages));
     preview.exec();
     if (!preview.PrintAsked()) {
         return false;
     }
-    return PrintInBackground(parent, document, printer);
+    return PrintInBackground(parent, preview.Document(), printer);
 }
 
 bool PrintPreview::PrintInBackground(QWidget* parent, const ExportDocument& document, QPrinter& printer) {

@@ -109,6 +109,8 @@ private slots:
     void FailedWriteKeepsTheOldExport();
     void PrintPreviewShowsBothTablesAndPrints();
     void CancelledPreviewPrintsNothing();
+    void PrintFromTheMenuOffersTheStandingsAndTheSchedule_data();
+    void PrintFromTheMenuOffersTheStandingsAndTheSchedule();
     void FortyTeamPdfHasTheNamesOnPageTwo();
     void TallWideTableRepeatsHeaderRowAndNamesOnEveryPage();
     void ParseExport_data();
@@ -280,6 +282,51 @@ void ExportTest::CancelledPreviewPrintsNothing() {
     QCOMPARE(PrintPreview::TheSeam().LastAsked(), 2);
     QCOMPARE(PrintPreview::TheSeam().UnansweredCount(), 0);
     QVERIFY(QDir(QString::fromStdString(dirHolder_->Path().string())).isEmpty());
+}
+
+void ExportTest::PrintFromTheMenuOffersTheStandingsAndTheSchedule_data() {
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<bool>("schedule");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+    const QStringList tables{"Начальная таблица", "Итоговая турнирная таблица"};
+    // The final table comes on page 2.
+    QTest::newRow("both tables") << 0 << false << QStringList{"Начальная таблица", "Урал"}
+                                 << QStringList{"Место", "Соперник"};
+    QTest::newRow("standings") << 1 << false << QStringList{"Турнирная таблица", "Место", "Разница", "Урал"}
+                               << tables;
+    QTest::newRow("games to play") << 2 << false
+                                   << QStringList{"Игры, которые осталось сыграть", "Соперник", "Зенит", "Ротор"}
+                                   << tables;
+    QTest::newRow("schedule") << 2 << true << QStringList{"Расписание", "Тур", "Хозяева", "Гости"} << tables;
+}
+
+void ExportTest::PrintFromTheMenuOffersTheStandingsAndTheSchedule() {
+    QFETCH(int, choice);
+    QFETCH(bool, schedule);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    Click(Find<QPushButton>(f1(), "Button2"));
+    ConfirmTeams(windows_->f2(), {"Урал", "Зенит", "Ротор"});
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 21");
+    if (schedule) {
+        windows_->tournament.MakeSchedule(false);
+    }
+    const QString printed = File("printed.pdf");
+    PrintPreview::TheSeam().QueueAnswer(PrintAnswer(printed, choice));
+    ClickMenu(f1(), "N14");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(QFile::exists(printed));
+    const std::optional<QString> page1 = PdfPageText(printed, 1);
+    if (!page1) {
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+    for (const QString& text : shown) {
+        QVERIFY2(page1->contains(text), qPrintable(text + QStringLiteral(" in ") + *page1));
+    }
+    for (const QString& text : notShown) {
+        QVERIFY2(!page1->contains(text), qPrintable(text + QStringLiteral(" in ") + *page1));
+    }
 }
 
 void ExportTest::FortyTeamPdfHasTheNamesOnPageTwo() {

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -125,6 +126,7 @@ private slots:
     void PreviewPaintsOnlyThePagesInSight();
     void PreviewPagesAreThePdfPages();
     void ToolbarLaysOutAgainAndMovesBetweenPages();
+    void ToolbarChoosesTheTablePrinted();
     void CopyAtTheClickShowsWhatTheGridShows_data();
     void CopyAtTheClickShowsWhatTheGridShows();
     void CancelledExportWritesNothing_data();
@@ -303,6 +305,68 @@ void PreviewTest::ToolbarLaysOutAgainAndMovesBetweenPages() {
         QCOMPARE(view->FitMode(), PagePreview::Fit::None);
         trigger("FitPage");
         QCOMPARE(view->FitMode(), PagePreview::Fit::Page);
+    });
+    look.start(5);
+    ClickMenu(f1(), "N14");
+    PrintPreview::TheSeam().SetNeverShow(true);
+    QVERIFY(seen);
+    QCOMPARE(TakeErrors(), QStringList());
+}
+
+void PreviewTest::ToolbarChoosesTheTablePrinted() {
+    // More teams than a printed schedule takes: the games to play cannot be chosen.
+    Fill(windows_->tournament, 640);
+    Tournament& t = windows_->tournament;
+    const int bothPages = TablePages(DocumentOf(t, ExportTables::Both)).Count();
+    const int standingsPages = TablePages(DocumentOf(t, ExportTables::Standings)).Count();
+    QVERIFY(bothPages != standingsPages);
+
+    PrintPreview::TheSeam().SetNeverShow(false);
+    bool seen = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen || dialog->objectName() != QStringLiteral("PrintPreview")) {
+            return;
+        }
+        seen = true;
+        look.stop();
+        struct Close {
+            QDialog* dialog;
+            ~Close() { dialog->reject(); }
+        } close{dialog};
+        auto* view = dialog->findChild<PagePreview*>();
+        auto* count = dialog->findChild<QLabel*>(QStringLiteral("PageCount"));
+        auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("PrintChoice"));
+        QVERIFY(view && count && choice);
+        QStringList items;
+        for (int i = 0; i < choice->count(); ++i) {
+            items << choice->itemText(i);
+        }
+        QCOMPARE(items, (QStringList{"Начальная и итоговая таблицы", "Турнирная таблица", "Расписание"}));
+        QCOMPARE(choice->currentIndex(), 0);
+        QCOMPARE(view->PageCount(), bothPages);
+        view->SetCurrentPage(3);
+
+        choice->setCurrentIndex(1);
+        emit choice->activated(1);
+        QCOMPARE(view->PageCount(), standingsPages);
+        QCOMPARE(count->text().trimmed(), QStringLiteral("/ %1").arg(standingsPages));
+        QCOMPARE(view->CurrentPage(), 1);
+        QCOMPARE(TakeErrors(), QStringList());
+
+        // Refused with its message; the standings stay shown and chosen.
+        choice->setCurrentIndex(2);
+        emit choice->activated(2);
+        const QStringList errors = TakeErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("200000")), qPrintable(errors[0]));
+        QCOMPARE(choice->currentIndex(), 1);
+        QCOMPARE(view->PageCount(), standingsPages);
+
+        choice->setCurrentIndex(0);
+        emit choice->activated(0);
+        QCOMPARE(view->PageCount(), bothPages);
     });
     look.start(5);
     ClickMenu(f1(), "N14");
