@@ -20,14 +20,37 @@ void CommandHistory::Reserve() {
 }
 
 void CommandHistory::Push(std::unique_ptr<Command> command) noexcept {
-    // The commands undone after the position lose their future; so does a saved point among them.
-    commands_.erase(commands_.begin() + static_cast<std::ptrdiff_t>(done_), commands_.end());
+    // The commands undone after the position lose their future; so does a saved point among them,
+    // unless none of those between it and the position reach the file.
     if (clean_ && *clean_ > done_) {
-        clean_.reset();
+        clean_ = IsClean() ? std::optional<std::size_t>(done_) : std::nullopt;
     }
+    commands_.erase(commands_.begin() + static_cast<std::ptrdiff_t>(done_), commands_.end());
     // Reserve made room for it, so this cannot reallocate.
     commands_.push_back(std::move(command));
     ++done_;
+}
+
+bool CommandHistory::IsClean() const {
+    if (!clean_) {
+        return false;
+    }
+    // Walked from the position: the command next to it is the one most likely to reach the file,
+    // so a long history since the save costs one look.
+    if (done_ >= *clean_) {
+        for (std::size_t i = done_; i > *clean_; --i) {
+            if (commands_[i - 1]->ChangesSaved()) {
+                return false;
+            }
+        }
+    } else {
+        for (std::size_t i = done_; i < *clean_; ++i) {
+            if (commands_[i]->ChangesSaved()) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 const Command* CommandHistory::NextUndo() const {

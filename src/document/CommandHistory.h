@@ -20,11 +20,15 @@ public:
     virtual void Redo() = 0;
     /// How the menu names the change, in Windows-1251, such as "игра A — B 3:1".
     virtual const std::string& Text() const = 0;
+    /// Whether the change reaches what a save writes. One that does not (a schedule, which a table
+    /// file keeps nothing of) leaves a saved document saved, done or undone.
+    virtual bool ChangesSaved() const { return true; }
 };
 
 /// A line of commands, the first Position() of them done. A new command drops the ones undone
 /// after the position. The clean point is the position at which the document was last saved;
-/// once a new command has dropped it, no position is clean until the next save.
+/// once a new command has dropped it, no position is clean until the next save. The document is
+/// clean when no command between the clean point and the position changes what a save writes.
 class CommandHistory {
 public:
     /// Forgets every command; the document as it is now counts as saved.
@@ -51,7 +55,7 @@ public:
 
     /// The document as it is now is the saved one.
     void MarkClean() noexcept { clean_ = done_; }
-    bool IsClean() const { return clean_ == done_; }
+    bool IsClean() const;
 
     std::size_t Size() const { return commands_.size(); }
     std::size_t Position() const { return done_; }

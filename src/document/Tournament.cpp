@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -40,6 +41,8 @@ bool ChangesWhatGamesTell(TournamentChange change) {
         return false;
     }
 }
+
+static_assert(std::size(RankingRules) == SeasonRuleCount, "the own file keeps every rule by its number");
 
 namespace {
 
@@ -126,7 +129,7 @@ void Tournament::New(const std::string& fileName) {
     ResetForNewTable(sg_);
     ResetForNewTable(sg2_);
     history_.Clear();
-    ForgetSeason();
+    SetSeasonChoices({});
     FollowHistory();
     Notify(TournamentChange::NewTable);
     Notify(TournamentChange::HistoryChanged);
@@ -150,7 +153,7 @@ void Tournament::Open(const std::string& fileName, Progress* progress, bool read
     }
     choices_ = {};
     history_.Clear();
-    ForgetSeason();
+    SetSeasonChoices(own ? season_->Choices() : SeasonChoices{});
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
@@ -200,7 +203,7 @@ void Tournament::Restore(std::string_view tableBytes, const std::string& fileNam
     IndexTeams();
     SetFile(fileName, kind);
     history_.ClearUnsaved();
-    ForgetSeason();
+    SetSeasonChoices({});
     FollowHistory();
     Notify(TournamentChange::TableOpened);
     Notify(TournamentChange::HistoryChanged);
@@ -235,6 +238,8 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
                          : ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_,
                                           static_cast<std::int64_t>(std::time(nullptr)))
                                .season;
+    // What was chosen in the session goes into the file with the games.
+    season.SetChoices(seasonChoices_);
     // Every sum is checked before the file is written.
     std::vector<kom> records;
     if (!own_) {
@@ -285,6 +290,8 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* 
     std::unique_ptr<TournamentCommand> command =
         ReplaceTeams(names, true, Win1251("список команд"), ProgressStage(progress, 0, Progress::Scale));
     SeasonEdit edit;
+    // A schedule of the teams replaced means nothing for the new ones.
+    ForgetSchedule(edit);
     if (own_) {
         // The own file starts again from the confirmed names, as the table does.
         for (const auto& [id, game] : season_->Games()) {
@@ -297,11 +304,12 @@ void Tournament::ApplyTeamList(const std::vector<std::string>& names, Progress* 
         }
         season_->Apply(edit);
     }
-    Commit(std::move(command), edit);
-    // A schedule of the teams replaced means nothing for the new ones.
-    ForgetSeason(true);
+    Commit(WithSchedule(std::move(command), edit), edit);
     EnableGameEntry();
     FollowHistory();
+    if (edit.schedule) {
+        Notify(TournamentChange::SeasonChanged);
+    }
     Notify(TournamentChange::TeamListApplied);
     Notify(TournamentChange::HistoryChanged);
     GamesChanged();
@@ -311,12 +319,16 @@ std::vector<std::string> Tournament::OpenTeamList(const std::string& fileName, P
     std::vector<std::string> names;
     ReadChosenFile([&] { names = ReadTeamListFile(fileName, ProgressStage(progress, 0, Progress::Scale)); },
                    [this] { EnableGameEntry(); });
-    history_.Push(ReplaceTeams(names, false, Win1251("открытие списка команд"), {}));
-    ForgetSeason(true);
+    SeasonEdit forget;
+    ForgetSchedule(forget);
+    history_.Push(WithSchedule(ReplaceTeams(names, false, Win1251("открытие списка команд"), {}), forget));
     CloseOwn();
     choices_ = {};
     SetFile(fileName, FileKind::TeamList);
     FollowHistory();
+    if (forget.schedule) {
+        Notify(TournamentChange::SeasonChanged);
+    }
     Notify(TournamentChange::TeamListOpened);
     Notify(TournamentChange::HistoryChanged);
     GamesChanged();
@@ -404,6 +416,9 @@ void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange s
     if (shows.teamNames) {
         Notify(TournamentChange::TeamsRestored);
     }
+    if (shows.schedule) {
+        Notify(TournamentChange::SeasonChanged);
+    }
     FollowHistory();
     Notify(step);
     Notify(TournamentChange::HistoryChanged);
@@ -412,7 +427,7 @@ void Tournament::NotifyStep(const TournamentCommand& command, TournamentChange s
 
 void Tournament::ShowStandings(Progress* progress) {
     const ProgressStage stage(progress, 0, Progress::Scale);
-    if (rule_ == RankingRule::PointsDifferenceGoals) {
+    if (Rule() == RankingRule::PointsDifferenceGoals) {
         ::korvalen::ShowStandings(store_, sg2_, stage);
         return;
     }
@@ -420,7 +435,7 @@ void Tournament::ShowStandings(Progress* progress) {
     std::vector<TeamLine> lines = CountLines(store_.TeamCount, results);
     // The points and goals SG2 shows, so that the order agrees with them.
     TakeStoredSums(lines, store_);
-    ::korvalen::ShowStandings(store_, sg2_, Rank(lines, results, rule_).order, stage);
+    ::korvalen::ShowStandings(store_, sg2_, Rank(lines, results, Rule()).order, stage);
 }
 
 const std::vector<Result>& Tournament::Results() const {
@@ -433,10 +448,18 @@ const std::vector<Result>& Tournament::Results() const {
 }
 
 void Tournament::SetRule(RankingRule rule) {
-    if (rule == rule_) {
+    const int number = static_cast<int>(rule);
+    if (number == seasonChoices_.rule) {
         return;
     }
-    rule_ = rule;
+    if (number < 0 || number >= SeasonRuleCount) {
+        throw std::invalid_argument("no ranking rule has this number");
+    }
+    RefuseReadOnly();
+    SeasonEdit edit;
+    edit.rule = {{seasonChoices_.rule, number}};
+    WriteChoice(edit);
+    seasonChoices_.rule = number;
     Notify(TournamentChange::SeasonChanged);
 }
 
@@ -448,29 +471,55 @@ void Tournament::FillStandingsTable(StringGrid& grid) const {
         TakeStoredSums(lines, store_);
     }
     const std::vector<std::string_view> names = TeamNameViews();
-    WriteStandings(grid, lines, Rank(lines, results, rule_), names, !exact);
+    WriteStandings(grid, lines, Rank(lines, results, Rule()), names, !exact);
+}
+
+bool Tournament::DoubleRound() const {
+    return HasSchedule() ? seasonChoices_.schedule->doubleRound : seasonChoices_.doubleRound;
 }
 
 void Tournament::SetDoubleRound(bool doubleRound) {
-    if (doubleRound == double_) {
+    if (doubleRound == seasonChoices_.doubleRound) {
         return;
     }
-    double_ = doubleRound;
+    RefuseReadOnly();
+    SeasonEdit edit;
+    edit.doubleRound = {{seasonChoices_.doubleRound, doubleRound}};
+    WriteChoice(edit);
+    seasonChoices_.doubleRound = doubleRound;
     Notify(TournamentChange::SeasonChanged);
 }
 
 void Tournament::MakeSchedule(bool doubleRound) {
+    RefuseReadOnly();
     // Refused before anything changes.
     Fixtures(Fixtures::Kind::Schedule, store_.TeamCount, doubleRound);
-    double_ = doubleRound;
-    scheduleTeams_ = store_.TeamCount;
+    const SeasonSchedule schedule{store_.TeamCount, doubleRound};
+    if (seasonChoices_.schedule == schedule) {
+        return;
+    }
+    SeasonEdit edit;
+    edit.schedule = {{seasonChoices_.schedule, schedule}};
+    auto command = std::make_unique<ScheduleCommand>(
+        seasonChoices_.schedule, schedule, nullptr,
+        Win1251(doubleRound ? "расписание в два круга" : "расписание в один круг"));
+    history_.Reserve();
+    if (own_) {
+        season_->Apply(edit);
+    }
+    command->Do();
+    Commit(std::move(command), edit);
+    FollowHistory();
     Notify(TournamentChange::SeasonChanged);
+    Notify(TournamentChange::HistoryChanged);
 }
 
 GamesToPlay Tournament::GamesStillToPlay() const {
     GamesToPlay games;
-    games.fixtures = HasSchedule() ? Fixtures(Fixtures::Kind::Schedule, scheduleTeams_, double_)
-                                   : Fixtures(Fixtures::Kind::Pairs, std::min(store_.TeamCount, MaxFixtureTeams), double_);
+    const std::optional<SeasonSchedule>& schedule = seasonChoices_.schedule;
+    games.fixtures = schedule ? Fixtures(Fixtures::Kind::Schedule, schedule->teams, schedule->doubleRound)
+                              : Fixtures(Fixtures::Kind::Pairs, std::min(store_.TeamCount, MaxFixtureTeams),
+                                         seasonChoices_.doubleRound);
     games.results = Results();
     games.played = PlayedFixtures(games.fixtures, games.results);
     games.names = TeamNames();
@@ -478,16 +527,37 @@ GamesToPlay Tournament::GamesStillToPlay() const {
     return games;
 }
 
-void Tournament::ForgetSeason(bool keepRule) {
-    const bool changed = (!keepRule && rule_ != RankingRule::PointsDifferenceGoals) || HasSchedule() || double_;
-    if (!keepRule) {
-        rule_ = RankingRule::PointsDifferenceGoals;
+void Tournament::SetSeasonChoices(const SeasonChoices& choices) {
+    if (choices == seasonChoices_) {
+        return;
     }
-    double_ = false;
-    scheduleTeams_ = -1;
-    if (changed) {
-        Notify(TournamentChange::SeasonChanged);
+    seasonChoices_ = choices;
+    Notify(TournamentChange::SeasonChanged);
+}
+
+void Tournament::WriteChoice(const SeasonEdit& edit) {
+    if (own_) {
+        season_->Validate(edit);
+        own_->Apply(edit);
+        season_->Apply(edit);
     }
+}
+
+void Tournament::ForgetSchedule(SeasonEdit& edit) const {
+    if (HasSchedule()) {
+        edit.schedule = {{seasonChoices_.schedule, std::nullopt}};
+    }
+}
+
+std::unique_ptr<TournamentCommand> Tournament::WithSchedule(std::unique_ptr<TournamentCommand> command,
+                                                            const SeasonEdit& edit) {
+    if (!edit.schedule) {
+        return command;
+    }
+    auto both = std::make_unique<ScheduleCommand>(seasonChoices_.schedule, edit.schedule->after, std::move(command),
+                                                  std::string());
+    both->Do();
+    return both;
 }
 
 const TournamentGames& Tournament::Games() const {
@@ -529,6 +599,8 @@ Season& Tournament::SeasonToEdit(Season& reading) {
         return *season_;
     }
     reading = ReadTable().season;
+    // The table's reading knows nothing of the session's choices, which a team change may forget.
+    reading.SetChoices(seasonChoices_);
     return reading;
 }
 
@@ -585,7 +657,7 @@ void Tournament::EditTeams(Season& season, const SeasonEdit& edit, std::string t
     }
     Season before = std::exchange(season, std::move(after));
     try {
-        Commit(std::move(command), edit);
+        Commit(WithSchedule(std::move(command), edit), edit);
     } catch (...) {
         // Commit took the command back; the season the file kept is the one before.
         if (own_) {
@@ -677,9 +749,12 @@ void Tournament::WithdrawTeam(int position) {
         edit.removeGames.push_back(*game);
     }
     edit.removeTeams.push_back(team);
-    EditTeams(season, edit, Win1251("снятие команды ") + team.name);
     // The schedule counts teams by their places, which the teams after this one leave.
-    ForgetSeason(true);
+    ForgetSchedule(edit);
+    EditTeams(season, edit, Win1251("снятие команды ") + team.name);
+    if (edit.schedule) {
+        Notify(TournamentChange::SeasonChanged);
+    }
     NotifyEdited(true);
 }
 

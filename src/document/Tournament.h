@@ -116,6 +116,9 @@ public:
     bool IsOwnFile() const { return kind_ == FileKind::Own; }
     /// The own file was opened read-only: every command that would change it is refused.
     bool IsReadOnly() const { return own_ && own_->ReadOnly(); }
+    /// Throws the user's message when IsReadOnly(): a window asks it before a question that leads
+    /// to a change.
+    void RefuseReadOnly() const;
 
     /// Table > Save must ask for a name first: the current name is a team list, which a table
     /// written there would destroy.
@@ -212,23 +215,32 @@ public:
     /// The games are known exactly (not read from a table file's histories).
     bool GamesExact() const { return season_.has_value(); }
     /// The rule SG2 and the standings table rank by; the default until another is chosen.
-    RankingRule Rule() const { return rule_; }
-    /// Chooses the rule for this tournament (kept for the session; a New or an Open goes back to
-    /// the default). SG2 follows at the next ShowStandings.
+    RankingRule Rule() const { return static_cast<RankingRule>(seasonChoices_.rule); }
+    /// Chooses the rule for this tournament. The own file keeps it (written before the call
+    /// returns, refused when read-only); a table file keeps none, so it lasts for the session (New
+    /// and Open of a table go back to the default, Save as the own file writes it). Not a command
+    /// of the history: choosing the former rule again gives back what was shown, and nothing is
+    /// lost. SG2 follows at the next ShowStandings.
     void SetRule(RankingRule rule);
     /// Writes the standings table (place, team, games, wins, losses, goals, difference, points, the
     /// last five) by Rule() into `grid`. Throws ConvertError as the standings do for a table whose
     /// points or goals are not numbers.
     void FillStandingsTable(StringGrid& grid) const;
 
-    /// The games still to play are those of a double round robin (each pair once at each ground).
-    bool DoubleRound() const { return double_; }
+    /// The games still to play are those of a double round robin (each pair once at each ground):
+    /// the schedule's rounds when one was made, else the choice of SetDoubleRound.
+    bool DoubleRound() const;
+    /// Chooses the rounds of the games still to play while there is no schedule; kept, refused
+    /// and not undoable as SetRule.
     void SetDoubleRound(bool doubleRound);
     /// A round-robin schedule was made for the tournament (by MakeSchedule, for the teams there
-    /// were then: teams added later are not in it).
-    bool HasSchedule() const { return scheduleTeams_ >= 0; }
-    /// Makes the schedule of the teams there are, single or double, replacing any. Throws AppError
-    /// naming the limit above MaxFixtureTeams.
+    /// were then: teams added later are not in it; renamed ones keep their place in it).
+    bool HasSchedule() const { return seasonChoices_.schedule.has_value(); }
+    /// Makes the schedule of the teams there are, single or double, replacing any: a command of
+    /// the history, since it may replace a schedule worth keeping (undo gives the former one back).
+    /// The own file keeps it; a table file keeps none, so it does not make the table modified. OK,
+    /// the list's Open and withdrawing a team forget the schedule as part of their command. Throws
+    /// AppError naming the limit above MaxFixtureTeams; refused when read-only.
     void MakeSchedule(bool doubleRound);
     GamesToPlay GamesStillToPlay() const;
 
@@ -265,8 +277,6 @@ private:
     void OpenOwn(const std::string& fileName, bool readOnly);
     /// The tournament leaves its own file (a table, a team list or a new table becomes its file).
     void CloseOwn();
-    /// Refuses a change of a read-only own file.
-    void RefuseReadOnly() const;
     /// The season a correction changes: the own file's, or `reading` filled with the table's.
     Season& SeasonToEdit(Season& reading);
     /// Pushes `command`; for the own file its edit goes into the file first, and when the file
@@ -280,8 +290,15 @@ private:
     void NotifyEdited(bool teams);
     /// The views hear what undoing or redoing `command` changed.
     void NotifyStep(const TournamentCommand& command, TournamentChange step);
-    /// A new table: the season's choices go back to their defaults (`keepRule`: all but the rule).
-    void ForgetSeason(bool keepRule = false);
+    /// The season's choices become `choices` (a new or opened table's), the windows told.
+    void SetSeasonChoices(const SeasonChoices& choices);
+    /// A rule or rounds chosen: into the own file first, then the season it holds.
+    void WriteChoice(const SeasonEdit& edit);
+    /// When there is a schedule, `edit` forgets it (with the teams it was made for).
+    void ForgetSchedule(SeasonEdit& edit) const;
+    /// `command` done together with forgetting the schedule when `edit` does, else itself.
+    std::unique_ptr<TournamentCommand> WithSchedule(std::unique_ptr<TournamentCommand> command,
+                                                    const SeasonEdit& edit);
 
     /// After every change of the teams or their results.
     void GamesChanged();
@@ -303,9 +320,9 @@ private:
     // The own file's season, as the file holds it.
     std::optional<Season> season_;
     ReadingChoices choices_;
-    RankingRule rule_ = RankingRule::PointsDifferenceGoals;
-    bool double_ = false;
-    int scheduleTeams_ = -1; // the teams of the schedule, -1 for none
+    // The ranking rule, the rounds and the schedule as the windows show them; the own file's
+    // season holds the same.
+    SeasonChoices seasonChoices_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextToken_ = 0;
 };

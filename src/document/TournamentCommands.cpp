@@ -127,4 +127,29 @@ void SeasonCommand::Step(const SeasonEdit& edit, bool undo) {
     }
 }
 
+ScheduleCommand::ScheduleCommand(std::optional<SeasonSchedule>& shown, std::optional<SeasonSchedule> schedule,
+                                 std::unique_ptr<TournamentCommand> with, std::string text)
+    : shown_(shown), other_(std::move(schedule)), with_(std::move(with)), text_(std::move(text)) {}
+
+void ScheduleCommand::Undo() {
+    // The command it came with first: only that can fail, and then nothing has changed.
+    if (with_) {
+        with_->Undo();
+    }
+    Do();
+}
+
+void ScheduleCommand::Redo() {
+    if (with_) {
+        with_->Redo();
+    }
+    Do();
+}
+
+CommandShows ScheduleCommand::Shows() const {
+    CommandShows shows = with_ ? with_->Shows() : CommandShows{};
+    shows.schedule = true;
+    return shows;
+}
+
 } // namespace korvalen

@@ -1,6 +1,6 @@
 #pragma once
-// The changes of a tournament that its history can take back and do again: a recorded game, and
-// new teams from the team list window (its OK, or its Open).
+// The changes of a tournament that its history can take back and do again: a recorded game, new
+// teams from the team list window (its OK, or its Open), corrections, team changes and schedules.
 
 #include <cstddef>
 #include <memory>
@@ -24,6 +24,8 @@ struct CommandShows {
     bool label6 = false;
     /// The store holds other teams for the team choices.
     bool teamNames = false;
+    /// The schedule is another (or there is none, or one again).
+    bool schedule = false;
 };
 
 /// A command of a tournament's history. Undo and Redo exchange what the tournament shows with what
@@ -115,6 +117,7 @@ public:
     void Redo() override;
     const std::string& Text() const override { return shown_->Text(); }
     CommandShows Shows() const override { return shown_->Shows(); }
+    bool ChangesSaved() const override { return shown_->ChangesSaved(); }
 
 private:
     void Step(const SeasonEdit& edit, bool undo);
@@ -126,6 +129,30 @@ private:
     // The file the edit was made in: another file open since has other ids.
     const TournamentFile* madeIn_;
     std::unique_ptr<TournamentCommand> shown_;
+};
+
+/// A schedule made, or one forgotten with the teams it was made for (OK, the list's Open, a team
+/// withdrawn): the schedule the other side shows, and the command it came with, if any.
+class ScheduleCommand : public TournamentCommand {
+public:
+    /// `shown` is the tournament's schedule, which Do() turns into `schedule`; `with` is the command
+    /// done together (nullptr for a schedule made on its own, named `text`).
+    ScheduleCommand(std::optional<SeasonSchedule>& shown, std::optional<SeasonSchedule> schedule,
+                    std::unique_ptr<TournamentCommand> with, std::string text);
+    void Do() noexcept { std::swap(shown_, other_); }
+
+    void Undo() override;
+    void Redo() override;
+    const std::string& Text() const override { return with_ ? with_->Text() : text_; }
+    CommandShows Shows() const override;
+    /// A table file keeps no schedule: only the command it came with may change what it saves.
+    bool ChangesSaved() const override { return with_ && with_->ChangesSaved(); }
+
+private:
+    std::optional<SeasonSchedule>& shown_;
+    std::optional<SeasonSchedule> other_;
+    std::unique_ptr<TournamentCommand> with_;
+    std::string text_;
 };
 
 } // namespace korvalen

@@ -17,10 +17,12 @@ struct Counter {
 
 class AddCommand : public Command {
 public:
+    /// A step of 0 stands for a change no save writes.
     AddCommand(Counter& counter, int step) : counter_(counter), step_(step), text_(std::to_string(step)) {}
     void Undo() override { Change(-step_); }
     void Redo() override { Change(step_); }
     const std::string& Text() const override { return text_; }
+    bool ChangesSaved() const override { return step_ != 0; }
 
 private:
     void Change(int by) {
@@ -79,6 +81,42 @@ TEST(CommandHistory, AFailingUndoOrRedoKeepsThePosition) {
     EXPECT_TRUE(history.IsClean());
     history.Undo(); // nothing to undo: nothing happens
     EXPECT_EQ(counter.value, 0);
+}
+
+// Commands no save writes (step 0) leave a saved document saved wherever the position moves
+// among them, and a new command that drops only such commands keeps the saved point.
+TEST(CommandHistory, CommandsNoSaveWritesLeaveTheDocumentSaved) {
+    CommandHistory history;
+    Counter counter;
+    Do(history, counter, 1);
+    history.MarkClean();
+    Do(history, counter, 0);
+    EXPECT_TRUE(history.IsClean());
+    Do(history, counter, 10);
+    EXPECT_FALSE(history.IsClean());
+    history.Undo();
+    EXPECT_TRUE(history.IsClean());
+    history.Undo();
+    history.Undo();
+    EXPECT_FALSE(history.IsClean());
+    history.Redo();
+    EXPECT_TRUE(history.IsClean());
+
+    // Saved after a command no save writes: undoing it is still the saved document; a new command
+    // dropping it keeps the saved point, one dropping a change does not.
+    Do(history, counter, 0);
+    history.MarkClean();
+    history.Undo();
+    EXPECT_TRUE(history.IsClean());
+    Do(history, counter, 0);
+    EXPECT_TRUE(history.IsClean());
+    Do(history, counter, 5);
+    history.MarkClean();
+    history.Undo();
+    Do(history, counter, 0);
+    EXPECT_FALSE(history.IsClean());
+    history.Undo();
+    EXPECT_FALSE(history.IsClean());
 }
 
 } // namespace

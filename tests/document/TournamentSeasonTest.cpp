@@ -110,6 +110,11 @@ TEST(TournamentSeason, GamesStillToPlayAreTickedOffAsGamesAreRecorded) {
     EXPECT_EQ(games.fixtures.RoundCount(), 3);
     EXPECT_EQ(games.played.Played().size(), 1u);
     EXPECT_EQ(games.names, (std::vector<std::string>{"A", "B", "C"}));
+    // The schedule is undone first, which gives back the double round chosen before it; then the game.
+    tournament.Undo();
+    EXPECT_FALSE(tournament.HasSchedule());
+    EXPECT_TRUE(tournament.DoubleRound());
+    EXPECT_EQ(tournament.GamesStillToPlay().fixtures.Count(), 6);
     tournament.Undo();
     EXPECT_TRUE(tournament.GamesStillToPlay().played.Played().empty());
 }

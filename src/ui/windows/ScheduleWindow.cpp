@@ -74,6 +74,8 @@ ScheduleWindow::ScheduleWindow(Tournament& tournament, QWidget* parent)
 
     connect(rounds_, &QComboBox::activated, this, [this](int index) {
         KorvalenApplication::RunGuarded([this, index] { tournament_.SetDoubleRound(index == 1); });
+        // Rounds the file refused to keep are not the ones shown.
+        rounds_->setCurrentIndex(tournament_.DoubleRound() ? 1 : 0);
     });
     connect(openOnly_, &QCheckBox::toggled, this, KorvalenApplication::Guarded([this] { Refresh(); }));
     connect(make_, &QPushButton::clicked, this,
@@ -111,6 +113,8 @@ void ScheduleWindow::ShowWindow() {
 }
 
 void ScheduleWindow::MakeScheduleClick() {
+    // Said before the question, whose answer could not be kept.
+    tournament_.RefuseReadOnly();
     QString text = QStringLiteral("Составить расписание в два круга, чтобы каждая пара сыграла на поле "
                                   "каждой из команд?\n«Да» — в два круга, «Нет» — в один круг.");
     if (tournament_.HasSchedule()) {
@@ -162,7 +166,9 @@ void ScheduleWindow::Refresh() {
     stale_ = false;
     rounds_->setCurrentIndex(tournament_.DoubleRound() ? 1 : 0);
     // A made schedule fixes its rounds; without one the choice says which pairs are still to meet.
-    rounds_->setEnabled(!tournament_.HasSchedule());
+    // A tournament opened read-only shows what its file keeps.
+    rounds_->setEnabled(!tournament_.HasSchedule() && !tournament_.IsReadOnly());
+    make_->setEnabled(!tournament_.IsReadOnly());
     auto games = std::make_shared<const GamesToPlay>(tournament_.GamesStillToPlay());
     const long long total = games->fixtures.Count();
     const long long played = static_cast<long long>(games->played.Played().size());

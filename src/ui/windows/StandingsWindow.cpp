@@ -54,6 +54,8 @@ StandingsWindow::StandingsWindow(Tournament& tournament, QWidget* parent)
     connect(rule_, &QComboBox::activated, this, [this](int index) {
         KorvalenApplication::RunGuarded(
             [this, index] { tournament_.SetRule(static_cast<RankingRule>(rule_->itemData(index).toInt())); });
+        // A rule the file refused to keep is not the one shown.
+        ShowRule();
     });
     subscription_ = tournament_.Subscribe([this](TournamentChange change) { Follow(change); });
 }
@@ -85,12 +87,16 @@ void StandingsWindow::Follow(TournamentChange change) {
     }
 }
 
+void StandingsWindow::ShowRule() {
+    const QSignalBlocker blocker(rule_);
+    rule_->setCurrentIndex(rule_->findData(static_cast<int>(tournament_.Rule())));
+    // A tournament opened read-only shows the rule its file keeps.
+    rule_->setEnabled(!tournament_.IsReadOnly());
+}
+
 void StandingsWindow::Refresh() {
     stale_ = false;
-    {
-        const QSignalBlocker blocker(rule_);
-        rule_->setCurrentIndex(rule_->findData(static_cast<int>(tournament_.Rule())));
-    }
+    ShowRule();
     try {
         tournament_.FillStandingsTable(grid_);
         footnote_->setText(tournament_.GamesExact() ? QString() : ToQString(StandingsFootnote()));

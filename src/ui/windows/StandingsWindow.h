@@ -31,6 +31,8 @@ public:
 
 private:
     void Refresh();
+    /// The rule choice shows the tournament's rule.
+    void ShowRule();
     void Follow(TournamentChange change);
 
     Tournament& tournament_;

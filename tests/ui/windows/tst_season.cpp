@@ -11,7 +11,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include "gamefile/TournamentFile.h"
 #include "model/Convert.h"
+#include "model/Cp1251.h"
 #include "model/GameHistory.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
@@ -42,6 +44,7 @@ private slots:
     void EachWindowPrintsItsOwnTable();
     void AFixturesMenuPreparesTheGameEntry_data();
     void AFixturesMenuPreparesTheGameEntry();
+    void TheWindowsShowTheChoicesTheOwnFileKeeps();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -248,6 +251,50 @@ void SeasonTest::AFixturesMenuPreparesTheGameEntry() {
     // Either way the game stands in the home team's row, Урал's.
     const std::string shown = homeWon ? score : std::string(Trim(ReverseText(score)));
     QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), ToQString(shown));
+}
+
+void SeasonTest::TheWindowsShowTheChoicesTheOwnFileKeeps() {
+    TempDir dir;
+    const std::string own = dir.File("cup.korvalen");
+    Tournament writer;
+    writer.ApplyTeamList({Win1251("Урал"), Win1251("Зенит"), Win1251("Торпедо")});
+    writer.SaveAsOwn(own);
+    writer.SetRule(RankingRule::PointsHeadToHead);
+    writer.MakeSchedule(true);
+    // Opened while the writer has it: read-only, the controls show the file's choices, unusable.
+    windows_->tournament.Open(own, nullptr, true);
+    ClickMenu(f1(), "N15");
+    ClickMenu(f1(), "N16");
+    QCOMPARE(standings_->RuleChoice()->currentIndex(), 1);
+    QVERIFY(!standings_->RuleChoice()->isEnabled());
+    QVERIFY(!schedule_->MakeButton()->isEnabled());
+    QCOMPARE(schedule_->RoundsChoice()->currentIndex(), 1);
+    QVERIFY(schedule_->Summary()->text().startsWith(QStringLiteral("Расписание в два круга: туров 6, игр 6")));
+    // The menu's item says why before it asks anything.
+    ClickMenu(f1(), "N17");
+    QVERIFY(QuestionBox::TheSeam().Asked().empty());
+    QVERIFY(TakeErrors().join(QString()).contains(QStringLiteral("только для чтения")));
+
+    // Opened for changes, a rule chosen in the window is in the file at once.
+    writer.New(dir.File("other.txt"));
+    windows_->tournament.Open(own);
+    QVERIFY(standings_->RuleChoice()->isEnabled());
+    QVERIFY(schedule_->MakeButton()->isEnabled());
+    QVERIFY(!schedule_->RoundsChoice()->isEnabled());
+    standings_->RuleChoice()->setCurrentIndex(2);
+    emit standings_->RuleChoice()->activated(2);
+    Season season;
+    TournamentFile::Open(own, true, season);
+    QCOMPARE(season.Choices().rule, 2);
+
+    // A table file opened: the defaults again.
+    const std::string table = dir.File("cup.txt");
+    windows_->tournament.SaveAs(table);
+    windows_->tournament.Open(table);
+    QCOMPARE(standings_->RuleChoice()->currentIndex(), 0);
+    QCOMPARE(schedule_->RoundsChoice()->currentIndex(), 0);
+    QVERIFY(schedule_->RoundsChoice()->isEnabled());
+    QVERIFY(schedule_->Summary()->text().startsWith(QStringLiteral("Расписание не составлено")));
 }
 
 KORVALEN_UI_TEST_MAIN(SeasonTest)
