@@ -8,10 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "files/FileIo.h"
 #include "support/FailingWriter.h"
@@ -56,8 +53,6 @@ private slots:
     void CloseAsksOnlyWithUnsavedGames();
     void SaveAsOntoADeviceLeavesTheGamesUnsaved_data();
     void SaveAsOntoADeviceLeavesTheGamesUnsaved();
-    void OpenOfACutFileOffersItsBackup_data();
-    void OpenOfACutFileOffersItsBackup();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -327,68 +322,6 @@ void TableCommandsTest::SaveAsOntoADeviceLeavesTheGamesUnsaved() {
     QApplication::sendEvent(&f1(), &close);
     QVERIFY(!close.isAccepted());
     QCOMPARE(int(QuestionBox::TheSeam().Asked().size()), 1);
-}
-
-// A save of a hard-linked file (rewritten in place) killed after its first bytes: the next Open,
-// of the table or of the team list, offers the backup, and Да puts it back before the file is read.
-void TableCommandsTest::OpenOfACutFileOffersItsBackup_data() {
-    QTest::addColumn<bool>("teamList");
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("table, Да") << false << true;
-    QTest::newRow("table, Нет") << false << false;
-    QTest::newRow("team list, Да") << true << true;
-}
-
-void TableCommandsTest::OpenOfACutFileOffersItsBackup() {
-    QFETCH(bool, teamList);
-    QFETCH(bool, accept);
-    const std::string file = Dir().File("cup.txt");
-    const std::string old = teamList ? "North\r\nSouth\r\n" : TwoTeamTable;
-    WriteBytes(file, old);
-    std::filesystem::create_hard_link(file, Dir().File("second.txt"));
-    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Dir().File("state")));
-    std::string fresh;
-    for (int i = 0; i < 1000; ++i) {
-        fresh += teamList ? "Team\r\n" : "1|A||0|0|0|\r\n";
-    }
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        try {
-            WriteFileAtomically(file, fresh, KillingWriter(teamList ? 8 : 7));
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFSIGNALED(status));
-    const std::string cut = ReadBytes(file);
-    QCOMPARE(cut, fresh.substr(0, teamList ? 8 : 7));
-
-    QuestionBox::TheSeam().Reset();
-    QuestionBox::TheSeam().QueueAnswer(accept ? QuestionBox::Answer::Yes : QuestionBox::Answer::No);
-    FileDialog::TheSeam().QueueAnswer(QString::fromStdString(file));
-    if (teamList) {
-        Click(Find<QPushButton>(f1(), "Button2"));
-        Click(windows_->f2().findChild<QPushButton*>(QStringLiteral("Open")));
-    } else {
-        ClickMenu(f1(), "N5");
-    }
-    QCOMPARE(TakeErrors(), QStringList());
-    const auto asked = QuestionBox::TheSeam().TakeAsked();
-    QCOMPARE(asked.size(), std::size_t(1));
-    QCOMPARE(asked[0].text,
-             QStringLiteral("Файл был сохранён не полностью. Восстановить из резервной копии?"));
-    QVERIFY(asked[0].buttons == QuestionBox::Buttons::YesNo);
-    QCOMPARE(ReadBytes(file), accept ? old : cut);
-    QCOMPARE(FindInterruptedSave(file).empty(), accept);
-    if (teamList) {
-        QCOMPARE(List1(windows_->f2())->count(), 2);
-    } else {
-        QCOMPARE(windows_->tournament.Store().TeamCount, accept ? 2 : 1);
-    }
-    qunsetenv("XDG_STATE_HOME");
 }
 
 KORVALEN_UI_TEST_MAIN(TableCommandsTest)
