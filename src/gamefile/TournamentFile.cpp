@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -104,15 +105,18 @@ std::string Shown(const std::string& path) {
                    Shown(path) + ": " + error.what());
 }
 
+// The file `path` (UTF-8, as every name the program holds) as the system's file calls take it: a
+// plain std::string would be read in the ANSI code page on Windows, where a Cyrillic name does not
+// survive a Western one.
+std::filesystem::path FileSystemPath(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
 std::string HeadOf(const std::string& path, std::size_t size) {
-    std::string head;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        return head;
-    }
-    head.resize(size);
-    head.resize(std::fread(head.data(), 1, size, file));
-    std::fclose(file);
+    std::string head(size, '\0');
+    std::ifstream file(FileSystemPath(path), std::ios::binary);
+    file.read(head.data(), static_cast<std::streamsize>(size));
+    head.resize(static_cast<std::size_t>(file.gcount()));
     return head;
 }
 
@@ -282,7 +286,7 @@ void RunForChanges(SqliteDb& db) {
 
 bool Writable(const std::string& path) {
 #ifdef _WIN32
-    return _access(path.c_str(), 2) == 0;
+    return _waccess(FileSystemPath(path).c_str(), 2) == 0;
 #else
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     return access(path.c_str(), W_OK) == 0 && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
@@ -313,7 +317,7 @@ TournamentFormat FormatOfFile(const std::string& path) {
     // Only a regular file is looked into: a pipe could keep the read waiting for ever, and the
     // table file's reader refuses whatever is not a file with its own message.
     std::error_code regular;
-    if (!std::filesystem::is_regular_file(path, regular)) {
+    if (!std::filesystem::is_regular_file(FileSystemPath(path), regular)) {
         return TournamentFormat::Table;
     }
     if (IsSqliteHeader(HeadOf(path, 16))) {
@@ -335,7 +339,7 @@ struct TournamentFile::Lock {
     HANDLE handle = INVALID_HANDLE_VALUE;
     static std::unique_ptr<Lock> Take(const std::string& path) {
         auto lock = std::make_unique<Lock>();
-        const std::wstring wide = std::filesystem::path(std::u8string(path.begin(), path.end())).wstring();
+        const std::wstring wide = FileSystemPath(path).wstring();
         lock->handle = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr);
         if (lock->handle == INVALID_HANDLE_VALUE) {
@@ -447,7 +451,7 @@ std::unique_ptr<TournamentFile> TournamentFile::Open(const std::string& path, bo
 
 std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path, bool readOnly, Season* season) {
     std::error_code exists;
-    if (!std::filesystem::exists(path, exists)) {
+    if (!std::filesystem::exists(FileSystemPath(path), exists)) {
         throw IoError(2);
     }
     if (!readOnly && !Writable(path)) {
@@ -502,8 +506,8 @@ Season TournamentFile::ReadBytes(std::string_view bytes) {
 std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, const Season& season) {
     const std::string temporary = path + ".korvalen-new";
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    std::filesystem::remove(temporary + "-journal", ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
+    std::filesystem::remove(FileSystemPath(temporary + "-journal"), ignored);
     try {
         {
             SqliteDb db(temporary, SqliteDb::Mode::Create);
@@ -538,14 +542,14 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             }
             transaction.Commit();
         }
-        std::filesystem::rename(temporary, path);
+        std::filesystem::rename(FileSystemPath(temporary), FileSystemPath(path));
         SyncFolderOf(path);
     } catch (const SqliteError& error) {
-        std::filesystem::remove(temporary, ignored);
-        std::filesystem::remove(temporary + "-journal", ignored);
+        std::filesystem::remove(FileSystemPath(temporary), ignored);
+        std::filesystem::remove(FileSystemPath(temporary + "-journal"), ignored);
         Refuse(error, path, true);
     } catch (const std::filesystem::filesystem_error& error) {
-        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(FileSystemPath(temporary), ignored);
         throw IoErrorFromErrno(error.code().value());
     }
     return OpenFile(path, false, nullptr);

@@ -139,6 +139,27 @@ TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
     EXPECT_EQ(read.Games().size(), 2003u);
 }
 
+// A name outside the system's 8-bit code page: Windows reads a narrow name in that code page.
+TEST(TournamentFile, ANameInAnyAlphabetIsMadeOpenedAndHeld) {
+    TempDir dir;
+    const std::string path = dir.File("Кубок Севера.korvalen");
+    auto file = TournamentFile::Create(path, SmallSeason());
+    EXPECT_EQ(FormatOfFile(path), TournamentFormat::Own);
+    Season read;
+    EXPECT_THROW(TournamentFile::Open(path, false, read), FileInUseError);
+    file.reset();
+    file = TournamentFile::Open(path, false, read);
+    EXPECT_EQ(read, SmallSeason());
+    Season other = SmallSeason();
+    other.AppendTeam({4, "8", "D"});
+    file.reset();
+    // Made anew over the file of that name.
+    file = TournamentFile::Create(path, other);
+    file.reset();
+    TournamentFile::Open(path, true, read).reset();
+    EXPECT_EQ(read, other);
+}
+
 TEST(TournamentFile, AnotherKorvalenIsToldTheFileIsInUseAndMayReadIt) {
     TempDir dir;
     const std::string path = dir.File("cup.korvalen");
