@@ -1,6 +1,6 @@
 #include "season/HistoryReading.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "grid/Workers.h"
 #include "model/Convert.h"
@@ -49,7 +49,11 @@ std::vector<Result> ResultsFromHistories(const TeamStore& store, int workers) {
     constexpr int Grain = 64;
     std::vector<std::vector<Result>> pieces((store.TeamCount + Grain - 1) / Grain);
     ParallelFor(store.TeamCount, workers, Grain, [&](int, int begin, int end) {
-        ReadTeams(store, names, begin, end, pieces[begin / Grain]);
+        // Grown in a list of the thread's own: the lists of the pieces lie side by side, and
+        // threads growing neighbours would share their cache lines at every game.
+        std::vector<Result> piece;
+        ReadTeams(store, names, begin, end, piece);
+        pieces[begin / Grain] = std::move(piece);
     });
     std::size_t total = 0;
     for (const auto& piece : pieces) {
