@@ -81,7 +81,8 @@ class TournamentCommand;
 /// The document behind both windows. Every command is all or nothing: when it throws, the store,
 /// the grids, the file and the modification state are as they were before it (except where a
 /// command's description says what it keeps, such as Save as keeping the chosen name).
-/// A game, OK and the list's Open can be undone and redone; Open and New start a new history.
+/// A game, OK, the list's Open, a correction, a team change and a schedule made can be undone and
+/// redone; the ranking rule and the rounds are choices, not commands. Open and New start a new history.
 /// The long commands take a Progress, and when it stops them they throw Cancelled with nothing
 /// changed at all, the game entry included.
 class Tournament {
