@@ -12,6 +12,7 @@
 #include "gamefile/SeasonRecords.h"
 #include "files/TableFile.h"
 #include "files/TeamListFile.h"
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
@@ -105,6 +106,10 @@ Tournament::Tournament(const FileWriter& writer) : writer_(writer) {
     ResetTable(sg2_);
 }
 
+Tournament::~Tournament() {
+    DropSeason();
+}
+
 std::vector<std::string> Tournament::TeamNames() const {
     const std::vector<std::string_view> names = TeamNameViews();
     return {names.begin(), names.end()};
@@ -162,7 +167,14 @@ void Tournament::Open(const std::string& fileName, Progress* progress, bool read
 
 void Tournament::OpenOwn(const std::string& fileName, bool readOnly) {
     Season season;
-    std::unique_ptr<TournamentFile> file = TournamentFile::Open(fileName, readOnly, season);
+    const TournamentFile::PieceRunner run = [](int pieces, const std::function<void(int)>& piece) {
+        ParallelFor(pieces, std::min(pieces, UsableProcessors()), 1, [&piece](int, int begin, int end) {
+            for (int i = begin; i < end; ++i) {
+                piece(i);
+            }
+        });
+    };
+    std::unique_ptr<TournamentFile> file = TournamentFile::Open(fileName, readOnly, season, run);
     try {
         WriteSeasonTable(season, store_, sg_);
     } catch (const ConvertError& error) {
@@ -171,13 +183,22 @@ void Tournament::OpenOwn(const std::string& fileName, bool readOnly) {
     }
     IndexTeams();
     own_ = std::move(file);
+    DropSeason();
     season_ = std::move(season);
     SetFile(fileName, FileKind::Own);
 }
 
 void Tournament::CloseOwn() {
     own_.reset();
-    season_.reset();
+    DropSeason();
+}
+
+void Tournament::DropSeason() {
+    // Hundreds of thousands of games take long to free, and nothing needs to wait for it.
+    if (season_) {
+        DropInBackground(std::move(*season_));
+        season_.reset();
+    }
 }
 
 void Tournament::RefuseReadOnly() const {
@@ -251,6 +272,7 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
         IndexTeams();
     }
     own_ = std::move(file);
+    DropSeason();
     season_ = std::move(season);
     SetFile(fileName, FileKind::Own);
     choices_ = {};

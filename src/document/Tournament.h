@@ -93,6 +93,7 @@ public:
     explicit Tournament(const FileWriter& writer = SystemFileWriter());
     Tournament(const Tournament&) = delete;
     Tournament& operator=(const Tournament&) = delete;
+    ~Tournament();
 
     const TeamStore& Store() const { return store_; }
     /// The grids are handed out for their views, which set their measure and observe them.
@@ -320,6 +321,8 @@ private:
     std::unique_ptr<TournamentFile> own_;
     // The own file's season, as the file holds it.
     std::optional<Season> season_;
+    /// Empties season_, freeing what it held away from the caller.
+    void DropSeason();
     ReadingChoices choices_;
     // The ranking rule, the rounds and the schedule as the windows show them; the own file's
     // season holds the same.

@@ -84,6 +84,28 @@ void Season::AddGame(SeasonGame game) {
     }
 }
 
+void Season::AppendGames(std::map<std::int64_t, SeasonGame>&& games) {
+    const SeasonGame* last = games_.empty() ? nullptr : &games_.rbegin()->second;
+    for (const auto& [id, game] : games) {
+        if (id != game.id || (last && id <= last->id)) {
+            throw std::invalid_argument("appended games must come after those held");
+        }
+        if (PositionOf(game.winner) < 0 || PositionOf(game.loser) < 0) {
+            throw std::invalid_argument("a game names a team that is not in the season");
+        }
+        last = &game;
+    }
+    while (!games.empty()) {
+        const SeasonGame* held = &games_.insert(games_.end(), games.extract(games.begin()))->second;
+        const int w = PositionOf(held->winner);
+        const int l = PositionOf(held->loser);
+        gamesOf_[w].push_back(held);
+        if (l != w) {
+            gamesOf_[l].push_back(held);
+        }
+    }
+}
+
 void Season::SetChoices(const SeasonChoices& choices) {
     if (choices.rule < 0 || choices.rule >= SeasonRuleCount) {
         throw std::invalid_argument("no ranking rule has this number");

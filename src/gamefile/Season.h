@@ -118,6 +118,10 @@ public:
     void AppendTeam(SeasonTeam team);
     /// Adds a game whose teams are in the season; its id must not be taken.
     void AddGame(SeasonGame game);
+    /// Adds every game of `games` (each under its own id), taking its node rather than copying it:
+    /// their ids must all be above those held and their teams in the season. Throws
+    /// std::invalid_argument, changing nothing, when they are not.
+    void AppendGames(std::map<std::int64_t, SeasonGame>&& games);
 
     /// Makes the change. Throws std::invalid_argument, changing nothing, when it does not fit the
     /// season (a row to take away that is not there, an id that is taken, a game naming a team that

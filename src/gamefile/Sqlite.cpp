@@ -197,11 +197,15 @@ void SqliteStatement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
+// The column is taken once as a value and read through it: each sqlite3_column_ call costs as much
+// as the value's own reading again, and a file's reading makes millions of them. (The value is
+// unprotected; with the connection's mutex off that makes no difference.)
 std::int64_t SqliteStatement::Int(int column) const {
-    if (sqlite3_column_type(stmt_, column) != SQLITE_INTEGER) {
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER) {
         throw SqliteError(SQLITE_MISMATCH, "a column holds no integer");
     }
-    return sqlite3_column_int64(stmt_, column);
+    return sqlite3_value_int64(value);
 }
 
 bool SqliteStatement::IsNull(int column) const {
@@ -209,11 +213,12 @@ bool SqliteStatement::IsNull(int column) const {
 }
 
 std::string_view SqliteStatement::Text(int column) const {
-    if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) {
+    sqlite3_value* value = sqlite3_column_value(stmt_, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) {
         throw SqliteError(SQLITE_MISMATCH, "a column holds no text");
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    const int size = sqlite3_column_bytes(stmt_, column);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const int size = sqlite3_value_bytes(value);
     return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
 }
 

@@ -1,9 +1,11 @@
 #include "gamefile/TournamentFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -121,6 +123,10 @@ std::string HeadOf(const std::string& path, std::size_t size) {
 }
 
 std::string FromUtf8(std::string_view text, const std::string& path) {
+    // A score, a number: the same bytes in both, and every game has one.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(text);
+    }
     std::optional<std::string> converted = TryUtf8ToCp1251(text);
     if (!converted) {
         Damaged(path, Win1251("текст не в кодировке UTF-8 или с символом вне Windows-1251"));
@@ -193,9 +199,124 @@ SeasonChoices ReadChoices(SqliteDb& db, const std::string& path, int teams) {
     return choices;
 }
 
+// Holds one read transaction: whatever is read under it, on any connection of this program, is one
+// state of the file (in the rollback journal's mode no writer can commit while it is held).
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(SqliteDb& db) : db_(db) { db_.Exec("BEGIN"); }
+    ~ReadSnapshot() {
+        try {
+            db_.Exec("COMMIT");
+        } catch (const SqliteError&) {
+            // Nothing was written; the connection ends the transaction when it closes.
+        }
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    SqliteDb& db_;
+};
+
+const char* const SelectGamesSql = "SELECT id, winner, loser, score, field, entered FROM game";
+
+// The game of the row `games` (SelectGamesSql) stands on, checked as the program itself could have
+// made it, its teams among the season's.
+SeasonGame GameOfRow(const SqliteStatement& games, const Season& season, const std::string& path) {
+    SeasonGame game;
+    game.id = games.Int(0);
+    game.winner = games.Int(1);
+    game.loser = games.Int(2);
+    game.score = FromUtf8(games.Text(3), path);
+    const std::int64_t field = games.Int(4);
+    game.enteredAt = games.Int(5);
+    if (field < 0 || field > 2) {
+        Damaged(path, Win1251("у игры неизвестное поле"));
+    }
+    game.field = static_cast<Field>(field);
+    if (season.PositionOf(game.winner) < 0 || season.PositionOf(game.loser) < 0) {
+        Damaged(path, Win1251("игра названа с командой, которой нет"));
+    }
+    // Recording refuses a score whose numbers cannot be read; no game of a good file has one.
+    if (game.score.size() != 5 || !TryStrToInt(ScoreFirstText(game.score)) ||
+        !TryStrToInt(ScoreSecondText(game.score))) {
+        Damaged(path, Win1251("у игры нечитаемый счёт"));
+    }
+    return game;
+}
+
+// Adds `game` to `season`; the games come in increasing entry numbers (a damaged tree can give
+// its rows out of order or twice).
+void AddRead(Season& season, SeasonGame&& game, const std::string& path) {
+    if (!season.Games().empty() && game.id <= season.Games().rbegin()->first) {
+        Damaged(path);
+    }
+    season.AddGame(std::move(game));
+}
+
+// From this many games on, the rows are read by several connections at once, each a range of
+// entry numbers: one connection takes some 0.2 µs a row, at three hundred thousand games several
+// times what opening the table file of the same tournament takes whole.
+constexpr std::int64_t GamesPerPiece = 16384;
+constexpr int MostPieces = 64;
+
+// Reads the games of `season`'s file at `path` on several connections, a range of entry numbers
+// each, while `db` holds the file's state; false (nothing added) when that cannot be done, and the
+// games are to be read on `db` alone, which then meets any fault of the file in its own order.
+bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
+                       const TournamentFile::PieceRunner& run) {
+    // A writer to the write-ahead log could commit between two connections' reads.
+    if (!run || db.QueryText("PRAGMA journal_mode") == "wal") {
+        return false;
+    }
+    SqliteStatement firstRow = db.Prepare("SELECT id FROM game ORDER BY id LIMIT 1");
+    SqliteStatement lastRow = db.Prepare("SELECT id FROM game ORDER BY id DESC LIMIT 1");
+    if (!firstRow.Step() || !lastRow.Step()) {
+        return false;
+    }
+    const std::int64_t first = firstRow.Int(0);
+    const std::int64_t last = lastRow.Int(0);
+    // Entry numbers count from 1; anything far from that is read the plain way.
+    constexpr std::int64_t FarEntry = std::int64_t{1} << 40;
+    if (first < 1 || last > FarEntry || last - first + 1 < 2 * GamesPerPiece) {
+        return false;
+    }
+    const std::int64_t span = last - first + 1;
+    const int pieces = static_cast<int>(std::min<std::int64_t>(MostPieces, span / GamesPerPiece));
+    // Each piece's games are made into nodes on its own thread; the season then only links them in.
+    std::vector<std::map<std::int64_t, SeasonGame>> read(static_cast<std::size_t>(pieces));
+    try {
+        run(pieces, [&](int piece) {
+            const std::int64_t from = first + span * piece / pieces;
+            const std::int64_t to = first + span * (piece + 1) / pieces - 1;
+            SqliteDb reader(path, SqliteDb::Mode::ReadOnly);
+            SqliteStatement games =
+                reader.Prepare(std::string(SelectGamesSql) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id");
+            games.Bind(1, from).Bind(2, to);
+            std::map<std::int64_t, SeasonGame>& mine = read[static_cast<std::size_t>(piece)];
+            while (games.Step()) {
+                SeasonGame game = GameOfRow(games, season, path);
+                if (game.id < from || game.id > to || (!mine.empty() && game.id <= mine.rbegin()->first)) {
+                    Damaged(path);
+                }
+                const std::int64_t id = game.id;
+                mine.emplace_hint(mine.end(), id, std::move(game));
+            }
+        });
+    } catch (...) {
+        return false;
+    }
+    for (std::map<std::int64_t, SeasonGame>& piece : read) {
+        season.AppendGames(std::move(piece));
+    }
+    return true;
+}
+
 // Reads and checks every row: the season a file holds is one that the program itself could have
 // made, or the file is refused. A file of version 1 holds no choices: they stay at their defaults.
-Season ReadSeason(SqliteDb& db, const std::string& path, int version) {
+Season ReadSeason(SqliteDb& db, const std::string& path, int version,
+                  const TournamentFile::PieceRunner& run = {}) {
+    ReadSnapshot snapshot(db);
     CheckSchema(db, path, version);
     Season season;
     SqliteStatement teams = db.Prepare("SELECT id, number, name FROM team ORDER BY id");
@@ -213,31 +334,11 @@ Season ReadSeason(SqliteDb& db, const std::string& path, int version) {
         }
         season.AppendTeam(std::move(team));
     }
-    SqliteStatement games = db.Prepare("SELECT id, winner, loser, score, field, entered FROM game ORDER BY id");
-    while (games.Step()) {
-        SeasonGame game;
-        game.id = games.Int(0);
-        game.winner = games.Int(1);
-        game.loser = games.Int(2);
-        game.score = FromUtf8(games.Text(3), path);
-        const std::int64_t field = games.Int(4);
-        game.enteredAt = games.Int(5);
-        if (field < 0 || field > 2) {
-            Damaged(path, Win1251("у игры неизвестное поле"));
+    if (!ReadGamesInPieces(db, path, season, run)) {
+        SqliteStatement games = db.Prepare(std::string(SelectGamesSql) + " ORDER BY id");
+        while (games.Step()) {
+            AddRead(season, GameOfRow(games, season, path), path);
         }
-        game.field = static_cast<Field>(field);
-        if (season.PositionOf(game.winner) < 0 || season.PositionOf(game.loser) < 0) {
-            Damaged(path, Win1251("игра названа с командой, которой нет"));
-        }
-        // Recording refuses a score whose numbers cannot be read; no game of a good file has one.
-        if (game.score.size() != 5 || !TryStrToInt(ScoreFirstText(game.score)) ||
-            !TryStrToInt(ScoreSecondText(game.score))) {
-            Damaged(path, Win1251("у игры нечитаемый счёт"));
-        }
-        if (season.FindGame(game.id)) {
-            Damaged(path);
-        }
-        season.AddGame(std::move(game));
     }
     if (version >= 2) {
         season.SetChoices(ReadChoices(db, path, season.TeamCount()));
@@ -445,11 +546,13 @@ void TournamentFile::PrepareStatements() {
     });
 }
 
-std::unique_ptr<TournamentFile> TournamentFile::Open(const std::string& path, bool readOnly, Season& season) {
-    return OpenFile(path, readOnly, &season);
+std::unique_ptr<TournamentFile> TournamentFile::Open(const std::string& path, bool readOnly, Season& season,
+                                                     const PieceRunner& run) {
+    return OpenFile(path, readOnly, &season, run);
 }
 
-std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path, bool readOnly, Season* season) {
+std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path, bool readOnly, Season* season,
+                                                         const PieceRunner& run) {
     std::error_code exists;
     if (!std::filesystem::exists(FileSystemPath(path), exists)) {
         throw IoError(2);
@@ -466,7 +569,7 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
         // Everything is read and checked before the file is touched: a bad file stays as it was.
         Season read;
         if (season) {
-            read = ReadSeason(db, path, version);
+            read = ReadSeason(db, path, version, run);
         } else {
             CheckSchema(db, path, version);
         }

@@ -4,6 +4,7 @@
 // returns.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,12 +49,19 @@ public:
 /// in use) unless it is opened read-only; closing gives it back as one plain file.
 class TournamentFile {
 public:
+    /// Runs `piece(i)` for every i in [0, pieces) and returns once all have run, on as many threads
+    /// as suit the caller; the exception of a piece reaches the caller.
+    using PieceRunner = std::function<void(int pieces, const std::function<void(int piece)>& piece)>;
+
     /// Opens the own file `path` and reads its season into `season`. Every failure is an AppError
     /// with the user's message, nothing changed on disk: a damaged or truncated database, another
     /// program's database, a schema newer than this program's; FileInUseError and ReadOnlyFileError
     /// as above. A file of an older schema is migrated, after it was read whole; read-only it is
-    /// read as it is and left so, the choices it cannot hold at their defaults.
-    static std::unique_ptr<TournamentFile> Open(const std::string& path, bool readOnly, Season& season);
+    /// read as it is and left so, the choices it cannot hold at their defaults. With `run`, a season
+    /// of many games is read in pieces on further read-only connections, one piece per call; the
+    /// season and every refusal are those of reading it on one.
+    static std::unique_ptr<TournamentFile> Open(const std::string& path, bool readOnly, Season& season,
+                                                const PieceRunner& run = {});
     /// Writes `season` as a new own file at `path`, replacing whatever is there only once the new
     /// file is complete on disk, and opens it.
     static std::unique_ptr<TournamentFile> Create(const std::string& path, const Season& season);
@@ -82,7 +90,8 @@ public:
 private:
     struct Lock;
     /// Open, reading the season into `season` unless it is nullptr.
-    static std::unique_ptr<TournamentFile> OpenFile(const std::string& path, bool readOnly, Season* season);
+    static std::unique_ptr<TournamentFile> OpenFile(const std::string& path, bool readOnly, Season* season,
+                                                    const PieceRunner& run = {});
     TournamentFile(std::string path, SqliteDb db, bool readOnly, std::unique_ptr<Lock> lock);
     void PrepareStatements();
 

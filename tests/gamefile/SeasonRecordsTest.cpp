@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,48 @@ TEST(SeasonRecords, AnUnreadableScoreFailsAsRecordingDoes) {
         FAIL() << "no error";
     } catch (const ConvertError& error) {
         EXPECT_STREQ(error.what(), "'' is not a valid integer value");
+    }
+}
+
+TEST(Season, GamesAppendedInABatchAreTheGamesAddedOneByOne) {
+    std::mt19937 random(7);
+    const Season whole = RandomSeason(random, 9, 60);
+    Season season;
+    for (const SeasonTeam& team : whole.Teams()) {
+        season.AppendTeam(team);
+    }
+    std::map<std::int64_t, SeasonGame> batch;
+    for (const auto& [id, game] : whole.Games()) {
+        if (id <= 25) {
+            season.AddGame(game);
+        } else {
+            batch.emplace(id, game);
+        }
+    }
+    season.AppendGames(std::move(batch));
+    EXPECT_EQ(season, whole);
+    // Each team's games, which the records are made from, in entry order.
+    EXPECT_EQ(DeriveRecords(season), DeriveRecords(whole));
+}
+
+TEST(Season, ABadBatchOfGamesChangesNothing) {
+    std::mt19937 random(8);
+    const Season held = RandomSeason(random, 5, 20);
+    const struct Case {
+        const char* what;
+        std::map<std::int64_t, SeasonGame> batch;
+    } cases[] = {
+        {"an entry number held", {{21, {21, 1, 2, " 3:1 ", Field::Home, 0}}, {20, {20, 1, 2, " 3:1 ", Field::Home, 0}}}},
+        {"a team not in the season", {{21, {21, 1, 2, " 3:1 ", Field::Home, 0}}, {22, {22, 6, 2, " 3:1 ", Field::Away, 0}}}},
+        {"a game under another number", {{21, {23, 1, 2, " 3:1 ", Field::Home, 0}}}},
+    };
+    for (const Case& c : cases) {
+        Season season = held;
+        std::map<std::int64_t, SeasonGame> batch = c.batch;
+        EXPECT_THROW(season.AppendGames(std::move(batch)), std::invalid_argument) << c.what;
+        EXPECT_EQ(season, held) << c.what;
+        EXPECT_EQ(DeriveRecords(season), DeriveRecords(held)) << c.what;
+        EXPECT_EQ(batch, c.batch) << c.what;
     }
 }
 

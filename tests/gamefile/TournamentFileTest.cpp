@@ -7,8 +7,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <exception>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -260,6 +264,102 @@ TEST(TournamentFile, BadFilesAreRefusedWithTheirOwnMessageAndLeftAsTheyWere) {
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
         EXPECT_EQ(ReadBytes(c.path), before);
         EXPECT_FALSE(std::filesystem::exists(c.path + "-wal"));
+    }
+}
+
+// Runs each piece on a thread of its own and counts the pieces; with `fail` the runner itself
+// fails, as when no thread can be started.
+TournamentFile::PieceRunner Threads(int& pieces, bool fail = false) {
+    return [&pieces, fail](int count, const std::function<void(int)>& piece) {
+        pieces += count;
+        if (fail) {
+            throw std::runtime_error("no threads");
+        }
+        std::vector<std::exception_ptr> errors(static_cast<std::size_t>(count));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i) {
+            threads.emplace_back([&, i] {
+                try {
+                    piece(i);
+                } catch (...) {
+                    errors[static_cast<std::size_t>(i)] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        for (const std::exception_ptr& error : errors) {
+            if (error) {
+                std::rethrow_exception(error);
+            }
+        }
+    };
+}
+
+// Enough games for the reading to share them out, with gaps in the entry numbers at the ends and
+// where the pieces meet.
+std::string ManyGames(TempDir& dir, Season& season) {
+    std::mt19937 random(11);
+    season = RandomSeason(random, 40, 40000);
+    SeasonEdit edit;
+    for (std::int64_t id : {1, 2, 19999, 20000, 20001, 40000}) {
+        edit.removeGames.push_back(*season.FindGame(id));
+    }
+    season.Apply(edit);
+    const std::string path = dir.File("many.korvalen");
+    TournamentFile::Create(path, season).reset();
+    return path;
+}
+
+TEST(TournamentFile, ManyGamesReadInPiecesAreTheSeasonReadOnOneConnection) {
+    TempDir dir;
+    Season season;
+    const std::string path = ManyGames(dir, season);
+    for (const bool fail : {false, true}) {
+        int pieces = 0;
+        Season read;
+        auto file = TournamentFile::Open(path, false, read, Threads(pieces, fail));
+        EXPECT_GE(pieces, 2);
+        EXPECT_EQ(read, season) << (fail ? "read again on one connection" : "read in pieces");
+    }
+    // A file another connection writes through its log is read on one connection.
+    auto writer = TournamentFile::Open(path, false, season);
+    int pieces = 0;
+    Season read;
+    TournamentFile::Open(path, true, read, Threads(pieces));
+    EXPECT_EQ(pieces, 0);
+    EXPECT_EQ(read, season);
+}
+
+TEST(TournamentFile, AGameDamagedInAnyPieceIsRefusedAsOnOneConnection) {
+    TempDir dir;
+    Season season;
+    const std::string good = ManyGames(dir, season);
+    const struct Case {
+        const char* sql;
+        const char* message;
+    } cases[] = {
+        {"UPDATE game SET score = 'ab:cd' WHERE id = 30000", "нечитаемый счёт"},
+        {"UPDATE game SET winner = 99 WHERE id = 5", "командой, которой нет"},
+        {"UPDATE game SET field = 5 WHERE id = 39999", "неизвестное поле"},
+        {"UPDATE game SET loser = 77 WHERE id = 21000; UPDATE game SET score = '1' WHERE id = 3", "нечитаемый счёт"},
+    };
+    const std::string goodBytes = ReadBytes(good);
+    for (const Case& c : cases) {
+        const std::string path = dir.File("bad.korvalen");
+        WriteBytes(path, goodBytes);
+        {
+            SqliteDb db(path, SqliteDb::Mode::ReadWrite);
+            db.Exec("PRAGMA ignore_check_constraints = ON");
+            db.Exec(c.sql);
+        }
+        int pieces = 0;
+        Season read;
+        const std::string inPieces = MessageOf([&] { TournamentFile::Open(path, true, read, Threads(pieces)); });
+        EXPECT_GE(pieces, 2);
+        EXPECT_NE(inPieces.find(c.message), std::string::npos) << c.sql << ": " << inPieces;
+        EXPECT_EQ(inPieces, MessageOf([&] { TournamentFile::Open(path, true, read); })) << c.sql;
     }
 }
 
