@@ -37,22 +37,22 @@ public:
 
     /// The width stored for `text` (which must fit), or nullptr.
     const int* Find(std::string_view text) const {
-        if (keys_.empty()) {
+        if (slots_.empty()) {
             return nullptr;
         }
         const std::uint64_t key = Key(text);
-        for (std::size_t slot = Slot(key);; slot = (slot + 1) & (keys_.size() - 1)) {
-            if (keys_[slot] == key) {
-                return &widths_[slot];
+        for (std::size_t slot = Slot(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (slots_[slot].key == key) {
+                return &slots_[slot].width;
             }
-            if (keys_[slot] == 0) {
+            if (slots_[slot].key == 0) {
                 return nullptr;
             }
         }
     }
 
     void Insert(std::string_view text, int width) {
-        if (2 * (size_ + 1) > keys_.size()) {
+        if (2 * (size_ + 1) > slots_.size()) {
             Grow();
         }
         Place(Key(text), width);
@@ -61,8 +61,7 @@ public:
     std::size_t Size() const { return size_; }
 
     void Clear() {
-        keys_.clear();
-        widths_.clear();
+        slots_.clear();
         size_ = 0;
     }
 
@@ -73,36 +72,37 @@ private:
     }
 
     std::size_t Slot(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (keys_.size() - 1);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 20) & (slots_.size() - 1);
     }
 
     void Place(std::uint64_t key, int width) {
         std::size_t slot = Slot(key);
-        while (keys_[slot] != 0 && keys_[slot] != key) {
-            slot = (slot + 1) & (keys_.size() - 1);
+        while (slots_[slot].key != 0 && slots_[slot].key != key) {
+            slot = (slot + 1) & (slots_.size() - 1);
         }
-        if (keys_[slot] == 0) {
+        if (slots_[slot].key == 0) {
             ++size_;
         }
-        keys_[slot] = key;
-        widths_[slot] = width;
+        slots_[slot] = {key, width};
     }
 
     void Grow() {
-        std::vector<std::uint64_t> keys(keys_.empty() ? 1024 : 2 * keys_.size(), 0);
-        std::vector<int> widths(keys.size(), 0);
-        keys.swap(keys_);
-        widths.swap(widths_);
+        std::vector<Entry> slots(slots_.empty() ? 1024 : 2 * slots_.size());
+        slots.swap(slots_);
         size_ = 0;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] != 0) {
-                Place(keys[i], widths[i]);
+        for (const Entry& entry : slots) {
+            if (entry.key != 0) {
+                Place(entry.key, entry.width);
             }
         }
     }
 
-    std::vector<std::uint64_t> keys_;
-    std::vector<int> widths_;
+    // A text's key and its width side by side: a lookup reads one cache line, not two.
+    struct Entry {
+        std::uint64_t key = 0; // 0: an empty slot
+        int width = 0;
+    };
+    std::vector<Entry> slots_;
     std::size_t size_ = 0;
 };
 

@@ -29,6 +29,71 @@ struct TextHash {
     }
 };
 
+// Counts the equal notes of a range of columns (a column within the range and a width, as the
+// row builders note them), so that a column's histogram hears each of its few widths once with
+// their count instead of once per cell: a score column of thousands of cells holds two or three.
+class NoteTally {
+public:
+    void Count(std::uint32_t noted) {
+        if (2 * (used_.size() + 1) > slots_.size()) {
+            Grow();
+        }
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = Home(noted);
+        while (slots_[i].count != 0 && slots_[i].noted != noted) {
+            i = (i + 1) & mask;
+        }
+        if (slots_[i].count == 0) {
+            slots_[i].noted = noted;
+            used_.push_back(static_cast<std::uint32_t>(i));
+        }
+        ++slots_[i].count;
+    }
+
+    /// Calls `visit(noted, count)` for every note counted since the last drain, and forgets them.
+    template <typename Visit> void Drain(Visit&& visit) {
+        for (const std::uint32_t i : used_) {
+            visit(slots_[i].noted, slots_[i].count);
+            slots_[i].count = 0;
+        }
+        used_.clear();
+    }
+
+private:
+    struct Slot {
+        std::uint32_t noted = 0;
+        int count = 0; // 0: an empty slot
+    };
+
+    void Grow() {
+        const int bits = slots_.empty() ? 8 : bits_ + 1;
+        std::vector<Slot> old(std::size_t{1} << bits);
+        old.swap(slots_);
+        bits_ = bits;
+        std::vector<std::uint32_t> kept;
+        kept.swap(used_);
+        const std::size_t mask = slots_.size() - 1;
+        for (const std::uint32_t at : kept) {
+            std::size_t i = Home(old[at].noted);
+            while (slots_[i].count != 0) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = old[at];
+            used_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+
+    // The top bits of the product: the low ones would follow the width alone, and every column of
+    // a range with the same width would share a slot.
+    std::size_t Home(std::uint32_t noted) const {
+        return static_cast<std::size_t>((noted * 0x9E3779B1U) >> (32 - bits_));
+    }
+
+    std::vector<Slot> slots_;
+    int bits_ = 0; // slots_ holds 2^bits_ slots once it has any
+    std::vector<std::uint32_t> used_; // the slots in use, so that a drain costs what was counted
+};
+
 } // namespace
 
 // The widths of the texts one thread has measured, so that each distinct text is measured once.
@@ -448,10 +513,11 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
         std::vector<char> touched(static_cast<std::size_t>(g.colCount), 0);
         ParallelFor(ranges, workers, 1, [&](int, int begin, int end) {
             using State = RowWriter::State;
-            const auto countWidth = [&](int col, int width) {
-                g.cols[static_cast<std::size_t>(col)].widths.Add(width);
+            const auto countWidth = [&](int col, int width, int times) {
+                g.cols[static_cast<std::size_t>(col)].widths.Add(width, times);
                 touched[static_cast<std::size_t>(col)] = 1;
             };
+            NoteTally tally;
             for (int range = begin; range < end; ++range) {
                 const int firstCol = range << State::ColumnRangeShift;
                 for (const State& state : states) {
@@ -459,15 +525,18 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
                         continue;
                     }
                     for (const std::uint32_t noted : state.byRange[static_cast<std::size_t>(range)]) {
-                        countWidth(firstCol + static_cast<int>(noted >> State::WidthBits),
-                                   static_cast<int>(noted & ((1U << State::WidthBits) - 1)));
+                        tally.Count(noted);
                     }
                     for (const ColumnWidth& odd : state.wide) {
                         if (odd.col >> State::ColumnRangeShift == range) {
-                            countWidth(odd.col, odd.width);
+                            countWidth(odd.col, odd.width, 1);
                         }
                     }
                 }
+                tally.Drain([&](std::uint32_t noted, int times) {
+                    countWidth(firstCol + static_cast<int>(noted >> State::WidthBits),
+                               static_cast<int>(noted & ((1U << State::WidthBits) - 1)), times);
+                });
             }
         });
         for (int c = 0; c < g.colCount; ++c) {

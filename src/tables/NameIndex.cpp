@@ -30,6 +30,38 @@ std::size_t HashName(std::string_view name) {
     return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
+// Whether the `size` bytes at `a` and `b` are equal, compared eight at a time in place: for a name
+// of some thirty bytes, a call to memcmp costs more than the comparing.
+bool SameBytes(const char* a, const char* b, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            return false;
+        }
+    }
+    if (i == size) {
+        return true;
+    }
+    if (size >= 8) {
+        // The last eight bytes, overlapping those compared already.
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a + size - 8, 8);
+        std::memcpy(&y, b + size - 8, 8);
+        return x == y;
+    }
+    for (; i < size; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 template <typename NameOf> void NameIndex::Build(int count, NameOf nameOf) {
@@ -78,8 +110,7 @@ const NameIndex::Slot* NameIndex::Find(std::string_view name) const {
             continue;
         }
         if (wide_ ? NameAt(slot.first) == name
-                  : slot.size == name.size() &&
-                        std::memcmp(names_.data() + slot.offset, name.data(), name.size()) == 0) {
+                  : slot.size == name.size() && SameBytes(names_.data() + slot.offset, name.data(), name.size())) {
             return &slot;
         }
     }

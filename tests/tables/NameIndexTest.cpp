@@ -47,6 +47,25 @@ TEST(NameIndex, FindsEveryTeamOfANameAsAScanWould) {
     }
 }
 
+TEST(NameIndex, FindsNamesOfEveryLengthAroundItsWordsOfEightBytes) {
+    // A found name is compared by words of eight bytes, the last one overlapping the one before:
+    // every length up to past three words, beside names one byte shorter or longer.
+    std::vector<std::string> names;
+    for (std::size_t size = 1; size <= 26; ++size) {
+        std::string name;
+        for (std::size_t i = 0; i < size; ++i) {
+            name += static_cast<char>('a' + (i * 7 + size) % 26);
+        }
+        names.push_back(name);
+    }
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    const NameIndex index(views);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        EXPECT_EQ(Positions(index, names[n]), std::vector<int>{static_cast<int>(n)}) << names[n];
+        EXPECT_TRUE(Positions(index, names[n] + names[n].back()).empty()) << names[n];
+    }
+}
+
 TEST(NameIndex, AnEmptyListFindsNothing) {
     const NameIndex index;
     EXPECT_TRUE(Positions(index, "").empty());
