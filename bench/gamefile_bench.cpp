@@ -1,6 +1,7 @@
 // The own tournament file: a game recorded, corrected or taken away (each one committed
 // transaction) at 1000, 3000 and 6001 teams of about 100 games each, next to one bare fsync on the
-// same disk; opening the own file next to opening the same tournament's table file; converting the
+// same disk; opening the own file next to opening the same tournament's table file, also for the
+// full round robin of 6001 teams; converting the
 // capacity table file next to its Open; and one commit in the write-ahead log against the rollback
 // journal.
 
@@ -57,7 +58,30 @@ Season MakeSeason(int teams) {
     return season;
 }
 
-// The files of a season of `teams` teams, made once per run.
+// The full round robin of `teams` teams: each pair plays once, the lower in the table winning every
+// other game.
+Season MakeRoundRobin(int teams) {
+    static const char* const scores[] = {" 3:1 ", " 2:0 ", "12:03", " 1:0 ", " 4:2 "};
+    Season season;
+    for (int i = 0; i < teams; ++i) {
+        season.AppendTeam({i + 1, IntToStr(i + 1), Win1251("Команда ") + IntToStr(i + 1)});
+    }
+    std::int64_t id = 1;
+    for (int i = 0; i < teams; ++i) {
+        for (int j = i + 1; j < teams; ++j) {
+            const bool first = id % 2 == 1;
+            season.AddGame({id, (first ? i : j) + 1, (first ? j : i) + 1, scores[id % 5], static_cast<Field>(id % 3),
+                            1766620800 + id});
+            ++id;
+        }
+    }
+    return season;
+}
+
+// The round robin's seasons are told from the others by a negative size.
+constexpr int RoundRobinOf6001 = -MaxTeams;
+
+// The files of a season of `teams` teams (RoundRobinOf6001: the full round robin), made once per run.
 struct Files {
     std::string own;
     std::string table;
@@ -66,9 +90,10 @@ const Files& FilesOf(int teams) {
     static std::map<int, Files> made;
     auto it = made.find(teams);
     if (it == made.end()) {
-        const Season season = MakeSeason(teams);
-        Files files{(Folder() / ("season" + std::to_string(teams) + ".korvalen")).string(),
-                    (Folder() / ("season" + std::to_string(teams) + ".txt")).string()};
+        const std::string name = teams == RoundRobinOf6001 ? "roundrobin" + std::to_string(MaxTeams)
+                                                           : "season" + std::to_string(teams);
+        Files files{(Folder() / (name + ".korvalen")).string(), (Folder() / (name + ".txt")).string()};
+        const Season season = teams == RoundRobinOf6001 ? MakeRoundRobin(MaxTeams) : MakeSeason(teams);
         TournamentFile::Create(files.own, season).reset();
         const std::vector<kom> records = DeriveRecords(season);
         TeamStore store;
@@ -172,7 +197,7 @@ void BM_OpenOwnFile(benchmark::State& state) {
         t.Open(path);
     }
 }
-BENCHMARK(BM_OpenOwnFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenOwnFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpenTableFile(benchmark::State& state) {
     const std::string path = FilesOf(static_cast<int>(state.range(0))).table;
@@ -181,7 +206,14 @@ void BM_OpenTableFile(benchmark::State& state) {
         t.Open(path);
     }
 }
-BENCHMARK(BM_OpenTableFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenTableFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The full round robin of 6001 teams, 18 003 000 games: both files are made first (some 30 s and
+// 4 GB at their peak), each Open then takes seconds, so one iteration a repetition.
+BENCHMARK(BM_OpenOwnFile)->Name("BM_OpenOwnFile/roundrobin6001")->Arg(RoundRobinOf6001)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenTableFile)->Name("BM_OpenTableFile/roundrobin6001")->Arg(RoundRobinOf6001)->Unit(benchmark::kMillisecond)
+    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The capacity table file: its Open, and its Open followed by Save as the own file.
 void BM_OpenCapacityTable(benchmark::State& state) {
@@ -190,7 +222,7 @@ void BM_OpenCapacityTable(benchmark::State& state) {
         t.Open(SharedCapacityTableFile().tableFile);
     }
 }
-BENCHMARK(BM_OpenCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ConvertCapacityTable(benchmark::State& state) {
     const std::string own = (Folder() / "capacity.korvalen").string();
@@ -200,7 +232,7 @@ void BM_ConvertCapacityTable(benchmark::State& state) {
         t.SaveAsOwn(own);
     }
 }
-BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace korvalen::bench

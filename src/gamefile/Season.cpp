@@ -69,11 +69,12 @@ void Season::AddGame(SeasonGame game) {
     const SeasonGame* held = &(last ? games_.emplace_hint(games_.end(), id, std::move(game))
                                     : games_.emplace(id, std::move(game)).first)
                                   ->second;
-    // Entry numbers usually come last; one put back in the middle goes to its place.
+    // Entry numbers usually come last; one put back in the middle goes to its place. A game after
+    // every other is the last of its teams' too, known without looking into their last games.
     const auto before = [](const SeasonGame* a, std::int64_t key) { return a->id < key; };
     for (int position : {w, l}) {
         auto& list = gamesOf_[position];
-        if (list.empty() || list.back()->id < id) {
+        if (last || list.empty() || list.back()->id < id) {
             list.push_back(held);
         } else {
             list.insert(std::lower_bound(list.begin(), list.end(), id, before), held);

@@ -43,12 +43,18 @@ bool Adds(std::string_view text, std::int64_t value) {
 TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& choices,
                             std::int64_t enteredAt) {
     TableReading reading;
-    std::unordered_map<std::string_view, int> lastOfName;
-    std::unordered_map<std::string_view, int> bearers;
+    // Per name, the last team of it and how many bear it: one search per history entry.
+    struct Bearers {
+        int last = -1;
+        int count = 0;
+    };
+    std::unordered_map<std::string_view, Bearers> lastOfName;
+    lastOfName.reserve(static_cast<std::size_t>(count));
     for (int p = 0; p < count; ++p) {
         reading.season.AppendTeam({p + 1, teams[p].nomer, teams[p].nazv});
-        lastOfName[teams[p].nazv] = p;
-        ++bearers[teams[p].nazv];
+        Bearers& bearers = lastOfName[teams[p].nazv];
+        bearers.last = p;
+        ++bearers.count;
     }
     auto& ambiguities = reading.ambiguities;
     const auto add = [&](ReadingAmbiguity::Kind kind, int team, int entry, std::string text) {
@@ -85,8 +91,8 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
                     add(ReadingAmbiguity::Kind::UnreadableScore, j, index,
                         pair() + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
                 } else {
-                    entry.opponent = found->second;
-                    if (bearers[raw.opponent] > 1) {
+                    entry.opponent = found->second.last;
+                    if (found->second.count > 1) {
                         add(ReadingAmbiguity::Kind::SameName, j, index,
                             pair() + std::string(Trim(raw.score)) +
                                 Win1251(": это название носят несколько команд, взята последняя из них"));
@@ -242,7 +248,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
             }
             node.game.id = next++;
             node.game.enteredAt = enteredAt;
-            reading.season.AddGame(node.game);
+            reading.season.AddGame(std::move(node.game));
             ++placed;
             for (int t : node.teams) {
                 if (t < 0) {

@@ -122,9 +122,13 @@ std::string HeadOf(const std::string& path, std::size_t size) {
     return head;
 }
 
+// Plain ASCII (every score, most numbers) is the same bytes in Windows-1251 and in UTF-8.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string FromUtf8(std::string_view text, const std::string& path) {
-    // A score, a number: the same bytes in both, and every game has one.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(text)) {
         return std::string(text);
     }
     std::optional<std::string> converted = TryUtf8ToCp1251(text);
@@ -497,10 +501,12 @@ void InsertTeam(SqliteStatement& insert, const SeasonTeam& team) {
 
 // Runs `insert` (InsertGameSql) for `game` under the id `id`.
 void InsertGame(SqliteStatement& insert, std::int64_t id, const SeasonGame& game) {
+    const bool ascii = IsAscii(game.score);
+    const std::string converted = ascii ? std::string() : Cp1251ToUtf8(game.score);
     insert.Bind(1, id)
         .Bind(2, game.winner)
         .Bind(3, game.loser)
-        .Bind(4, Cp1251ToUtf8(game.score))
+        .Bind(4, ascii ? std::string_view(game.score) : std::string_view(converted))
         .Bind(5, static_cast<std::int64_t>(game.field))
         .Bind(6, game.enteredAt)
         .Run();
