@@ -1,6 +1,7 @@
 #include "ui/application/System.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <windows.h>
 
@@ -70,7 +71,8 @@ QByteArray HeadlessPlatform() {
 QString StateFolder() {
     QString local = qEnvironmentVariable("LOCALAPPDATA");
     if (local.isEmpty() || !QDir::isAbsolutePath(local)) {
-        local = QDir::homePath() + QStringLiteral("/AppData/Local");
+        // The system's own name of the folder (FOLDERID_LocalAppData), wherever the user's is.
+        local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     }
     return QDir::fromNativeSeparators(local) + QStringLiteral("/Korvalen");
 }
