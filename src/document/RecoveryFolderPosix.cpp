@@ -129,7 +129,8 @@ void CopyLock::Release() {
     handle_ = -1;
 }
 
-RecoveryFolder::RecoveryFolder(std::string path) : path_(std::move(path)), name_(recovery::NewCopyName(static_cast<unsigned long>(::getpid()))) {
+RecoveryFolder::RecoveryFolder(std::string path)
+    : path_(std::move(path)), name_(recovery::NewCopyName(static_cast<unsigned long>(::getpid()))) {
     while (path_.size() > 1 && path_.back() == '/') {
         path_.pop_back();
     }

@@ -87,10 +87,10 @@ HANDLE TryLock(const std::wstring& lockName) {
 // The bytes of the plain file `name`, not through a link; nullopt when there is none such (gone,
 // a link, a folder, a device).
 std::optional<std::string> ReadCopy(const std::wstring& name) {
-    // Open to others as a file on POSIX systems is: its program may replace it meanwhile.
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN,
-                                      nullptr);
+    // Shared with every use, so that it never stands in the way of a program that replaces it.
+    constexpr DWORD everyUse = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, everyUse, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -255,9 +255,9 @@ void RecoveryFolder::Lock() {
     }
     // Made and held in one call: its name never stands for a free lock.
     const std::string lockName = Suffixed(name_, LockSuffix);
-    const HANDLE lock =
-        ::CreateFileW(WideName(path_ + "\\" + lockName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const std::wstring name = WideName(path_ + "\\" + lockName);
+    const HANDLE lock = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (lock == INVALID_HANDLE_VALUE) {
         Fail(::GetLastError());
     }

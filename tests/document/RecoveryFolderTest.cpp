@@ -130,6 +130,17 @@ TEST(RecoveryFolderTest, ATakenCopyIsThisProgramsFromThenOn) {
     EXPECT_TRUE(other.FindLeftCopies().empty());
 }
 
+// The copy is replaced whole or not at all: a new copy that cannot be made leaves the one before.
+TEST(RecoveryFolderTest, ACopyThatCannotBeWrittenLeavesTheOneBefore) {
+    TempDir dir;
+    RecoveryFolder recovery(dir.File("korvalen"));
+    recovery.Write(CopyBytes(100));
+    // The new copy's own name taken by a folder, which no system removes as a file.
+    std::filesystem::create_directory(Utf8Path(recovery.CopyPath() + ".tmp"));
+    EXPECT_THROW(recovery.Write(CopyBytes(200)), IoError);
+    EXPECT_EQ(ParseRecoveryFile(ReadBytes(recovery.CopyPath())).writtenAt, 100);
+}
+
 // Whatever is in the folder's place but a folder is refused, and nothing is written there.
 TEST(RecoveryFolderTest, AFileInTheFoldersPlaceIsRefused) {
     TempDir dir;
