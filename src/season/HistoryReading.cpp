@@ -1,5 +1,8 @@
 #include "season/HistoryReading.h"
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "grid/Workers.h"
@@ -11,6 +14,19 @@ namespace korvalen {
 
 namespace {
 
+// A number of a score's place as TryStrToInt reads it; the one or two digits the score edit
+// writes are read straight away, since this runs for every game of a table.
+std::optional<std::int32_t> GoalsOfPlace(std::string_view text) {
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.size() == 1 && digit(text[0])) {
+        return text[0] - '0';
+    }
+    if (text.size() == 2 && digit(text[0]) && digit(text[1])) {
+        return (text[0] - '0') * 10 + (text[1] - '0');
+    }
+    return TryStrToInt(text);
+}
+
 // The results of the histories of teams [begin, end), appended to `results` in team order.
 void ReadTeams(const TeamStore& store, const NameIndex& names, int begin, int end, std::vector<Result>& results) {
     for (int team = begin; team < end; ++team) {
@@ -18,8 +34,8 @@ void ReadTeams(const TeamStore& store, const NameIndex& names, int begin, int en
         const std::string_view history = store.Teams[team].igry;
         ForEachRawGame(history, [&](const GameEntry& entry) {
             const int opponent = names.Last(entry.opponent);
-            const auto own = TryStrToInt(ScoreFirstText(entry.score));
-            const auto other = TryStrToInt(ScoreSecondText(entry.score));
+            const auto own = GoalsOfPlace(ScoreFirstText(entry.score));
+            const auto other = GoalsOfPlace(ScoreSecondText(entry.score));
             if (opponent < 0 || !own || !other) {
                 return;
             }
