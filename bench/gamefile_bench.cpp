@@ -210,10 +210,23 @@ BENCHMARK(BM_OpenTableFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kM
 
 // The full round robin of 6001 teams, 18 003 000 games: both files are made first (some 30 s and
 // 4 GB at their peak), each Open then takes seconds, so one iteration a repetition.
-BENCHMARK(BM_OpenOwnFile)->Name("BM_OpenOwnFile/roundrobin6001")->Arg(RoundRobinOf6001)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenTableFile)->Name("BM_OpenTableFile/roundrobin6001")->Arg(RoundRobinOf6001)->Unit(benchmark::kMillisecond)
-    ->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_OpenOwnFileRoundRobin(benchmark::State& state) {
+    const std::string path = FilesOf(RoundRobinOf6001).own;
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(path);
+    }
+}
+BENCHMARK(BM_OpenOwnFileRoundRobin)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_OpenTableFileRoundRobin(benchmark::State& state) {
+    const std::string path = FilesOf(RoundRobinOf6001).table;
+    for (auto _ : state) {
+        Tournament t;
+        t.Open(path);
+    }
+}
+BENCHMARK(BM_OpenTableFileRoundRobin)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The capacity table file: its Open, and its Open followed by Save as the own file.
 void BM_OpenCapacityTable(benchmark::State& state) {
