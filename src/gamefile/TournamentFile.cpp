@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "gamefile/JournalLeftovers.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "model/GameHistory.h"
@@ -568,6 +569,7 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
                                 Win1251(" доступен только для чтения"));
     }
     std::unique_ptr<Lock> lock = readOnly ? nullptr : Lock::Take(path);
+    const JournalLeftovers leftovers(FileSystemPath(path));
     try {
         SqliteDb db(path, readOnly ? SqliteDb::Mode::ReadOnly : SqliteDb::Mode::ReadWrite);
         int version = 0;

@@ -223,6 +223,15 @@ TEST(TournamentFile, BadFilesAreRefusedWithTheirOwnMessageAndLeftAsTheyWere) {
              WriteBytes(path, goodBytes.substr(0, goodBytes.size() / 2));
              return path;
          }(), "повреждён"},
+        {"truncated while in use", [&] {
+             // A file open for changes is marked for its write-ahead journal, and so is a copy of it.
+             Season opened;
+             const auto held = TournamentFile::Open(good, false, opened);
+             const std::string bytes = ReadBytes(good);
+             const std::string path = dir.File("cut-in-use.korvalen");
+             WriteBytes(path, bytes.substr(0, bytes.size() / 2));
+             return path;
+         }(), "повреждён"},
         {"garbage after the header", [&] {
              const std::string path = dir.File("noise.korvalen");
              std::string bytes = goodBytes;
@@ -257,13 +266,18 @@ TEST(TournamentFile, BadFilesAreRefusedWithTheirOwnMessageAndLeftAsTheyWere) {
          "неизвестное поле"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string before = ReadBytes(c.path);
-        Season read;
-        const std::string message = MessageOf([&] { TournamentFile::Open(c.path, false, read); });
-        EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_EQ(ReadBytes(c.path), before);
-        EXPECT_FALSE(std::filesystem::exists(c.path + "-wal"));
+        // Read-only (the export, a file another Korvalen holds) as much as for changes: no journal
+        // or shared-memory file may stay beside a file that was refused.
+        for (const bool readOnly : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (readOnly ? ", read-only" : ", for changes"));
+            const std::string before = ReadBytes(c.path);
+            Season read;
+            const std::string message = MessageOf([&] { TournamentFile::Open(c.path, readOnly, read); });
+            EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            EXPECT_EQ(ReadBytes(c.path), before);
+            EXPECT_FALSE(std::filesystem::exists(c.path + "-wal"));
+            EXPECT_FALSE(std::filesystem::exists(c.path + "-shm"));
+        }
     }
 }
 
