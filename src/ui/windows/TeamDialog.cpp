@@ -2,9 +2,12 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/NameItems.h"
@@ -42,6 +45,13 @@ TeamDialog::TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
+    // The title bar cuts a caption longer than the window less its icon and buttons, in a bold
+    // face: the short dialogs would show "Снять …рнира".
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    constexpr int TitleBarButtons = 140;
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarButtons));
 }
 
 TeamDialog::Answer TeamDialog::Value() const {

@@ -70,6 +70,8 @@ private slots:
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
+    void ATeamDialogShowsItsWholeTitle_data();
+    void ATeamDialogShowsItsWholeTitle();
 
 private:
     TForm1& f1() { return windows_->f1(); }
@@ -257,6 +259,27 @@ void GameFileWindowsTest::WithdrawingATeamNamesHowManyGamesGo() {
     ClickMenu(f1(), "RenameTeamItem");
     QCOMPARE(TakeErrors().size(), 1);
     QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp("Ротор"));
+}
+
+void GameFileWindowsTest::ATeamDialogShowsItsWholeTitle_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("add") << static_cast<int>(TeamDialog::Kind::NewTeam);
+    QTest::newRow("rename") << static_cast<int>(TeamDialog::Kind::Rename);
+    QTest::newRow("withdraw") << static_cast<int>(TeamDialog::Kind::Withdraw);
+}
+
+// A window manager cuts the title to the window's width, less its icon, three buttons and the
+// gaps between them (about 140 px under Openbox), and draws it in a bold face: the dialog opens
+// wide enough for the whole title.
+void GameFileWindowsTest::ATeamDialogShowsItsWholeTitle() {
+    QFETCH(int, kind);
+    TeamDialog dialog(&f1(), static_cast<TeamDialog::Kind>(kind), windows_->tournament.TeamNameViews(), 0);
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    constexpr int IconAndButtons = 140;
+    const int title = QFontMetrics(bold).horizontalAdvance(dialog.windowTitle());
+    QVERIFY2(dialog.sizeHint().expandedTo(dialog.minimumSize()).width() >= title + IconAndButtons,
+             qPrintable(QStringLiteral("%1 px for a title of %2 px").arg(dialog.sizeHint().width()).arg(title)));
 }
 
 KORVALEN_UI_TEST_MAIN(GameFileWindowsTest)
