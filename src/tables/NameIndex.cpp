@@ -97,8 +97,11 @@ template <typename NameOf> void NameIndex::Build(int count, NameOf nameOf) {
     }
 }
 
-const NameIndex::Slot* NameIndex::Find(std::string_view name) const {
-    const std::size_t hash = HashName(name);
+std::size_t NameIndex::HashOf(std::string_view name) {
+    return HashName(name);
+}
+
+const NameIndex::Slot* NameIndex::Find(std::string_view name, std::size_t hash) const {
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {

@@ -25,7 +25,18 @@ public:
 
     /// Calls `visit(position)` for every team named `name`, in increasing position.
     template <typename Visit> void ForEach(std::string_view name, Visit&& visit) const {
-        const Slot* slot = Find(name);
+        ForEach(name, HashOf(name), visit);
+    }
+
+    /// The hash a lookup of `name` starts from: a walk over many names computes it one name ahead,
+    /// asks for what the lookup will read (Ahead), and looks the name up once the next is read.
+    static std::size_t HashOf(std::string_view name);
+    /// Asks the processor for the slot that a lookup of a name of hash `hash` reads first: the
+    /// slots of a big table's names do not stay in the nearest caches while its histories are read.
+    void Ahead(std::size_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+    /// ForEach with the name's HashOf already computed.
+    template <typename Visit> void ForEach(std::string_view name, std::size_t hash, Visit&& visit) const {
+        const Slot* slot = Find(name, hash);
         for (int pos = slot ? slot->first : -1; pos >= 0; pos = next_[pos]) {
             visit(pos);
         }
@@ -33,7 +44,7 @@ public:
 
     /// The highest position named `name`, or -1.
     int Last(std::string_view name) const {
-        const Slot* slot = Find(name);
+        const Slot* slot = Find(name, HashOf(name));
         return slot ? lastOf_[slot->first] : -1;
     }
 
@@ -59,8 +70,8 @@ private:
     std::string_view NameAt(int pos) const {
         return std::string_view(names_).substr(offsets_[pos], offsets_[pos + 1] - offsets_[pos]);
     }
-    /// The slot of `name`, or nullptr when no team bears it.
-    const Slot* Find(std::string_view name) const;
+    /// The slot of `name`, whose HashOf is `hash`, or nullptr when no team bears it.
+    const Slot* Find(std::string_view name, std::size_t hash) const;
 
     // The names side by side, so that the comparisons of a lookup stay within a few cache lines
     // instead of reaching into every record; name p is names_[offsets_[p] .. offsets_[p + 1]).

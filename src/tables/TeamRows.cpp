@@ -32,15 +32,32 @@ void AddHistoryScores(StringGrid::RowWriter& writer, std::string_view history, c
     }
     std::size_t lowest = words;
     std::size_t highest = 0;
-    ForEachGame(history, [&](const GameEntry& game) {
-        index.ForEach(game.opponent, [&](int pos) {
+    const auto give = [&](const GameEntry& game, std::size_t hash) {
+        index.ForEach(game.opponent, hash, [&](int pos) {
             const auto col = static_cast<std::size_t>(pos) + 2;
             marked[col / 64] |= std::uint64_t{1} << (col % 64);
             scoreAt[col] = game.score;
             lowest = std::min(lowest, col / 64);
             highest = std::max(highest, col / 64);
         });
+    };
+    // Each entry is looked up once the next one is read, its slot on its way meanwhile.
+    GameEntry pending;
+    std::size_t pendingHash = 0;
+    bool hasPending = false;
+    ForEachGame(history, [&](const GameEntry& game) {
+        const std::size_t hash = NameIndex::HashOf(game.opponent);
+        index.Ahead(hash);
+        if (hasPending) {
+            give(pending, pendingHash);
+        }
+        pending = game;
+        pendingHash = hash;
+        hasPending = true;
     });
+    if (hasPending) {
+        give(pending, pendingHash);
+    }
     // The marks go even when a measure throws part way, so that the thread's next row starts clean.
     struct Unmark {
         std::vector<std::uint64_t>& marked;
