@@ -122,6 +122,24 @@ TEST(TournamentFile, AGameOnNoKnownFieldIsWrittenNeitherWhenCreatedNorWhenChange
     EXPECT_EQ(read, SmallSeason());
 }
 
+// The new file cannot be put in the place of a folder: the user is told access is denied, in the
+// program's own numbers on every system, and nothing of the new file stays behind.
+TEST(TournamentFile, ANewFileInAFoldersPlaceIsRefusedAsAccessDenied) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    std::filesystem::create_directory(std::filesystem::u8path(path));
+    std::filesystem::create_directory(std::filesystem::u8path(path + "/inside"));
+    try {
+        TournamentFile::Create(path, SmallSeason());
+        FAIL() << "a file was made in a folder's place";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.Code(), 5) << error.what();
+        EXPECT_EQ(std::string(error.what()), IoErrorMessage(5));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(path)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + ".korvalen-new")));
+}
+
 TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
     TempDir dir;
     const std::string path = dir.File("cup.korvalen");
