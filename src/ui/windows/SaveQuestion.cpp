@@ -16,9 +16,20 @@ QString SaveQuestion::OwnFileFilter() {
     return QStringLiteral("Турнир Korvalen (*.korvalen)");
 }
 
+namespace {
+
+const QString OwnFileExtension = QStringLiteral(".korvalen");
+
+} // namespace
+
 bool SaveQuestion::Save(QWidget* parent) {
     if (tournament_.SaveNeedsName()) {
         return SaveAs(parent);
+    }
+    // Every Open refuses a table file under the own file's name, so that name gets the own file.
+    const QString name = FromFileSystemName(tournament_.FileName());
+    if (!tournament_.IsOwnFile() && name.endsWith(OwnFileExtension)) {
+        return SaveOwn(parent, name);
     }
     BusyCursor busy;
     tournament_.Save();
@@ -31,29 +42,30 @@ bool SaveQuestion::SaveAs(QWidget* parent) {
     if (!chosen) {
         return false;
     }
-    const QString extension = QStringLiteral(".korvalen");
-    if (chosen->endsWith(extension) || sd_.SelectedFilter() == OwnFileFilter()) {
-        const QString path = chosen->endsWith(extension) ? *chosen : *chosen + extension;
-        // A table's games are read by the rule; where it cannot tell, the user says how.
-        if (!tournament_.IsOwnFile()) {
-            const TableReading reading = tournament_.ReadTable();
-            if (reading.Ambiguous()) {
-                const std::optional<ReadingChoices> choices =
-                    ReadingDialog::Ask(parent, reading, tournament_.Choices());
-                if (!choices) {
-                    return false;
-                }
-                tournament_.SetReadingChoices(*choices);
-            }
-        }
-        BusyCursor busy;
-        tournament_.SaveAsOwn(FileSystemName(path));
-        emit TableSaved(path);
-        return true;
+    if (chosen->endsWith(OwnFileExtension) || sd_.SelectedFilter() == OwnFileFilter()) {
+        return SaveOwn(parent, chosen->endsWith(OwnFileExtension) ? *chosen : *chosen + OwnFileExtension);
     }
     BusyCursor busy;
     tournament_.SaveAs(FileSystemName(*chosen));
     emit TableSaved(*chosen);
+    return true;
+}
+
+bool SaveQuestion::SaveOwn(QWidget* parent, const QString& path) {
+    // A table's games are read by the rule; where it cannot tell, the user says how.
+    if (!tournament_.IsOwnFile()) {
+        const TableReading reading = tournament_.ReadTable();
+        if (reading.Ambiguous()) {
+            const std::optional<ReadingChoices> choices = ReadingDialog::Ask(parent, reading, tournament_.Choices());
+            if (!choices) {
+                return false;
+            }
+            tournament_.SetReadingChoices(*choices);
+        }
+    }
+    BusyCursor busy;
+    tournament_.SaveAsOwn(FileSystemName(path));
+    emit TableSaved(path);
     return true;
 }
 

@@ -25,7 +25,8 @@ public:
     static QString OwnFileFilter();
 
     /// Table > "Сохранить": writes the current table, or asks for a name with SD while the current
-    /// name is a team list. False when the dialog was cancelled; a failed write throws.
+    /// name is a team list. A table named with .korvalen (by New) is saved as Korvalen's own file
+    /// there, as Save as does. False when a dialog was cancelled; a failed write throws.
     bool Save(QWidget* parent);
     /// Table > "Сохранить как": a name from SD becomes the table name and the table is written
     /// there; a name ending in .korvalen, or the own file's filter, saves Korvalen's own file
@@ -51,6 +52,9 @@ signals:
 private:
     /// Whether any team of the store has a game in its history.
     bool HoldsGames() const;
+    /// Saves the table, or the own file, as Korvalen's own file `path`, asking first how to read a
+    /// table that cannot tell. False when that was cancelled.
+    bool SaveOwn(QWidget* parent, const QString& path);
     /// Da's save: to the table file, or through SD when there is none.
     bool SaveForQuestion(QWidget* parent);
 

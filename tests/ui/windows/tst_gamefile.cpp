@@ -68,6 +68,7 @@ private slots:
     void TheGamesWindowListsFiltersAndRemoves();
     void ATableThatCannotTellAsksHowToReadIt();
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
+    void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
     void ATeamDialogShowsItsWholeTitle_data();
@@ -224,6 +225,30 @@ void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
     QuestionBox::TheSeam().Reset();
     QVERIFY(f1().close());
     QCOMPARE(QuestionBox::TheSeam().Asked().size(), std::size_t(0));
+}
+
+// A table file under the own file's name is refused by every Open: Save writes what the name
+// asks for, as Save as does.
+void GameFileWindowsTest::SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile() {
+    const QString path = dir_->filePath(QStringLiteral("кубок.korvalen"));
+    FileDialog::TheSeam().QueueAnswer(path, QStringLiteral("*.txt"));
+    ClickMenu(f1(), "N10");
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    ClickMenu(f1(), "N6");
+    QCOMPARE(TakeErrors(), QStringList());
+    const std::string file = FileSystemName(path);
+    QVERIFY(FormatOfFile(file) == TournamentFormat::Own);
+    QVERIFY(windows_->tournament.IsOwnFile());
+    QCOMPARE(windows_->tournament.FileName(), file);
+    Season season;
+    TournamentFile::Open(file, true, season);
+    QCOMPARE(season.TeamCount(), 3);
+    QCOMPARE(season.Games().size(), std::size_t(1));
+
+    // Opened again, the file shows the game.
+    f1().OpenTableFile(path);
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral(" 3:1 "));
 }
 
 void GameFileWindowsTest::AnOwnFileInUseIsOfferedReadOnly() {
