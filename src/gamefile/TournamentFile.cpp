@@ -98,7 +98,8 @@ std::string Shown(const std::string& path) {
     case sqlite_code::ReadOnly:
         throw ReadOnlyFileError(Win1251("Файл турнира ") + Shown(path) + Win1251(" доступен только для чтения"));
     case sqlite_code::CantOpen:
-        throw AppError(Win1251("Файл турнира ") + Shown(path) + Win1251(" не удалось открыть"));
+        throw AppError(Win1251("Файл турнира ") + Shown(path) +
+                       (writing ? Win1251(" не удалось записать") : Win1251(" не удалось открыть")));
     case sqlite_code::NoMem:
         throw AppError(Win1251("Не хватает памяти для файла турнира ") + Shown(path));
     default:

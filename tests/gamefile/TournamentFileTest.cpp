@@ -140,6 +140,15 @@ TEST(TournamentFile, ANewFileInAFoldersPlaceIsRefusedAsAccessDenied) {
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + ".korvalen-new")));
 }
 
+// Save as into a folder the file cannot be made in: the message tells of a write, not an open.
+TEST(TournamentFile, ANewFileThatCannotBeMadeIsReportedAsNotWritten) {
+    TempDir dir;
+    const std::string path = dir.File("missing/cup.korvalen");
+    const std::string message = MessageOf([&] { TournamentFile::Create(path, SmallSeason()); });
+    EXPECT_NE(message.find("cup.korvalen» не удалось записать"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(dir.File("missing"))));
+}
+
 TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
     TempDir dir;
     const std::string path = dir.File("cup.korvalen");
