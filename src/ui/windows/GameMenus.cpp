@@ -167,17 +167,24 @@ bool GameMenus::ChangeGame(std::int64_t id, QWidget* parent) {
     if (!ConfirmReading(parent, &reread) || reread) {
         return false;
     }
-    const std::optional<GameInput> shown = tournament_.InputOfGame(id);
+    std::optional<GameInput> shown = tournament_.InputOfGame(id);
     if (!shown) {
         return false;
     }
-    const std::optional<GameInput> changed = GameDialog::Ask(parent, tournament_.TeamNameViews(), *shown);
-    if (!changed) {
-        return false;
+    // A correction refused (a blank score, a team not in the table) is told, and the dialog comes
+    // back with what was typed rather than losing it; Отмена leaves the game as it was.
+    while (const std::optional<GameInput> changed =
+               GameDialog::Ask(parent, tournament_.TeamNameViews(), *shown)) {
+        try {
+            BusyCursor busy;
+            tournament_.CorrectGame(id, *changed);
+            return true;
+        } catch (...) {
+            KorvalenApplication::ReportException(std::current_exception());
+            shown = changed;
+        }
     }
-    BusyCursor busy;
-    tournament_.CorrectGame(id, *changed);
-    return true;
+    return false;
 }
 
 bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {

@@ -65,6 +65,7 @@ private slots:
     void TheCorrectionDialogStartsWithTheGame_data();
     void TheCorrectionDialogStartsWithTheGame();
     void ChangeGameCorrectsTheGameOfTheCurrentCell();
+    void ARefusedCorrectionIsAskedAgainWithWhatWasTyped();
     void TheGamesWindowListsFiltersAndRemoves();
     void ATableThatCannotTellAsksHowToReadIt();
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
@@ -162,6 +163,34 @@ void GameFileWindowsTest::ChangeGameCorrectsTheGameOfTheCurrentCell() {
     ClickMenu(f1(), "RemoveGameItem");
     QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QString());
     QCOMPARE(windows_->tournament.Store().Teams[0].igry, std::string());
+}
+
+// A correction the tournament refuses (here a blank score) is told and the dialog comes back with
+// what the user typed, so nothing typed is lost; the game changes only once a correction is taken.
+void GameFileWindowsTest::ARefusedCorrectionIsAskedAgainWithWhatWasTyped() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    PickCell(f1(), 3, 1);
+    const GameInput blank{Cp("Зенит"), Cp("Урал"), Cp("на своём"), "  :  "};
+    GameDialog::TheSeam().QueueAnswer(blank);
+    GameDialog::TheSeam().QueueAnswer(GameInput{Cp("Зенит"), Cp("Урал"), Cp("на своём"), " 2:0 "});
+    ClickMenu(f1(), "ChangeGameItem");
+    QCOMPARE(TakeErrors(), QStringList{QStringLiteral("'' is not a valid integer value.")});
+    const std::vector<GameInput> asked = GameDialog::TheSeam().TakeAsked();
+    QCOMPARE(asked.size(), std::size_t(2));
+    QCOMPARE(asked[1].winner, blank.winner);
+    QCOMPARE(asked[1].loser, blank.loser);
+    QCOMPARE(asked[1].field, blank.field);
+    QCOMPARE(asked[1].score, blank.score);
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 2), (QStringList{"2", "Зенит", " 2:0 ", "", "", "2:0", "3"}));
+
+    // Refused and then given up: the game stays as it was.
+    PickCell(f1(), 2, 2);
+    GameDialog::TheSeam().QueueAnswer(blank);
+    GameDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), "ChangeGameItem");
+    QCOMPARE(TakeErrors().size(), 1);
+    QCOMPARE(GameDialog::TheSeam().TakeAsked().size(), std::size_t(2));
+    QCOMPARE(RowTexts(windows_->tournament.SG(), 2), (QStringList{"2", "Зенит", " 2:0 ", "", "", "2:0", "3"}));
 }
 
 void GameFileWindowsTest::TheGamesWindowListsFiltersAndRemoves() {
