@@ -131,10 +131,13 @@ void ScoreEdit::focusInEvent(QFocusEvent* event) {
 
 void ScoreEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // Switching windows or opening a menu is not leaving the edit for another control.
+    // Switching windows or opening a menu is not leaving the edit for another control. Nor is a
+    // click into another window: Windows may hand that window's control the focus (a mouse focus
+    // change) before it tells that the window became active.
     const Qt::FocusReason reason = event->reason();
+    const QWidget* next = QApplication::focusWidget();
     if (!changed_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-        !isVisible() || !window()->isActiveWindow()) {
+        !isVisible() || !window()->isActiveWindow() || (next && next->window() != window())) {
         return;
     }
     const int blank = FirstBlankRequiredPlace();

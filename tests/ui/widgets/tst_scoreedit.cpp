@@ -29,6 +29,7 @@ private slots:
     void RefusesChangedScoreWithBlankRequiredPlace_data();
     void RefusesChangedScoreWithBlankRequiredPlace();
     void ClickElsewhereIsRefusedAndDoesNotAct();
+    void ControlOfAnotherWindowTakingTheFocusIsNoRefusal();
     void UnchangedScoreLeavesWithoutCheck();
     void CompleteScoreLeavesFreely();
     void EscapeRestoresTextOfFocusIn();
@@ -115,6 +116,34 @@ void ScoreEditTest::ClickElsewhereIsRefusedAndDoesNotAct() {
     Click(Find<QPushButton>(f1, "BitBtn1"));
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(windows_->tournament.Store().Teams[0].ochki, std::string("3"));
+}
+
+// The focus handed by a click to a control of another window while the main window still counts
+// as active (as Windows does when the click activates that window) is not leaving the edit for
+// another control of its window; coming back, the edit still refuses the incomplete score.
+void ScoreEditTest::ControlOfAnotherWindowTakingTheFocusIsNoRefusal() {
+    TypeScore(windows_->f1(), QStringLiteral(" 3"));
+    QVERIFY(Me1()->hasFocus());
+    // A popup counts as active while it shows, so its edit takes the focus at once.
+    QWidget other(nullptr, Qt::Popup);
+    auto* edit = new QLineEdit(&other);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    edit->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(QApplication::activeWindow(), &windows_->f1());
+    QTest::qWait(20);
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    other.hide();
+    ActivateForm1();
+    Me1()->setFocus(Qt::ActiveWindowFocusReason);
+    QVERIFY(Me1()->hasFocus());
+    QVERIFY(Me1()->IsChanged());
+    QTest::keyClick(Me1(), Qt::Key_Tab);
+    QTRY_VERIFY(!ErrorBox::TheSeam().Asked().empty());
+    QCOMPARE(TakeErrors(),
+             QStringList{QStringLiteral("Invalid input value.  Use escape key to abandon changes.")});
 }
 
 void ScoreEditTest::UnchangedScoreLeavesWithoutCheck() {
