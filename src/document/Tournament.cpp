@@ -278,7 +278,8 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
     choices_ = {};
     history_.Clear();
     FollowHistory();
-    Notify(TournamentChange::TableOpened);
+    // The teams are the ones there were: the windows show them again and keep what was typed.
+    Notify(TournamentChange::TeamsRestored);
     Notify(TournamentChange::HistoryChanged);
     GamesChanged();
 }

@@ -44,7 +44,8 @@ enum class TournamentChange {
     EntryEnabled,    // the game entry panel became usable
     Undone,          // an undo put back the store, SG and perhaps Label6 as they were before a command
     Redone,          // a redo did a command again
-    TeamsRestored,   // an undo or redo of OK: the team choices show the store's names
+    TeamsRestored,   // an undo or redo of OK, or Save as the own file: the team choices show the
+                     // store's names
     HistoryChanged,  // what Undo and Redo offer changed
     GamesChanged,    // Games() may give other games (after any change of the teams or their results)
     SeasonChanged,   // the ranking rule, the round robin or the schedule was chosen

@@ -69,6 +69,7 @@ private slots:
     void TheGamesWindowListsFiltersAndRemoves();
     void ATableThatCannotTellAsksHowToReadIt();
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
+    void SaveAsTheOwnFileKeepsWhatTheWindowsShow();
     void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
@@ -254,6 +255,42 @@ void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
     QuestionBox::TheSeam().Reset();
     QVERIFY(f1().close());
     QCOMPARE(QuestionBox::TheSeam().Asked().size(), std::size_t(0));
+}
+
+// Save as keeps what the game entry and the team list show, whichever format it writes: the teams
+// are the same, only the file changed.
+void GameFileWindowsTest::SaveAsTheOwnFileKeepsWhatTheWindowsShow() {
+    auto* cb1 = Find<QComboBox>(f1(), "CB1");
+    auto* cb2 = Find<QComboBox>(f1(), "CB2");
+    cb1->setEditText(QStringLiteral("Торпедо"));
+    cb2->setEditText(QStringLiteral("Ур"));
+    const auto items = [](QComboBox* combo) {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            texts << combo->itemText(i);
+        }
+        return texts;
+    };
+    const auto listed = [this] {
+        QStringList texts;
+        QListWidget* list = List1(f2());
+        for (int i = 0; i < list->count(); ++i) {
+            texts << list->item(i)->text();
+        }
+        return texts;
+    };
+    const QStringList choices = items(cb1);
+    const QStringList list = listed();
+    FileDialog::TheSeam().QueueAnswer(dir_->filePath(QStringLiteral("кубок.korvalen")),
+                                      QStringLiteral("Турнир Korvalen (*.korvalen)"));
+    ClickMenu(f1(), "N7");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(windows_->tournament.IsOwnFile());
+    QCOMPARE(cb1->currentText(), QStringLiteral("Торпедо"));
+    QCOMPARE(cb2->currentText(), QStringLiteral("Ур"));
+    QCOMPARE(items(cb1), choices);
+    QCOMPARE(items(cb2), choices);
+    QCOMPARE(listed(), list);
 }
 
 // A table file under the own file's name is refused by every Open: Save writes what the name
