@@ -40,6 +40,11 @@ ReadingDialog::ReadingDialog(QWidget* parent, const TableReading& reading, const
     layout->addWidget(text);
     places_ = new QListWidget(this);
     places_->setObjectName(QStringLiteral("Places"));
+    // A place is a sentence: it wraps in the dialog's width and is read whole, never behind a
+    // scroll bar; the lines are laid out again as the dialog is resized.
+    places_->setWordWrap(true);
+    places_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    places_->setResizeMode(QListView::Adjust);
     for (std::size_t i = 0; i < reading.ambiguities.size(); ++i) {
         const ReadingAmbiguity& ambiguity = reading.ambiguities[i];
         auto* item = new QListWidgetItem(ToQString(ambiguity.text), places_);

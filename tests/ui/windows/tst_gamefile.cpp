@@ -5,8 +5,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +70,7 @@ private slots:
     void ARefusedCorrectionIsAskedAgainWithWhatWasTyped();
     void TheGamesWindowListsFiltersAndRemoves();
     void ATableThatCannotTellAsksHowToReadIt();
+    void TheReadingDialogWrapsItsLongLines();
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
     void SaveAsTheOwnFileKeepsWhatTheWindowsShow();
     void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
@@ -237,6 +240,29 @@ void GameFileWindowsTest::ATableThatCannotTellAsksHowToReadIt() {
     ClickMenu(f1(), "ChangeGameItem");
     QCOMPARE(GameDialog::TheSeam().LastAsked().field, Cp("на нейтральном"));
     QCOMPARE(windows_->tournament.Games().games.size(), std::size_t(1));
+}
+
+// Every place the table cannot tell is read whole in the dialog's width: no line runs out of sight
+// behind a scroll bar.
+void GameFileWindowsTest::TheReadingDialogWrapsItsLongLines() {
+    TableReading reading;
+    for (int i = 0; i < 3; ++i) {
+        ReadingAmbiguity place;
+        place.kind = ReadingAmbiguity::Kind::MirroredPair;
+        place.text = Cp("«Спартак Москва» — «Ротор» 2:1: по правилу две игры, по одной на поле каждой, но это "
+                        "может быть и одна игра на нейтральном поле, записанная в обеих историях");
+        reading.ambiguities.push_back(place);
+    }
+    ReadingDialog dialog(&f1(), reading, ReadingChoices{});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget* places = dialog.Places();
+    QCOMPARE(places->horizontalScrollBar()->maximum(), 0);
+    for (int row = 0; row < places->count(); ++row) {
+        const QRect shown = places->visualItemRect(places->item(row));
+        QVERIFY2(shown.right() <= places->viewport()->width(), qPrintable(QString::number(shown.width())));
+        QVERIFY(shown.height() > places->fontMetrics().height());
+    }
 }
 
 void GameFileWindowsTest::SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion() {
