@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
 #include <QUrl>
 
@@ -343,11 +344,13 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
         if (!pipe) {
             QSKIP("no named pipes in this system's file system");
         }
-        path = QString::fromStdString(pipe->Path());
+        path = QDir::fromNativeSeparators(QString::fromStdString(pipe->Path()));
     } else if (path == "folder") {
         const std::string made = dirHolder_->File("folder");
         std::filesystem::create_directory(made);
-        path = QString::fromStdString(made);
+        path = QDir::fromNativeSeparators(QString::fromStdString(made));
+    } else if (path.startsWith(QStringLiteral("/proc/")) && QSysInfo::kernelType() != QStringLiteral("linux")) {
+        QSKIP("the kernel's files in /proc are Linux's; elsewhere that name is an ordinary path");
     } else if (!QFileInfo::exists(path)) {
         QSKIP("no such file here");
     }
@@ -370,12 +373,19 @@ void DesktopTest::RecentEntryThatIsNoFileIsSaidForWhatItIs() {
 // dropped as they are read, and a long one that could be a name is shown by its start and end.
 void DesktopTest::RecentEntriesAreCheckedWhenReadAndLongOnesShortened() {
     const QString table = TablePath("table.txt");
-    // Long but a name the system could take: parts of 200 characters below the test folder.
-    QString longName = QString::fromStdString(dirHolder_->Path().string());
-    while (longName.size() < 3000) {
-        longName += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    // Long but a name the system could take: parts of 200 characters below the test folder, or on
+    // Windows, which opens no name longer than 259 characters, one part up to that length.
+    QString longName = QDir::fromNativeSeparators(QString::fromStdString(dirHolder_->Path().string()));
+    const QString file = QStringLiteral("/table.txt");
+    if (QSysInfo::productType() == QStringLiteral("windows")) {
+        QVERIFY(longName.size() < 150);
+        longName += QLatin1Char('/') + QString(259 - 1 - longName.size() - file.size(), QLatin1Char('d'));
+    } else {
+        while (longName.size() < 3000) {
+            longName += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+        }
     }
-    longName += QStringLiteral("/table.txt");
+    longName += file;
     const QString huge = QLatin1Char('/') + QString(1 << 20, QLatin1Char('x'));
     QSettings(QStringLiteral("korvalen"), QStringLiteral("korvalen"))
         .setValue(QStringLiteral("RecentTables"),
@@ -401,7 +411,8 @@ void DesktopTest::RecentEntriesAreCheckedWhenReadAndLongOnesShortened() {
     QVERIFY2(errors[0].size() < 250, qPrintable(errors[0]));
     QVERIFY(errors[0].startsWith("Файл «" + QDir::toNativeSeparators(longName).left(59) + QChar(0x2026)));
     QVERIFY(
-        errors[0].endsWith(QStringLiteral("d/table.txt» не найден: он удалён, переименован или перенесён. Он "
+        errors[0].endsWith(QDir::toNativeSeparators(QStringLiteral("d/table.txt")) +
+                           QStringLiteral("» не найден: он удалён, переименован или перенесён. Он "
                                           "убран из списка последних таблиц.")));
     QCOMPARE(RecentTables::Files(), QStringList{table});
 }

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTest>
 #include <QThread>
 
@@ -86,8 +87,25 @@ QString ReadBackFile(const QString& path, ReadBack& result) {
     return QString();
 }
 
+// qpdf and poppler-utils are Linux programs, which the Windows build of the tests (run under Wine)
+// cannot start: there a case that reads its file back is skipped. On Linux a missing tool fails.
+bool ReadersOutOfReach() {
+    if (QSysInfo::productType() != QStringLiteral("windows")) {
+        return false;
+    }
+    for (const char* tool : {"qpdf", "pdfinfo", "pdftotext", "pdffonts"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 #define READ_BACK(path, result)                                                                              \
     do {                                                                                                     \
+        if (ReadersOutOfReach()) {                                                                           \
+            QSKIP("qpdf and poppler-utils, which read the file back, cannot be started by a Windows program"); \
+        }                                                                                                    \
         const QString failure = ReadBackFile(path, result);                                                  \
         QVERIFY2(failure.isEmpty(), qPrintable(failure));                                                    \
     } while (false)
