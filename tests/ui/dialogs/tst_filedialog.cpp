@@ -46,6 +46,10 @@ QList<QFileDialog*> FileDialogs() {
 class FileDialogTest : public QObject {
     Q_OBJECT
 private slots:
+    // The test answers the dialog through Qt's own widgets, which a system's own dialog (Windows'
+    // is the program's there) does not have.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
     // The dialog is taken down only after the command that ran it has had its turn, so that the
     // cost of taking it down comes after what the command shows; it is gone soon after, and the
     // next run shows a dialog of its own.
