@@ -12,12 +12,14 @@
 #include "gamefile/Version1File.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 #include "tables/RecordGame.h"
 
 namespace korvalen {
 namespace {
 
+using testing::MessageOf;
 using testing::ReadBytes;
 using testing::TempDir;
 
@@ -35,15 +37,6 @@ std::vector<Fixture> FixturesOf(const Tournament& t) {
         all.push_back(games.fixtures.At(i));
     }
     return all;
-}
-
-std::string MessageOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const AppError& error) {
-        return Cp1251ToUtf8(error.what());
-    }
-    return "(no error)";
 }
 
 TEST(TournamentChoices, TheOwnFileHoldsEachChoiceWhenTheCallReturnsAndGivesItBackWhenOpened) {

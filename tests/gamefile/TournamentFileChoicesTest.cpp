@@ -14,11 +14,13 @@
 #include "gamefile/Version1File.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
+using testing::MessageOf;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::Version1Season;
@@ -28,15 +30,6 @@ using testing::WriteVersion1;
 int VersionOf(const std::string& path) {
     SqliteDb db(path, SqliteDb::Mode::ReadOnly);
     return static_cast<int>(db.QueryInt("PRAGMA user_version"));
-}
-
-std::string MessageOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const AppError& error) {
-        return Cp1251ToUtf8(error.what());
-    }
-    return "(no error)";
 }
 
 TEST(TournamentFileChoices, EachChoiceComesBackAsItWasWrittenOrChanged) {

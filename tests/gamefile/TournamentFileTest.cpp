@@ -23,11 +23,13 @@
 #include "gamefile/Sqlite.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "support/ErrorText.h"
 #include "support/TempDir.h"
 
 namespace korvalen {
 namespace {
 
+using testing::MessageOf;
 using testing::RandomSeason;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -42,15 +44,6 @@ Season SmallSeason() {
     season.AddGame({2, 3, 1, "12:03", Field::Neutral, 1766620900});
     season.AddGame({3, 2, 2, "3 :1 ", Field::Away, 1766621000});
     return season;
-}
-
-std::string MessageOf(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const AppError& error) {
-        return Cp1251ToUtf8(error.what());
-    }
-    return "(no error)";
 }
 
 TEST(TournamentFile, ASeasonComesBackAsItWasWritten) {
