@@ -10,6 +10,7 @@
 #include "files/TableFile.h"
 #include "gamefile/Sqlite.h"
 #include "gamefile/TournamentFile.h"
+#include "support/ProgramRun.h"
 #include "support/UiTestSupport.h"
 #include "support/TempDir.h"
 #include "ui/desktop/CommandLine.h"
@@ -18,26 +19,6 @@ using namespace korvalen;
 using namespace korvalen::testing;
 
 namespace {
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString standardError;
-};
-
-ProgramRun RunProgram(const QString& folder, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KORVALEN_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // A table of three teams with a home game and an away game: nothing it cannot tell.
 const char* const PlainTable = "1|A|\\B! 3:1 \\|3|1|3|\r\n2|B||1|5|0|\r\n3|C|\\B! 2:0 \\|2|0|3|\r\n";

@@ -15,6 +15,7 @@
 #include "support/SpecialPaths.h"
 #include "support/TempDir.h"
 #include "season/SeasonTables.h"
+#include "support/ProgramRun.h"
 #include "support/UiTestSupport.h"
 #include "ui/desktop/CommandLine.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -51,27 +52,6 @@ std::optional<QString> PdfPageText(const QString& pdf, int page) {
 // Two teams, one home game of North against South, as the table file holds it.
 const char* const TwoTeamTable = "1|North|\\South! 2:1 \\|2|1|3|\r\n"
                                  "2|South||1|2|0|\r\n";
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString standardError;
-};
-
-// Runs the program in `folder` with no display of any kind.
-ProgramRun RunProgram(const QString& folder, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KORVALEN_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 // Names of 40 teams long enough that the cross table needs more than one page across.
 std::vector<std::string> FortyNames() {

@@ -3,7 +3,6 @@
 // command line's export, which cannot ask, refuses the cut file.
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,6 +13,7 @@
 #include "files/FileIo.h"
 #include "support/FailingWriter.h"
 #include "support/TempDir.h"
+#include "support/ProgramRun.h"
 #include "support/UiTestSupport.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/QuestionBox.h"
@@ -26,27 +26,6 @@ namespace {
 // Two teams, one home game of North against South recorded, as the table file holds it.
 const char* const TwoTeamTable = "1|North|\\South! 2:1 \\|2|1|3|\r\n"
                                  "2|South||1|2|0|\r\n";
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString standardError;
-};
-
-// Runs the program in `folder` with no display of any kind.
-ProgramRun RunProgram(const QString& folder, const QStringList& arguments) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        environment.remove(QString::fromLatin1(name));
-    }
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(KORVALEN_PROGRAM), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        return {};
-    }
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 } // namespace
 
