@@ -26,6 +26,25 @@ QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
     return action;
 }
 
+// A name the tournament refuses (a bar, a backslash, a team too many) is told, and the dialog comes
+// back with what was typed rather than losing it; Отмена changes nothing. `change` makes the change,
+// or gives it up, and throws the refusal.
+template <class Change>
+void AskForTeamChange(QWidget* parent, TeamDialog::Kind kind, int team, const std::vector<std::string_view>& teams,
+                      Change change) {
+    QString typed;
+    while (const auto answer = TeamDialog::Ask(parent, kind, teams, team, typed)) {
+        try {
+            change(*answer);
+            return;
+        } catch (...) {
+            KorvalenApplication::ReportException(std::current_exception());
+            team = answer->team;
+            typed = answer->name;
+        }
+    }
+}
+
 } // namespace
 
 GameMenus::GameMenus(Tournament& tournament, QMainWindow& window, GridView& SG)
@@ -198,23 +217,23 @@ bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {
 }
 
 void GameMenus::AddTeam() {
-    const auto answer =
-        TeamDialog::Ask(&window_, TeamDialog::Kind::NewTeam, tournament_.TeamNameViews(), -1);
-    if (!answer || !ConfirmReading(&window_)) {
-        return;
-    }
-    BusyCursor busy;
-    tournament_.AddTeam(ToCp1251(answer->name));
+    AskForTeamChange(&window_, TeamDialog::Kind::NewTeam, -1, tournament_.TeamNameViews(),
+                     [this](const TeamDialog::Answer& answer) {
+                         if (ConfirmReading(&window_)) {
+                             BusyCursor busy;
+                             tournament_.AddTeam(ToCp1251(answer.name));
+                         }
+                     });
 }
 
 void GameMenus::RenameTeam() {
-    const auto answer =
-        TeamDialog::Ask(&window_, TeamDialog::Kind::Rename, tournament_.TeamNameViews(), CurrentTeam());
-    if (!answer || answer->team < 0 || !ConfirmReading(&window_)) {
-        return;
-    }
-    BusyCursor busy;
-    tournament_.RenameTeam(answer->team, ToCp1251(answer->name));
+    AskForTeamChange(&window_, TeamDialog::Kind::Rename, CurrentTeam(), tournament_.TeamNameViews(),
+                     [this](const TeamDialog::Answer& answer) {
+                         if (answer.team >= 0 && ConfirmReading(&window_)) {
+                             BusyCursor busy;
+                             tournament_.RenameTeam(answer.team, ToCp1251(answer.name));
+                         }
+                     });
 }
 
 void GameMenus::WithdrawTeam() {

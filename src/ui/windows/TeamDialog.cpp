@@ -14,7 +14,8 @@
 
 namespace korvalen {
 
-TeamDialog::TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string_view>& teams, int team)
+TeamDialog::TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string_view>& teams, int team,
+                       const QString& name)
     : QDialog(parent) {
     setObjectName(QStringLiteral("TeamDialog"));
     const char* titles[] = {"Добавить в турнир", "Переименовать команду", "Снять с турнира"};
@@ -34,6 +35,9 @@ TeamDialog::TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string
         if (team_) {
             name_->setText(team_->currentText());
             connect(team_, &QComboBox::currentTextChanged, name_, &QLineEdit::setText);
+        }
+        if (!name.isNull()) {
+            name_->setText(name);
         }
         form->addRow(kind == Kind::NewTeam ? QStringLiteral("Название:") : QStringLiteral("Новое название:"), name_);
     }
@@ -59,12 +63,13 @@ TeamDialog::Answer TeamDialog::Value() const {
 }
 
 std::optional<TeamDialog::Answer> TeamDialog::Ask(QWidget* parent, Kind kind,
-                                                  const std::vector<std::string_view>& teams, int team) {
+                                                  const std::vector<std::string_view>& teams, int team,
+                                                  const QString& name) {
     std::optional<Answer> answer;
-    if (TheSeam().Take({kind, team}, std::nullopt, answer)) {
+    if (TheSeam().Take({kind, team, name}, std::nullopt, answer)) {
         return answer;
     }
-    TeamDialog dialog(parent, kind, teams, team);
+    TeamDialog dialog(parent, kind, teams, team, name);
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

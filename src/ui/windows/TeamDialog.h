@@ -28,16 +28,18 @@ public:
     struct Record {
         Kind kind;
         int team;
+        QString name;
     };
     using Seam = DialogSeam<std::optional<Answer>, Record>;
 
-    TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string_view>& teams, int team);
+    TeamDialog(QWidget* parent, Kind kind, const std::vector<std::string_view>& teams, int team,
+               const QString& name = QString());
     Answer Value() const;
 
     /// Runs the dialog modally unless the seam answers; nullopt when cancelled. `team` is the team
-    /// shown first (-1: the first).
+    /// shown first (-1: the first); a non-null `name` is shown in place of the team's own name.
     static std::optional<Answer> Ask(QWidget* parent, Kind kind, const std::vector<std::string_view>& teams,
-                                     int team);
+                                     int team, const QString& name = QString());
     static Seam& TheSeam();
 
 private:

@@ -76,6 +76,8 @@ private slots:
     void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
+    void ARefusedTeamNameIsAskedAgainWithWhatWasTyped_data();
+    void ARefusedTeamNameIsAskedAgainWithWhatWasTyped();
     void ATeamDialogShowsItsWholeTitle_data();
     void ATeamDialogShowsItsWholeTitle();
 
@@ -376,6 +378,48 @@ void GameFileWindowsTest::WithdrawingATeamNamesHowManyGamesGo() {
     ClickMenu(f1(), "RenameTeamItem");
     QCOMPARE(TakeErrors().size(), 1);
     QCOMPARE(windows_->tournament.Store().Teams[2].nazv, Cp("Ротор"));
+}
+
+void GameFileWindowsTest::ARefusedTeamNameIsAskedAgainWithWhatWasTyped_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("team");
+    QTest::newRow("add") << static_cast<int>(TeamDialog::Kind::NewTeam) << "AddTeamItem" << -1;
+    QTest::newRow("rename") << static_cast<int>(TeamDialog::Kind::Rename) << "RenameTeamItem" << 1;
+}
+
+// A refused name is told, and the dialog comes back with the team and the name typed; the second
+// answer is then taken, and Отмена after a refusal changes nothing.
+void GameFileWindowsTest::ARefusedTeamNameIsAskedAgainWithWhatWasTyped() {
+    QFETCH(int, kind);
+    QFETCH(QString, item);
+    QFETCH(int, team);
+    const QString refused = QStringLiteral("Ро|тор");
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{team, refused});
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{team, QStringLiteral("Ротор")});
+    ClickMenu(f1(), item.toLatin1().constData());
+    QCOMPARE(TakeErrors().size(), 1);
+    const std::vector<TeamDialog::Record> asked = TeamDialog::TheSeam().TakeAsked();
+    QCOMPARE(asked.size(), std::size_t(2));
+    QCOMPARE(static_cast<int>(asked[1].kind), kind);
+    QCOMPARE(asked[1].team, team);
+    QCOMPARE(asked[1].name, refused);
+    const TeamStore& store = windows_->tournament.Store();
+    QCOMPARE(store.Teams[team < 0 ? store.TeamCount - 1 : team].nazv, Cp("Ротор"));
+
+    // The dialog shows what it is given, not the team's own name.
+    TeamDialog shown(&f1(), static_cast<TeamDialog::Kind>(kind), windows_->tournament.TeamNameViews(), 0, refused);
+    QCOMPARE(shown.Value().name, refused);
+
+    // Refused and then given up: nothing changes.
+    const int teams = store.TeamCount;
+    TeamDialog::TheSeam().QueueAnswer(TeamDialog::Answer{team < 0 ? team : 0, refused});
+    TeamDialog::TheSeam().QueueAnswer(std::nullopt);
+    ClickMenu(f1(), item.toLatin1().constData());
+    QCOMPARE(TakeErrors().size(), 1);
+    QCOMPARE(TeamDialog::TheSeam().TakeAsked().size(), std::size_t(2));
+    QCOMPARE(store.TeamCount, teams);
+    QCOMPARE(store.Teams[0].nazv, Cp("Урал"));
 }
 
 void GameFileWindowsTest::ATeamDialogShowsItsWholeTitle_data() {
