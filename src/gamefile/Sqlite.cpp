@@ -23,6 +23,7 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     switch (mode) {
     case Mode::ReadWrite:
+    case Mode::Reading:
         flags |= SQLITE_OPEN_READWRITE;
         break;
     case Mode::ReadOnly:
@@ -41,6 +42,9 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
         throw SqliteError(code, what);
     }
     Harden();
+    if (mode == Mode::Reading) {
+        Exec("PRAGMA query_only = ON");
+    }
 }
 
 SqliteDb SqliteDb::FromBytes(std::string_view bytes) {

@@ -50,7 +50,11 @@ public:
     enum class Mode {
         ReadWrite, // an existing file, to read and change
         ReadOnly,  // an existing file, never written
-        Create,    // a new file (it must not exist)
+        // An existing file, never written (query_only), through a handle that could write: as the
+        // last connection to a file in the write-ahead journal's mode it may fold the journal in and
+        // remove it and the shared-memory file, which a read-only handle can never do.
+        Reading,
+        Create, // a new file (it must not exist)
     };
     SqliteDb(const std::string& path, Mode mode);
     /// A private read-only copy of database bytes held in memory (the fuzz target's door).

@@ -413,6 +413,24 @@ void SyncFolderOf(const std::string& path) {
 #endif
 }
 
+// How a file is read that is never to be written. A file marked for the write-ahead journal (a
+// copy taken while it was open for changes) whose journal is not there gets the journal and its
+// shared memory made beside it as soon as it is read; a read-only handle can never remove them
+// again, since only a connection that may write can tell it is the last one on the file, and fold
+// in and remove what it finds. Such a file is read through that handle, kept from writing; when a
+// writer came meanwhile, the last of them to close removes both files, as SQLite always does. A file
+// that may not be written cannot have a writer, and is read through a read-only handle.
+SqliteDb::Mode ReadingMode(const std::string& path) {
+    const std::string head = HeadOf(path, 20);
+    const bool marked = head.size() == 20 && head[18] == 2 && head[19] == 2;
+    std::error_code ignored;
+    if (!marked || std::filesystem::exists(FileSystemPath(path + "-wal"), ignored) ||
+        std::filesystem::exists(FileSystemPath(path + "-journal"), ignored) || !Writable(path)) {
+        return SqliteDb::Mode::ReadOnly;
+    }
+    return SqliteDb::Mode::Reading;
+}
+
 } // namespace
 
 bool IsSqliteHeader(std::string_view head) {
@@ -572,7 +590,7 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
     std::unique_ptr<Lock> lock = readOnly ? nullptr : Lock::Take(path);
     const JournalLeftovers leftovers(FileSystemPath(path));
     try {
-        SqliteDb db(path, readOnly ? SqliteDb::Mode::ReadOnly : SqliteDb::Mode::ReadWrite);
+        SqliteDb db(path, readOnly ? ReadingMode(path) : SqliteDb::Mode::ReadWrite);
         int version = 0;
         CheckIdentity(db, path, version);
         // Everything is read and checked before the file is touched: a bad file stays as it was.

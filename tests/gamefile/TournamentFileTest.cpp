@@ -199,6 +199,69 @@ TEST(TournamentFile, AnotherKorvalenIsToldTheFileIsInUseAndMayReadIt) {
     EXPECT_NO_THROW(TournamentFile::Open(path, false, read));
 }
 
+// A copy taken while the file was open for changes is marked for the write-ahead journal. Reading
+// it leaves nothing beside it; a writer that comes meanwhile keeps its journal and every change.
+TEST(TournamentFile, AHealthyCopyTakenWhileInUseIsReadAndLeavesNothingBesideIt) {
+    TempDir dir;
+    const std::string original = dir.File("cup.korvalen");
+    TournamentFile::Create(original, SmallSeason()).reset();
+    std::string copyBytes;
+    {
+        Season opened;
+        const auto held = TournamentFile::Open(original, false, opened);
+        copyBytes = ReadBytes(original);
+    }
+    ASSERT_EQ(copyBytes[18], 2) << "the copy should be marked for the write-ahead journal";
+    const std::string path = dir.File("copy.korvalen");
+    const auto nothingBeside = [&] {
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+    };
+    SeasonEdit edit;
+    edit.addGames.push_back({4, 3, 2, " 1:0 ", Field::Home, 1766622000});
+    Season changed = SmallSeason();
+    changed.Apply(edit);
+
+    const struct Case {
+        const char* what;
+        bool writerFirst;   // a writer holds the copy before it is read
+        bool writerBetween; // a writer opens the copy while it is held for reading
+    } cases[] = {
+        {"read alone", false, false},
+        {"a writer holds it", true, false},
+        {"a writer comes while it is read", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, copyBytes);
+        Season read;
+        std::unique_ptr<TournamentFile> writer;
+        if (c.writerFirst) {
+            writer = TournamentFile::Open(path, false, read);
+        }
+        auto reader = TournamentFile::Open(path, true, read);
+        EXPECT_EQ(read, SmallSeason());
+        if (c.writerBetween) {
+            writer = TournamentFile::Open(path, false, read);
+        }
+        if (writer) {
+            writer->Apply(edit);
+        }
+        reader.reset();
+        if (writer) {
+            // The writer's journal is still its own: one more change goes through it.
+            writer->Apply(edit.Inverse());
+            writer->Apply(edit);
+            writer.reset();
+            TournamentFile::Open(path, true, read).reset();
+            EXPECT_EQ(read, changed);
+        } else {
+            EXPECT_EQ(ReadBytes(path), copyBytes);
+        }
+        nothingBeside();
+    }
+}
+
 #ifndef _WIN32
 TEST(TournamentFile, AReadOnlyFileIsOfferedForReading) {
     if (geteuid() == 0) {
