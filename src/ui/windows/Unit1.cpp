@@ -438,6 +438,9 @@ void TForm1::PrepareGame(const QString& winner, const QString& loser, const QStr
     activateWindow();
     raise();
     me1_->setFocus(Qt::OtherFocusReason);
+    // The score of the game before is still there, and the cursor may stand past its last place,
+    // where no digit goes: selected from its first place, what is typed replaces it.
+    me1_->selectAll();
 }
 
 void TForm1::BitBtn1Click() {

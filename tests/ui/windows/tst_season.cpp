@@ -44,6 +44,7 @@ private slots:
     void EachWindowPrintsItsOwnTable();
     void AFixturesMenuPreparesTheGameEntry_data();
     void AFixturesMenuPreparesTheGameEntry();
+    void AfterAFixturesMenuTheScoreTypedReplacesTheLastOne();
     void TheWindowsShowTheChoicesTheOwnFileKeeps();
 
 private:
@@ -251,6 +252,22 @@ void SeasonTest::AFixturesMenuPreparesTheGameEntry() {
     // Either way the game stands in the home team's row, Урал's.
     const std::string shown = homeWon ? score : std::string(Trim(ReverseText(score)));
     QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), ToQString(shown));
+}
+
+// The season goes on fixture by fixture: the score typed after the menu replaces the one of the
+// game before, wherever that typing had left the cursor.
+void SeasonTest::AfterAFixturesMenuTheScoreTypedReplacesTheLastOne() {
+    f1().show();
+    RecordByKeys(f1(), "Торпедо", "Зенит", "на своём", "1203");
+    auto* me1 = Find<ScoreEdit>(f1(), "ME1");
+    QCOMPARE(me1->cursorPosition(), 5);
+    ClickMenu(f1(), "N16");
+    schedule_->HomeWonClick(0);
+    QTRY_VERIFY(me1->hasFocus());
+    QTest::keyClicks(me1, "0201");
+    QCOMPARE(me1->ScoreQText(), QStringLiteral("02:01"));
+    QTest::keyClick(me1, Qt::Key_Return);
+    QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral("02:01"));
 }
 
 void SeasonTest::TheWindowsShowTheChoicesTheOwnFileKeeps() {
