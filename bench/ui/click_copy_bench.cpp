@@ -1,0 +1,133 @@
+// The copy of both tables an export or a print takes at the click, on the window's thread, at 1000,
+// 3000 and 6001 teams (about 100 games each), with the capacity tournament open in the windows and
+// its standings shown; beside it, the freeing of that copy (done on the export's worker), and the
+// longest pause of the window's event loop during an HTML export of both tables from the window.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "common/CapacityTableFile.h"
+#include "document/Tournament.h"
+#include "ui/application/KorvalenApplication.h"
+#include "ui/dialogs/ErrorBox.h"
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/ProgressDialog.h"
+#include "ui/export/ExportCommands.h"
+#include "ui/export/ExportSnapshot.h"
+#include "ui/widgets/NameItems.h"
+#include "ui/windows/ConnectWindows.h"
+#include "ui/windows/SaveQuestion.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
+
+namespace korvalen::bench {
+namespace {
+
+/// The windows with a table open and its standings shown, as a user has them before Экспорт….
+struct OpenWindows {
+    Tournament tournament;
+    TeamNames names;
+    SaveQuestion question{tournament};
+    TForm1 form1{tournament, names, question};
+    TForm2 form2{tournament, names, question};
+    explicit OpenWindows(int teams) {
+        ConnectWindows(form1, form2);
+        form1.show();
+        QApplication::processEvents();
+        form1.OpenTableFile(QString::fromStdString(SharedCapacityTableFile(teams).tableFile));
+        form1.N12Click();
+        QApplication::processEvents();
+    }
+};
+
+/// The copy the click takes, timed alone; freed outside the timing.
+void Click_CopyBothTables(benchmark::State& state) {
+    OpenWindows windows(static_cast<int>(state.range(0)));
+    const ExportDocument document = DocumentOf(windows.tournament, ExportTables::Both);
+    for (auto _ : state) {
+        auto snapshot = std::make_unique<ExportSnapshot>(document);
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cells"] = static_cast<double>(windows.tournament.SG().StoredCellCount() +
+                                                  windows.tournament.SG2().StoredCellCount());
+}
+
+/// Freeing the copy, which the export's worker does when the file is written.
+void Click_FreeTheCopy(benchmark::State& state) {
+    OpenWindows windows(static_cast<int>(state.range(0)));
+    const ExportDocument document = DocumentOf(windows.tournament, ExportTables::Both);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto snapshot = std::make_unique<ExportSnapshot>(document);
+        state.ResumeTiming();
+        snapshot.reset();
+    }
+}
+
+/// The longest time the window's event loop went without running a 5 ms timer during Экспорт… of
+/// both tables to HTML, from the click (the file dialog answered at once) to the file written; the
+/// benchmark's own time is the whole export.
+void Window_ExportLongestPause(benchmark::State& state) {
+    OpenWindows windows(static_cast<int>(state.range(0)));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("both.html"));
+    double longest = 0;
+    for (auto _ : state) {
+        FileDialog::TheSeam().QueueAnswer(file, QStringLiteral("Веб-страница HTML (*.html)"));
+        QElapsedTimer since;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            longest = std::max(longest, static_cast<double>(since.nsecsElapsed()) / 1e6);
+            since.start();
+        });
+        since.start();
+        probe.start(5);
+        windows.form1.N13Click();
+        probe.stop();
+    }
+    state.counters["longest_pause_ms"] = longest;
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(3000)->Arg(MaxTeams)->ArgName("teams");
+}
+
+BENCHMARK(Click_CopyBothTables)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Click_FreeTheCopy)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Window_ExportLongestPause)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+} // namespace korvalen::bench
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    korvalen::KorvalenApplication app(argc, argv);
+    // Every Open remembers its file among the recent tables: here in a folder of the run's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
+    korvalen::ProgressDialog::TheSeam().SetNeverShow(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (!korvalen::ErrorBox::TheSeam().Asked().empty()) {
+        std::fprintf(stderr, "error box during the run: %s\n",
+                     qPrintable(korvalen::ErrorBox::TheSeam().Asked().front().text));
+        return 1;
+    }
+    return 0;
+}
