@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -18,6 +20,7 @@
 
 #include "common/CapacityTableFile.h"
 #include "document/Tournament.h"
+#include "grid/Workers.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -64,6 +67,39 @@ void Click_CopyBothTables(benchmark::State& state) {
                                                   windows.tournament.SG2().StoredCellCount());
 }
 
+/// The same copy as the first of a session meets it: the memory it fills has to be handed to the
+/// process afresh (what the copy before gave back is returned to the system outside the timing).
+void Click_CopyBothTablesCold(benchmark::State& state) {
+    OpenWindows windows(static_cast<int>(state.range(0)));
+    const ExportDocument document = DocumentOf(windows.tournament, ExportTables::Both);
+    for (auto _ : state) {
+        state.PauseTiming();
+        WaitForDrops();
+        malloc_trim(0);
+        state.ResumeTiming();
+        auto snapshot = std::make_unique<ExportSnapshot>(document);
+        state.PauseTiming();
+        snapshot.reset();
+        state.ResumeTiming();
+    }
+}
+
+/// The cross table's clone alone on a given number of threads, its memory fresh as in
+/// Click_CopyBothTablesCold: where threads start to pay.
+void Grid_CloneCrossTableCold(benchmark::State& state) {
+    OpenWindows windows(static_cast<int>(state.range(0)));
+    const int workers = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        state.ResumeTiming();
+        std::unique_ptr<StringGrid> copy = windows.tournament.SG().Clone(workers);
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
 /// Freeing the copy, which the export's worker does when the file is written.
 void Click_FreeTheCopy(benchmark::State& state) {
     OpenWindows windows(static_cast<int>(state.range(0)));
@@ -105,6 +141,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(Click_CopyBothTables)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(Click_CopyBothTablesCold)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(Grid_CloneCrossTableCold)
+    ->ArgNames({"teams", "workers"})
+    ->ArgsProduct({{1000, 3000, MaxTeams}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 BENCHMARK(Click_FreeTheCopy)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Window_ExportLongestPause)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -28,6 +28,21 @@ public:
     StoredCell(const StoredCell&) = delete;
     StoredCell& operator=(const StoredCell&) = delete;
 
+    /// The same column, width and text, without packing or measuring the text again; a long text
+    /// gets a block of its own.
+    StoredCell Clone() const {
+        StoredCell copy;
+        copy.width_ = width_;
+        copy.colTag_ = colTag_;
+        if ((colTag_ >> 24) != HeapTag) {
+            std::memcpy(copy.bytes_, bytes_, sizeof bytes_);
+            return copy;
+        }
+        copy.colTag_ &= ColMask; // owns no block until it has its own
+        copy.Assign(Col(), Text());
+        return copy;
+    }
+
     int Col() const { return static_cast<int>(colTag_ & ColMask); }
     int Width() const { return width_; }
     std::string_view Text() const {
@@ -47,6 +62,8 @@ public:
     void Set(int width, std::string_view text) { *this = StoredCell(Col(), width, text); }
 
 private:
+    StoredCell() = default;
+
     static constexpr std::uint32_t ColMask = MaxCol - 1;
     static constexpr unsigned HeapTag = 0xFF;
 

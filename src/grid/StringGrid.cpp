@@ -712,6 +712,32 @@ void StringGrid::SwapContents(Contents& contents) {
     }
 }
 
+std::unique_ptr<StringGrid> StringGrid::Clone(int workers) const {
+    const Impl& g = *impl_;
+    auto copy = std::make_unique<StringGrid>(g.measure);
+    Impl& c = *copy->impl_;
+    c.rowCount = g.rowCount;
+    c.colCount = g.colCount;
+    c.fixedRows = g.fixedRows;
+    c.cols = g.cols;
+    c.dirtyCols = g.dirtyCols;
+    c.storedCells = g.storedCells;
+    c.rows.resize(g.rows.size());
+    // Rows of a few cells would cost more in handing out than in copying.
+    constexpr int Grain = 64;
+    ParallelFor(static_cast<int>(g.rows.size()), std::max(1, workers), Grain, [&](int, int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const Impl::Row& from = g.rows[static_cast<std::size_t>(r)];
+            Impl::Row& to = c.rows[static_cast<std::size_t>(r)];
+            to.reserve(from.size());
+            for (const StoredCell& cell : from) {
+                to.push_back(cell.Clone());
+            }
+        }
+    });
+    return copy;
+}
+
 void StringGrid::SetObserver(GridObserver* observer) {
     impl_->observer = observer;
 }

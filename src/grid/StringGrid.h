@@ -140,6 +140,13 @@ public:
     /// first: when that throws, nothing has changed.
     void SwapContents(Contents& contents);
 
+    /// A grid of its own showing the same counts, FixedRows, cells and column widths, measuring with
+    /// the same function and fitting its columns as this one would; it has no observer. The stored
+    /// cells are copied as they are, with the widths they were measured at, nothing measured or
+    /// counted again, their rows on up to `workers` threads at once (this grid must not change
+    /// meanwhile). For an export that must show the table as it was while the table goes on changing.
+    std::unique_ptr<StringGrid> Clone(int workers = 1) const;
+
     /// The observer is told about every change; nullptr for none. The grid does not own it.
     void SetObserver(GridObserver* observer);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -15,8 +16,10 @@
 namespace korvalen {
 namespace {
 
+using testing::GridPicture;
 using testing::LiteralFit;
 using testing::Measure7;
+using testing::Picture;
 using testing::RecordingObserver;
 using testing::Widths;
 
@@ -326,6 +329,62 @@ TEST(StringGrid, IncrementalFitEqualsAFullFitAfterRandomChanges) {
         }
         grid.FitColumns();
         ASSERT_EQ(Widths(grid), LiteralFit(grid)) << "seed " << seed;
+    }
+}
+
+// A clone is taken at an export's click and read on another thread while the table goes on
+// changing: it must show the same, fit as the original would, and share nothing with it.
+TEST(StringGrid, CloneShowsTheSameFitsTheSameAndSharesNothing) {
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        int measured = 0;
+        StringGrid grid([&measured](std::string_view text) {
+            ++measured;
+            return Measure7(text);
+        });
+        // Enough rows for several pieces on several threads; texts held inside a cell and apart.
+        grid.SetRowCount(300);
+        grid.SetColCount(7);
+        grid.SetFixedRows(2);
+        for (int r = 0; r < 300; ++r) {
+            grid.SetCell(0, r, std::to_string(r));
+            grid.SetCell(1 + r % 5, r, r % 3 ? "3:1" : "Локомотив Москва " + std::to_string(r));
+        }
+        grid.SetCell(5, 8, std::string(60, 'x'));
+        grid.FitColumns();
+        // Changes not fitted yet: a width set by hand and a column whose widest text went.
+        grid.SetColWidth(6, 200);
+        grid.SetCell(5, 8, "");
+        grid.SetCell(3, 5, "1:2");
+        const GridPicture before = Picture(grid);
+        const int measuredBefore = measured;
+
+        const std::unique_ptr<StringGrid> clone = grid.Clone(workers);
+        EXPECT_EQ(measured, measuredBefore);
+        EXPECT_EQ(Picture(*clone), before);
+        EXPECT_EQ(clone->StoredCellCount(), grid.StoredCellCount());
+
+        // Both fit from the same pending changes to the same widths.
+        const std::unique_ptr<StringGrid> fitted = grid.Clone(workers);
+        fitted->FitColumns();
+        EXPECT_EQ(Widths(*fitted), LiteralFit(grid));
+        EXPECT_EQ(measured, measuredBefore);
+
+        // The original changes after the click: the clone still shows the click's state.
+        for (int r = 0; r < 300; r += 3) {
+            grid.SetCell(1 + r % 5, r, "Торпедо");
+        }
+        grid.ClearRowFrom(10, 0);
+        grid.SetRowCount(100);
+        EXPECT_EQ(Picture(*clone), before);
+
+        // And the clone, written on its own, leaves the original alone and fits its own texts.
+        const GridPicture original = Picture(grid);
+        clone->SetCell(1, 0, "Спартак Москва и ещё длинное имя");
+        clone->SetCell(2, 250, "");
+        clone->FitColumns();
+        EXPECT_EQ(Widths(*clone), LiteralFit(*clone));
+        EXPECT_EQ(Picture(grid), original);
     }
 }
 

@@ -392,10 +392,15 @@ void PreviewTest::CopyAtTheClickShowsWhatTheGridShows() {
         QCOMPARE(copy->FixedRows(), grid->FixedRows());
         QCOMPARE(copy->StoredCellCount(), grid->StoredCellCount());
         QCOMPARE(FormatCsv(*copy), FormatCsv(*grid));
-        for (int col : {0, 1, teams + 2}) {
+        for (int col = 0; col < grid->ColCount(); ++col) {
             QCOMPARE(copy->ColWidth(col), grid->ColWidth(col));
         }
     }
+    // What is written from the copy is what the tables themselves would give.
+    const ExportDocument document = DocumentOf(t, ExportTables::Both);
+    const ExportSnapshot snapshot(document);
+    QVERIFY(snapshot.Document().crossTable != document.crossTable);
+    QCOMPARE(FormatHtml(snapshot.Document()), FormatHtml(document));
 }
 
 void PreviewTest::CancelledExportWritesNothing_data() {
