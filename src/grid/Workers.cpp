@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -99,6 +100,9 @@ private:
     int failedBegin_ = 0;
 };
 
+// Set on every thread that is kept until the process ends.
+thread_local bool keptThread = false;
+
 // Threads kept asleep between runs. Each keeps what it loaded on its first run: a thread started
 // afresh for every table would load its font engine again, and the threads of one run would load
 // theirs one after another under the font system's lock.
@@ -153,6 +157,7 @@ public:
 private:
     void Loop(int index) {
         isHelper_ = true;
+        keptThread = true;
         std::uint64_t seen = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -185,6 +190,98 @@ private:
 };
 
 thread_local bool HelperThreads::isHelper_ = false;
+
+} // namespace
+
+namespace detail {
+
+// The end of one job, which the thread that gave it waits for.
+struct KeptJobState {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+
+    void Finish() {
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    }
+
+    void Wait() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+};
+
+} // namespace detail
+
+namespace {
+
+// Threads that, once started, run one job after another until the process ends. Like the helper
+// threads, they are left waiting at exit rather than joined.
+class KeptThreads {
+public:
+    static KeptThreads& Shared() {
+        static KeptThreads* const shared = new KeptThreads;
+        return *shared;
+    }
+
+    std::shared_ptr<detail::KeptJobState> Start(std::function<void()> job) {
+        auto state = std::make_shared<detail::KeptJobState>();
+        std::unique_lock lock(mutex_);
+        Slot* slot = nullptr;
+        if (idle_.empty()) {
+            auto fresh = std::make_unique<Slot>();
+            idle_.reserve(slots_.size() + 1);
+            slots_.reserve(slots_.size() + 1);
+            // Throws when the system refuses: nothing is held then.
+            fresh->thread = std::thread(&KeptThreads::Loop, this, fresh.get());
+            slot = fresh.get();
+            slots_.push_back(std::move(fresh));
+        } else {
+            slot = idle_.back();
+            idle_.pop_back();
+        }
+        slot->job = std::move(job);
+        slot->state = state;
+        lock.unlock();
+        slot->wake.notify_one();
+        return state;
+    }
+
+private:
+    struct Slot {
+        std::thread thread;
+        std::condition_variable wake;
+        std::function<void()> job;                  // under mutex_
+        std::shared_ptr<detail::KeptJobState> state; // under mutex_
+    };
+
+    void Loop(Slot* slot) {
+        keptThread = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            slot->wake.wait(lock, [slot] { return slot->job != nullptr; });
+            std::function<void()> job = std::move(slot->job);
+            slot->job = nullptr;
+            std::shared_ptr<detail::KeptJobState> state = std::move(slot->state);
+            lock.unlock();
+            job();
+            job = nullptr; // what it captured goes before its caller hears of the end
+            lock.lock();
+            // Idle again before the caller hears of the end, so that its next job takes this thread.
+            idle_.push_back(slot);
+            lock.unlock();
+            state->Finish();
+            state.reset();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot*> idle_;
+};
 
 // One thread that destroys what it is handed, in order. Started on first use and, like the helper
 // threads, left waiting when the process ends.
@@ -253,6 +350,33 @@ void HandToDropper(std::function<void()> drop) {
 }
 } // namespace detail
 
+KeptThreadJob& KeptThreadJob::operator=(KeptThreadJob&& other) noexcept {
+    if (this != &other) {
+        Join();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+KeptThreadJob::~KeptThreadJob() {
+    Join();
+}
+
+void KeptThreadJob::Join() {
+    if (state_) {
+        state_->Wait();
+        state_.reset();
+    }
+}
+
+KeptThreadJob RunOnKeptThread(std::function<void()> job) {
+    return KeptThreadJob(KeptThreads::Shared().Start(std::move(job)));
+}
+
+bool OnKeptThread() {
+    return keptThread;
+}
+
 void WaitForDrops() {
     Dropper::Shared().WaitForAll();
 }
@@ -269,13 +393,13 @@ void ParallelFor(int count, int workers, int grain,
     const std::function<void(int)> job = [&run](int worker) { run.Work(worker, [](int) {}); };
     HelperThreads& helpers = HelperThreads::Shared();
     const int helping = workers > 1 ? helpers.Fork(workers - 1, job) : 0;
-    // Without the kept threads (another run has them), threads of this run's own.
-    std::vector<std::thread> threads;
+    // Without the helper threads (another run has them), threads of RunOnKeptThread.
+    std::vector<KeptThreadJob> threads;
     if (helping == 0 && workers > 1) {
         threads.reserve(static_cast<std::size_t>(workers - 1));
         for (int w = 1; w < workers; ++w) {
             try {
-                threads.emplace_back(job, w);
+                threads.push_back(RunOnKeptThread([&job, w] { job(w); }));
             } catch (const std::system_error&) {
                 break;
             }
@@ -285,8 +409,8 @@ void ParallelFor(int count, int workers, int grain,
         if (helping > 0) {
             helpers.Join();
         }
-        for (std::thread& thread : threads) {
-            thread.join();
+        for (KeptThreadJob& thread : threads) {
+            thread.Join();
         }
     };
     int reported = 0;

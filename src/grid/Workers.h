@@ -27,14 +27,42 @@ int WorkersForRows(int rows);
 /// threw, otherwise the checkpoint's. Threads the system refuses to start only mean fewer workers.
 /// The helper threads are kept, asleep, for the next call, so that what a thread loads on first use
 /// (a font engine) is loaded once per process; a call made while another holds them, or from one of
-/// them, starts threads of its own.
+/// them, takes threads of RunOnKeptThread instead.
 void ParallelFor(int count, int workers, int grain,
                  const std::function<void(int worker, int begin, int end)>& body,
                  const std::function<void(int done)>& checkpoint = {});
 
 namespace detail {
 void HandToDropper(std::function<void()> drop);
+struct KeptJobState;
 } // namespace detail
+
+/// A job given to RunOnKeptThread: waited for by Join(), or by the destructor when not yet joined.
+class KeptThreadJob {
+public:
+    KeptThreadJob() = default;
+    explicit KeptThreadJob(std::shared_ptr<detail::KeptJobState> state) : state_(std::move(state)) {}
+    KeptThreadJob(KeptThreadJob&&) noexcept = default;
+    KeptThreadJob& operator=(KeptThreadJob&& other) noexcept;
+    ~KeptThreadJob();
+
+    /// Waits until the job has returned and what it captured is destroyed; at once when there is
+    /// no job or it was joined before.
+    void Join();
+
+private:
+    std::shared_ptr<detail::KeptJobState> state_;
+};
+
+/// Runs `job` on one of the threads the process keeps until it ends: one that is idle, or a new
+/// one when none is. Throws std::system_error, holding nothing, when a new thread cannot start.
+/// `job` must not throw. Every thread that measures or paints text runs its work here: on Windows
+/// a thread's font data is torn down only after the thread has ended, on another thread, at a
+/// moment that can meet other threads using their fonts.
+KeptThreadJob RunOnKeptThread(std::function<void()> job);
+
+/// Whether the calling thread is one of RunOnKeptThread's or ParallelFor's kept threads.
+bool OnKeptThread();
 
 /// Destroys `value` (moved in) on a thread kept for it, after the values handed over before it; on
 /// the calling thread when that thread cannot start. For freeing what a command replaced (a whole

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -205,6 +206,86 @@ TEST(ParallelFor, RunsWholeStraightAfterARunOrAfterSleeping) {
         EXPECT_TRUE(mine);
         EXPECT_TRUE(other);
     }
+}
+
+// A thread that measured text must outlive the others that still do: every piece a run hands to
+// another thread, from a first run or from one inside it (which cannot have the helper threads),
+// runs on a thread kept for the process.
+TEST(ParallelFor, PiecesOffTheCallerRunOnKeptThreads) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> offCaller{0};
+    std::atomic<int> notKept{0};
+    const auto note = [&] {
+        if (std::this_thread::get_id() != caller) {
+            ++offCaller;
+            notKept += !OnKeptThread();
+        }
+    };
+    ParallelFor(32, 4, 1, [&](int, int, int) {
+        note();
+        ParallelFor(16, 4, 1, [&](int, int, int) {
+            note();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        });
+    });
+    EXPECT_GT(offCaller.load(), 0);
+    EXPECT_EQ(notKept.load(), 0);
+    EXPECT_FALSE(OnKeptThread());
+}
+
+thread_local int markOfThisThread = 0;
+
+// The thread of a job goes on after it, with all it loaded (its thread-local state), and takes the
+// next job; what a job captured is gone once Join returns.
+TEST(RunOnKeptThread, TheThreadOutlivesItsJobAndTakesTheNext) {
+    auto captured = std::make_shared<int>(7);
+    std::thread::id first;
+    bool kept = false;
+    KeptThreadJob job = RunOnKeptThread([&, captured] {
+        first = std::this_thread::get_id();
+        kept = OnKeptThread();
+        markOfThisThread = *captured;
+    });
+    job.Join();
+    EXPECT_EQ(captured.use_count(), 1);
+    EXPECT_TRUE(kept);
+    EXPECT_NE(first, std::this_thread::get_id());
+    int mark = 0;
+    std::thread::id second;
+    RunOnKeptThread([&] {
+        mark = markOfThisThread;
+        second = std::this_thread::get_id();
+    }).Join();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(mark, 7);
+}
+
+// Jobs given while others run get threads of their own: each waits here for all the others to have
+// started, which one thread, or a few, could never do.
+TEST(RunOnKeptThread, JobsAtOnceRunAtOnceAndJoinWaitsForEach) {
+    constexpr int Jobs = 6;
+    std::atomic<int> started{0};
+    std::atomic<int> finished{0};
+    std::atomic<int> timedOut{0};
+    {
+        std::vector<KeptThreadJob> jobs;
+        for (int i = 0; i < Jobs; ++i) {
+            jobs.push_back(RunOnKeptThread([&] {
+                ++started;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (started.load() < Jobs && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                timedOut += started.load() < Jobs;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                ++finished;
+            }));
+        }
+        jobs[0].Join();
+        jobs[0].Join(); // a second Join returns at once
+    } // the others are joined as they go
+    EXPECT_EQ(finished.load(), Jobs);
+    EXPECT_EQ(timedOut.load(), 0);
 }
 
 TEST(WorkersForRows, OneThreadForASmallTableAndNeverMoreThanSixteen) {

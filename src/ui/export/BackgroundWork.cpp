@@ -6,8 +6,8 @@
 #include <QTimer>
 
 #include <exception>
-#include <thread>
 
+#include "grid/Workers.h"
 #include "model/Progress.h"
 #include "ui/dialogs/ProgressDialog.h"
 
@@ -101,7 +101,8 @@ void RunWhileDrawing(const std::function<void()>& work) {
     QEventLoop loop;
     std::atomic<bool> finished = false;
     std::exception_ptr failure;
-    std::thread worker([&] {
+    // The work may measure text (a preview's layout): a kept thread, as every such thread is.
+    KeptThreadJob worker = RunOnKeptThread([&] {
         try {
             work();
         } catch (...) {
@@ -114,7 +115,7 @@ void RunWhileDrawing(const std::function<void()>& work) {
         // The user's clicks and keys wait: nothing they do can meet the work half done.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    worker.join();
+    worker.Join();
     QCoreApplication::removePostedEvents(&loop);
     if (failure) {
         std::rethrow_exception(failure);
@@ -144,7 +145,8 @@ bool RunInBackground(QWidget* parent, const QString& label, const std::function<
     auto wake = [&] { QMetaObject::invokeMethod(&loop, [&] { run.Look(); }, Qt::QueuedConnection); };
     run.SetWake(wake);
 
-    std::thread worker([&, gate = Gate()] {
+    // The work paints text (an export, a print job): a kept thread, as every such thread is.
+    KeptThreadJob worker = RunOnKeptThread([&, gate = Gate()] {
         try {
             if (gate) {
                 gate();
@@ -170,7 +172,7 @@ bool RunInBackground(QWidget* parent, const QString& label, const std::function<
         }
     }
     look.stop();
-    worker.join();
+    worker.Join();
     // Whatever the worker posted to the loop is dropped with it.
     QCoreApplication::removePostedEvents(&loop);
     if (failure) {

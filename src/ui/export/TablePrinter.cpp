@@ -22,12 +22,12 @@
 #include <functional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "export/PdfJoiner.h"
+#include "grid/Workers.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
 #include "model/Progress.h"
@@ -790,11 +790,13 @@ PdfFile MakePdf(const ExportDocument& document, int parts, PdfControl* control, 
     {
         // The parts are taken from a shared count, so the threads that start paint them all; a
         // thread the system refuses only means fewer of them.
-        std::vector<std::jthread> running;
+        // The threads are the process's kept ones: a painting thread that ended while others
+        // still paint would have its fonts torn down under them on Windows.
+        std::vector<KeptThreadJob> running;
         running.reserve(threads);
         for (Worker& worker : workers) {
             try {
-                running.emplace_back([&] { worker.Run(expected); });
+                running.push_back(RunOnKeptThread([&] { worker.Run(expected); }));
             } catch (const std::system_error&) {
                 break;
             }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "document/Tournament.h"
 #include "export/PdfJoiner.h"
 #include "export/TableExport.h"
+#include "grid/Workers.h"
 #include "model/Errors.h"
 #include "support/TempDir.h"
 #include "support/UiTestSupport.h"
@@ -230,6 +232,7 @@ private slots:
     void PartsGiveTheDocumentOfOnePart_data();
     void PartsGiveTheDocumentOfOnePart();
     void ShortDocumentIsPaintedInOnePart();
+    void PartsArePaintedOnKeptThreads();
     void JoinsQtFiles_data();
     void JoinsQtFiles();
     void CopiesStringsAndStreamsAsTheyAre();
@@ -311,6 +314,20 @@ void PdfPartsTest::ShortDocumentIsPaintedInOnePart() {
     QCOMPARE(PdfThreads(), std::max(1, QThread::idealThreadCount()));
     QVERIFY(AutomaticPdfParts(100000) >= PdfThreads());
     QVERIFY(AutomaticPdfParts(120) <= 120 / 50);
+}
+
+// A thread that painted text must not end while others still paint (Windows tears its fonts down
+// after it ended, on another thread): every page is painted on a thread kept for the process.
+void PdfPartsTest::PartsArePaintedOnKeptThreads() {
+    const BigTournament big(60);
+    const ExportDocument document = DocumentOf(big.tournament, ExportTables::Both, QDate(2026, 5, 9));
+    std::atomic<int> elsewhere = 0;
+    PdfControl control;
+    control.onPage = [&](int, int) { elsewhere += !OnKeptThread(); };
+    const PdfFile file = MakePdf(document, 3, &control);
+    QCOMPARE(file.parts, 3);
+    QCOMPARE(control.painted.load(), file.pages);
+    QCOMPARE(elsewhere.load(), 0);
 }
 
 void PdfPartsTest::JoinsQtFiles_data() {

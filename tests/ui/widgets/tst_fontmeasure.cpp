@@ -6,10 +6,10 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "grid/StringGrid.h"
+#include "grid/Workers.h"
 #include "model/Cp1251.h"
 #include "model/GameHistory.h"
 #include "support/UiTestSupport.h"
@@ -50,22 +50,23 @@ private slots:
             }
             const StringGrid::MeasureFn measure = GridView::FontMeasure(font);
             std::atomic<int> wrong{0};
-            std::vector<std::thread> threads;
+            // The program's threads that measure text are kept for the whole process; so are these.
+            std::vector<KeptThreadJob> threads;
             for (int t = 0; t < 8; ++t) {
-                threads.emplace_back([&, t] {
+                threads.push_back(RunOnKeptThread([&, t] {
                     for (int round = 0; round < 20; ++round) {
                         for (std::size_t i = 0; i < texts.size(); ++i) {
                             const std::size_t k = (i + static_cast<std::size_t>(t)) % texts.size();
                             wrong += measure(texts[k]) != expected[k];
                         }
                     }
-                });
+                }));
             }
             for (std::size_t i = 0; i < texts.size(); ++i) {
                 wrong += measure(texts[i]) != expected[i];
             }
-            for (std::thread& thread : threads) {
-                thread.join();
+            for (KeptThreadJob& thread : threads) {
+                thread.Join();
             }
             QCOMPARE(wrong.load(), 0);
             // The window's font still measures as before.
