@@ -1,10 +1,11 @@
 #include "ui/application/QtRussian.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <cstring>
+
+#include "ui/application/System.h"
 
 namespace korvalen {
 
@@ -50,7 +51,7 @@ bool InstallQtRussian(QCoreApplication& app, const QString& folder) {
     // Russian whatever the system's language: every other text of the program is Russian too.
     auto* translator = new QTranslator(&app);
     if (!translator->load(QStringLiteral("qtbase_ru"),
-                          folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder)) {
+                          folder.isEmpty() ? QtTranslationsFolder() : folder)) {
         delete translator;
         return false;
     }

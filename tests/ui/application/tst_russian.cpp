@@ -44,6 +44,13 @@ void WhenShown(std::function<void(QWidget*)> look, std::function<void(QWidget*)>
     timer->start(20);
 }
 
+// Qt's file dialogs take a file's type from the system's shell on Windows, not from Qt's texts.
+#if defined(Q_OS_WIN)
+constexpr bool TypesFromTheSystem = true;
+#else
+constexpr bool TypesFromTheSystem = false;
+#endif
+
 QStringList ButtonTexts(QWidget* box) {
     QStringList texts;
     for (QAbstractButton* button : box->findChild<QDialogButtonBox*>()->buttons()) {
@@ -58,6 +65,10 @@ QStringList ButtonTexts(QWidget* box) {
 class RussianTest : public QObject {
     Q_OBJECT
 private slots:
+    // Qt's own file dialog, whose texts are Qt's translation; Windows' own, the program's there,
+    // takes its texts from Windows.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+
     void init() {
         // The real dialogs are shown here, not answered by the seams.
         ErrorBox::TheSeam().SetNeverShow(false);
@@ -138,8 +149,10 @@ void RussianTest::FileDialogsShowNoEnglish() {
             }
             for (int column = 0; column < model->columnCount(tree->rootIndex()); ++column) {
                 shown << model->headerData(column, Qt::Horizontal).toString();
-                // Sizes and dates are written in the system's locale, not translated: skipped.
-                for (int row = 0; row < model->rowCount(tree->rootIndex()) && (column == 0 || column == 2); ++row) {
+                // Sizes and dates are written in the system's locale, not translated: skipped; so
+                // are the types where the system names them (Windows, in its own language).
+                const bool listed = column == 0 || (column == 2 && !TypesFromTheSystem);
+                for (int row = 0; row < model->rowCount(tree->rootIndex()) && listed; ++row) {
                     shown << model->index(row, column, tree->rootIndex()).data().toString();
                 }
             }
@@ -153,12 +166,15 @@ void RussianTest::FileDialogsShowNoEnglish() {
     QCOMPARE(dialog.Execute(nullptr), std::nullopt);
     QLocale::setDefault(before);
     QVERIFY(shown.size() > 20);
-    QCOMPARE(folderType, QStringLiteral("Папка"));
+    if (!TypesFromTheSystem) {
+        QCOMPARE(folderType, QStringLiteral("Папка"));
+    }
     // Latin letters are allowed only in the names the dialog was given.
     QStringList english;
     for (QString text : shown) {
         text.remove(QLatin1Char('&'));
-        for (const QString& given : {dir.path(), QStringLiteral("Sub"), QStringLiteral("cup.txt"), QStringLiteral("*.txt")}) {
+        for (const QString& given : {dir.path(), QDir::toNativeSeparators(dir.path()), QStringLiteral("Sub"),
+                                     QStringLiteral("cup.txt"), QStringLiteral("*.txt")}) {
             text.remove(given);
         }
         if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) {
