@@ -19,7 +19,10 @@ HANDLE StreamHandle(ConsoleStream stream) {
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
         return handle;
     }
-    static const bool attached = ::AttachConsole(ATTACH_PARENT_PROCESS) != 0;
+    // A process that already has a console is refused with ERROR_ACCESS_DENIED: that console is
+    // as good (Wine gives a GUI program its parent's console from the start).
+    static const bool attached =
+        ::AttachConsole(ATTACH_PARENT_PROCESS) != 0 || ::GetLastError() == ERROR_ACCESS_DENIED;
     if (!attached) {
         return nullptr;
     }
