@@ -47,8 +47,13 @@ public:
         painter->setClipRect(opt.rect);
         painter->setFont(opt.font);
         const bool selected = opt.state & QStyle::State_Selected;
-        painter->setPen(
-            opt.palette.color(QPalette::Normal, selected ? QPalette::HighlightedText : QPalette::Text));
+        // The text takes the colour group the style drew the cell in: a window that is not active
+        // has a selection of its own colours (Windows' is the face colour, under which the active
+        // selection's white text is lost). A disabled grid keeps the enabled colours, as it always has.
+        const QPalette::ColorGroup group =
+            (opt.state & QStyle::State_Active) || !(opt.state & QStyle::State_Enabled) ? QPalette::Normal
+                                                                                        : QPalette::Inactive;
+        painter->setPen(opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(opt.rect.adjusted(TextIndent, 0, 0, 0),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         painter->restore();

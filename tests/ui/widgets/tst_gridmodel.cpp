@@ -30,6 +30,7 @@ private slots:
     void CellsAreSelectableNotEditable();
     void MeasureUsesTheViewFont();
     void NumbersMeasureAsTheFontShapesThem();
+    void ASelectedCellIsDrawnInTheColoursOfTheViewsState();
 };
 
 void GridModelTest::StaysConsistentThroughChanges() {
@@ -253,6 +254,40 @@ void GridModelTest::NumbersMeasureAsTheFontShapesThem() {
             }
         }
     }
+}
+
+// Windows draws the selection of a window that is not active in the face colour, with the text
+// colour on it; white text there, the active selection's, could not be read.
+void GridModelTest::ASelectedCellIsDrawnInTheColoursOfTheViewsState() {
+    StringGrid grid;
+    ResetTable(grid);
+    grid.SetCell(1, 1, "WWWWWWWW");
+    QFont font = WindowFont(16);
+    font.setBold(true);
+    GridView view(grid, font);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, Qt::blue);
+    palette.setColor(QPalette::Active, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(240, 240, 240));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::red);
+    view.setPalette(palette);
+    view.resize(400, 200);
+    view.setCurrentIndex(view.model()->index(0, 1));
+    QVERIFY(view.selectionModel()->isSelected(view.model()->index(0, 1)));
+    QVERIFY(!view.isActiveWindow());
+
+    const QImage shot = view.viewport()->grab(view.visualRect(view.model()->index(0, 1))).toImage();
+    int red = 0;
+    int white = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+            white += c.red() > 250 && c.green() > 250 && c.blue() > 250;
+        }
+    }
+    QVERIFY2(red > 20, qPrintable(QStringLiteral("%1 pixels of the inactive selection's text").arg(red)));
+    QCOMPARE(white, 0);
 }
 
 KORVALEN_UI_TEST_MAIN(GridModelTest)
