@@ -9,6 +9,14 @@ namespace korvalen {
 
 namespace {
 constexpr int CloseDelayMs = 500;
+
+// The system's old dialogs moved the working folder to the file chosen, so every dialog after
+// one started where the user had just been; Qt's leave it alone, and a program started from the
+// Start menu would offer its own installation folder to every dialog.
+QString& SharedFolder() {
+    static QString folder;
+    return folder;
+}
 } // namespace
 
 FileDialog::FileDialog(QString objectName, Mode mode, QString filter, QString initialName)
@@ -47,11 +55,13 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
             dialog.setNameFilter(filter_);
             dialog.selectNameFilter(selectedFilter_);
         }
+        const QFileInfo info(lastName_);
+        if (info.isAbsolute()) {
+            dialog.setDirectory(info.absolutePath());
+        } else if (!SharedFolder().isEmpty()) {
+            dialog.setDirectory(SharedFolder());
+        }
         if (!lastName_.isEmpty()) {
-            const QFileInfo info(lastName_);
-            if (info.isAbsolute()) {
-                dialog.setDirectory(info.absolutePath());
-            }
             dialog.selectFile(info.fileName());
         }
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
@@ -63,8 +73,15 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
     if (chosen) {
         lastName_ = *chosen;
         selectedFilter_ = filter;
+        UseFolderOf(*chosen);
     }
     return chosen;
+}
+
+void FileDialog::UseFolderOf(const QString& path) {
+    if (!path.isEmpty()) {
+        SharedFolder() = QFileInfo(path).absolutePath();
+    }
 }
 
 FileDialog::Seam& FileDialog::TheSeam() {

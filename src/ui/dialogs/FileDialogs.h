@@ -53,6 +53,11 @@ public:
     /// Test seam: dialogs recorded, and cancelled without being shown while SetNeverShow(true).
     static Seam& TheSeam();
 
+    /// A dialog whose start name names no folder starts in the folder of `path`, the file last
+    /// chosen in any of the program's dialogs or last opened or saved without one; before any, in
+    /// the working folder. An empty `path` changes nothing.
+    static void UseFolderOf(const QString& path);
+
 private:
     QString objectName_;
     Mode mode_;

@@ -304,8 +304,12 @@ void TForm1::Show(TournamentChange change) {
             cb2_->setEditText(texts[1]);
         }
         break;
-    case TournamentChange::TeamListOpened:
     case TournamentChange::FileChanged:
+        // A table opened from the command line, a drop or the recent tables is where the next
+        // dialog starts, as one chosen in a dialog is.
+        FileDialog::UseFolderOf(FromFileSystemName(tournament_.FileName()));
+        break;
+    case TournamentChange::TeamListOpened:
     case TournamentChange::ModifiedChanged:
     case TournamentChange::Undone:
     case TournamentChange::Redone:

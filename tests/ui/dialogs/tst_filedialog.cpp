@@ -1,6 +1,7 @@
 // A file dialog run for real: the path it gives, and when the dialog it showed is taken down.
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -16,13 +17,17 @@ using namespace korvalen;
 
 namespace {
 
-// Accepts the next modal file dialog as a user does: `path` as its file name, then Enter.
-void AcceptWhenShown(const QString& path) {
+// Accepts the next modal file dialog as a user does: `path` as its file name, then Enter. The
+// folder the dialog showed goes to `shown` when given.
+void AcceptWhenShown(const QString& path, QString* shown = nullptr) {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, [timer, path] {
+    QObject::connect(timer, &QTimer::timeout, [timer, path, shown] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            if (shown) {
+                *shown = dialog->directory().absolutePath();
+            }
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             edit->setText(path);
             QTest::keyClick(edit, Qt::Key_Return);
@@ -84,6 +89,39 @@ private slots:
         }
         sd.reset();
         QVERIFY(FileDialogs().isEmpty());
+    }
+
+    // A dialog with no folder of its own starts where the user last was: the folder of the file
+    // chosen in another dialog, or of the table opened without one; a dialog that has a file of its
+    // own starts beside it.
+    void ADialogWithoutAFolderStartsWhereTheLastFileWas() {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QVERIFY(QDir().mkdir(second.filePath(QStringLiteral("Мои турниры"))));
+        const QString cup = first.filePath(QStringLiteral("cup.txt"));
+        FileDialog od1(QStringLiteral("OD1"), FileDialog::Mode::Open, QStringLiteral("*.txt"),
+                       QStringLiteral("*.txt"));
+        QString shown;
+        AcceptWhenShown(cup, &shown);
+        QCOMPARE(od1.Execute(nullptr), std::optional<QString>(cup));
+
+        FileDialog sd(QStringLiteral("SD"), FileDialog::Mode::Save, QStringLiteral("*.txt"));
+        const QString copy = first.filePath(QStringLiteral("copy.txt"));
+        AcceptWhenShown(copy, &shown);
+        QCOMPARE(sd.Execute(nullptr), std::optional<QString>(copy));
+        QCOMPARE(shown, QDir(first.path()).absolutePath());
+
+        const QString opened = second.filePath(QStringLiteral("Мои турниры/Кубок.txt"));
+        FileDialog::UseFolderOf(opened);
+        FileDialog sdList(QStringLiteral("SDList"), FileDialog::Mode::Save, QStringLiteral("*.txt"),
+                          QStringLiteral("*.txt"));
+        AcceptWhenShown(second.filePath(QStringLiteral("list.txt")), &shown);
+        QVERIFY(sdList.Execute(nullptr));
+        QCOMPARE(shown, QFileInfo(opened).absolutePath());
+
+        AcceptWhenShown(cup, &shown);
+        QVERIFY(od1.Execute(nullptr));
+        QCOMPARE(shown, QDir(first.path()).absolutePath());
     }
 };
 
