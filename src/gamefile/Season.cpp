@@ -86,25 +86,58 @@ void Season::AddGame(SeasonGame game) {
 }
 
 void Season::AppendGames(std::map<std::int64_t, SeasonGame>&& games) {
-    const SeasonGame* last = games_.empty() ? nullptr : &games_.rbegin()->second;
+    AppendGames(PrepareGames(std::move(games)));
+}
+
+PreparedGames Season::PrepareGames(std::map<std::int64_t, SeasonGame>&& games) const {
+    PreparedGames prepared;
+    prepared.sides_.reserve(games.size());
+    std::int64_t last = games_.empty() ? 0 : games_.rbegin()->first;
+    const bool anyHeld = !games_.empty();
     for (const auto& [id, game] : games) {
-        if (id != game.id || (last && id <= last->id)) {
+        if (id != game.id || (anyHeld && id <= last)) {
             throw std::invalid_argument("appended games must come after those held");
         }
-        if (PositionOf(game.winner) < 0 || PositionOf(game.loser) < 0) {
+        const int w = PositionOf(game.winner);
+        const int l = PositionOf(game.loser);
+        if (w < 0 || l < 0) {
             throw std::invalid_argument("a game names a team that is not in the season");
         }
-        last = &game;
+        prepared.sides_.push_back({w, l, game.winner, game.loser});
+        last = id;
     }
+    prepared.firstId_ = games.empty() ? 0 : games.begin()->first;
+    prepared.nodes_.reserve(games.size());
     while (!games.empty()) {
-        const SeasonGame* held = &games_.insert(games_.end(), games.extract(games.begin()))->second;
-        const int w = PositionOf(held->winner);
-        const int l = PositionOf(held->loser);
-        gamesOf_[w].push_back(held);
-        if (l != w) {
-            gamesOf_[l].push_back(held);
+        prepared.nodes_.push_back(games.extract(games.begin()));
+    }
+    return prepared;
+}
+
+void Season::AppendGames(PreparedGames&& games) {
+    if (games.nodes_.empty()) {
+        return;
+    }
+    if (!games_.empty() && games.firstId_ <= games_.rbegin()->first) {
+        throw std::invalid_argument("appended games must come after those held");
+    }
+    const auto size = static_cast<int>(teams_.size());
+    for (const PreparedGames::Sides& sides : games.sides_) {
+        if (sides.winner >= size || sides.loser >= size || teams_[sides.winner].id != sides.winnerId ||
+            teams_[sides.loser].id != sides.loserId) {
+            throw std::invalid_argument("a game names a team that is not in the season");
         }
     }
+    for (std::size_t i = 0; i < games.nodes_.size(); ++i) {
+        const SeasonGame* held = &games_.insert(games_.end(), std::move(games.nodes_[i]))->second;
+        const PreparedGames::Sides& sides = games.sides_[i];
+        gamesOf_[sides.winner].push_back(held);
+        if (sides.loser != sides.winner) {
+            gamesOf_[sides.loser].push_back(held);
+        }
+    }
+    games.nodes_.clear();
+    games.sides_.clear();
 }
 
 void Season::SetChoices(const SeasonChoices& choices) {

@@ -90,6 +90,29 @@ struct SeasonEdit {
     SeasonEdit Inverse() const;
 };
 
+class Season;
+
+/// Games checked against a season and taken out of their map, on whichever thread read them, so
+/// that appending them to the season costs only their linking (Season::PrepareGames).
+class PreparedGames {
+public:
+    bool Empty() const { return nodes_.empty(); }
+
+private:
+    friend class Season;
+    struct Sides {
+        int winner;
+        int loser;
+        std::int64_t winnerId;
+        std::int64_t loserId;
+    };
+    std::vector<std::map<std::int64_t, SeasonGame>::node_type> nodes_;
+    // Per node, its teams' table positions and ids, where the season's teams can be checked
+    // without touching the nodes again.
+    std::vector<Sides> sides_;
+    std::int64_t firstId_ = 0;
+};
+
 /// The teams in table order and the games in entry order. The teams of the games are always
 /// teams of the season (Apply and the file's reader refuse anything else).
 class Season {
@@ -122,6 +145,13 @@ public:
     /// their ids must all be above those held and their teams in the season. Throws
     /// std::invalid_argument, changing nothing, when they are not.
     void AppendGames(std::map<std::int64_t, SeasonGame>&& games);
+    /// Checks `games` as AppendGames does and takes their nodes out of the map, changing nothing
+    /// of the season; it may run on several threads at once while the season does not change.
+    /// Throws std::invalid_argument, leaving `games` as they were, when they do not fit.
+    PreparedGames PrepareGames(std::map<std::int64_t, SeasonGame>&& games) const;
+    /// Adds the games `games` holds, checked again only for what may have changed since they were
+    /// prepared (games added, teams changed): std::invalid_argument, changing nothing, then.
+    void AppendGames(PreparedGames&& games);
 
     /// Makes the change. Throws std::invalid_argument, changing nothing, when it does not fit the
     /// season (a row to take away that is not there, an id that is taken, a game naming a team that

@@ -289,8 +289,9 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
     }
     const std::int64_t span = last - first + 1;
     const int pieces = static_cast<int>(std::min<std::int64_t>(MostPieces, span / GamesPerPiece));
-    // Each piece's games are made into nodes on its own thread; the season then only links them in.
-    std::vector<std::map<std::int64_t, SeasonGame>> read(static_cast<std::size_t>(pieces));
+    // Each piece's games are made into nodes, checked and taken out of their tree on its own
+    // thread; the season then only links them in.
+    std::vector<PreparedGames> read(static_cast<std::size_t>(pieces));
     try {
         run(pieces, [&](int piece) {
             const std::int64_t from = first + span * piece / pieces;
@@ -299,7 +300,7 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
             SqliteStatement games =
                 reader.Prepare(std::string(SelectGamesSql) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id");
             games.Bind(1, from).Bind(2, to);
-            std::map<std::int64_t, SeasonGame>& mine = read[static_cast<std::size_t>(piece)];
+            std::map<std::int64_t, SeasonGame> mine;
             while (games.Step()) {
                 SeasonGame game = GameOfRow(games, season, path);
                 if (game.id < from || game.id > to || (!mine.empty() && game.id <= mine.rbegin()->first)) {
@@ -308,11 +309,12 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
                 const std::int64_t id = game.id;
                 mine.emplace_hint(mine.end(), id, std::move(game));
             }
+            read[static_cast<std::size_t>(piece)] = season.PrepareGames(std::move(mine));
         });
     } catch (...) {
         return false;
     }
-    for (std::map<std::int64_t, SeasonGame>& piece : read) {
+    for (PreparedGames& piece : read) {
         season.AppendGames(std::move(piece));
     }
     return true;

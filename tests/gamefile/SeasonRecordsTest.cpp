@@ -126,5 +126,57 @@ TEST(Season, ABadBatchOfGamesChangesNothing) {
     }
 }
 
+// A batch is prepared on a reading thread, then appended: the season may have changed between.
+TEST(Season, APreparedBatchThatNoLongerFitsChangesNothing) {
+    Season held;
+    for (std::int64_t id : {2, 4, 6, 8}) {
+        held.AppendTeam({id, std::to_string(id), "T" + std::to_string(id)});
+    }
+    held.AddGame({1, 2, 4, " 3:1 ", Field::Home, 0});
+    const std::map<std::int64_t, SeasonGame> batch = {{5, {5, 6, 4, " 2:0 ", Field::Away, 0}},
+                                                      {7, {7, 8, 6, " 1:0 ", Field::Neutral, 0}}};
+    const struct Case {
+        const char* what;
+        SeasonEdit meanwhile;
+    } cases[] = {
+        {"a game entered after the batch's first", [] {
+             SeasonEdit edit;
+             edit.addGames.push_back({6, 2, 8, " 4:2 ", Field::Home, 0});
+             return edit;
+         }()},
+        {"a team put in before the batch's teams", [] {
+             SeasonEdit edit;
+             edit.addTeams.push_back({3, "3", "T3"});
+             return edit;
+         }()},
+        {"a team of the batch taken away", [] {
+             SeasonEdit edit;
+             edit.removeTeams.push_back({8, "8", "T8"});
+             return edit;
+         }()},
+    };
+    for (const Case& c : cases) {
+        Season season = held;
+        std::map<std::int64_t, SeasonGame> games = batch;
+        PreparedGames prepared = season.PrepareGames(std::move(games));
+        season.Apply(c.meanwhile);
+        const Season before = season;
+        EXPECT_THROW(season.AppendGames(std::move(prepared)), std::invalid_argument) << c.what;
+        EXPECT_EQ(season, before) << c.what;
+        EXPECT_EQ(DeriveRecords(season), DeriveRecords(before)) << c.what;
+    }
+    // Unchanged, the same batch goes in whole.
+    Season season = held;
+    std::map<std::int64_t, SeasonGame> games = batch;
+    PreparedGames prepared = season.PrepareGames(std::move(games));
+    season.AppendGames(std::move(prepared));
+    Season added = held;
+    for (const auto& [id, game] : batch) {
+        added.AddGame(game);
+    }
+    EXPECT_EQ(season, added);
+    EXPECT_EQ(DeriveRecords(season), DeriveRecords(added));
+}
+
 } // namespace
 } // namespace korvalen
