@@ -619,6 +619,11 @@ std::unique_ptr<TournamentFile> TournamentFile::OpenFile(const std::string& path
         }
         return file;
     } catch (const SqliteError& error) {
+        // Opening for changes writes (the journal, the file's mark): a full disk leaves the file as
+        // it was, and it can still be read.
+        if (!readOnly && error.Primary() == sqlite_code::Full) {
+            throw ReadOnlyFileError(Win1251("На диске не хватает места, чтобы изменять турнир ") + Shown(path));
+        }
         Refuse(error, path, false);
     }
 }

@@ -39,7 +39,8 @@ class FileInUseError : public AppError {
 public:
     using AppError::AppError;
 };
-/// The file (or its folder) may not be written: it can still be opened read-only.
+/// The file (or its folder) may not be written, or the disk has no room for changes: it can still
+/// be opened read-only.
 class ReadOnlyFileError : public AppError {
 public:
     using AppError::AppError;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "gamefile/FullDisk.h"
 #include "gamefile/SeasonTestSupport.h"
 #include "gamefile/Sqlite.h"
 #include "model/Cp1251.h"
@@ -161,6 +162,33 @@ TEST(TournamentFile, AFullDiskInTheMiddleOfAChangeLeavesTheFileAsItWas) {
     file->Apply(edit);
     TournamentFile::Open(path, true, read);
     EXPECT_EQ(read.Games().size(), 2003u);
+}
+
+// Opening for changes writes (the journal, the file's mark): on a full disk that is refused as a
+// file that cannot be changed, which can still be read, and the file stays as it was.
+TEST(TournamentFile, AFileOnAFullDiskIsOfferedForReading) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    const std::string before = ReadBytes(path);
+    Season read;
+    {
+        const testing::FullDisk full;
+        try {
+            TournamentFile::Open(path, false, read);
+            FAIL() << "a file on a full disk was opened for changes";
+        } catch (const ReadOnlyFileError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(Win1251("На диске не хватает места")), std::string::npos) << message;
+            EXPECT_EQ(message.find(Win1251("изменение не записано")), std::string::npos) << message;
+        }
+        auto file = TournamentFile::Open(path, true, read);
+        EXPECT_EQ(read, SmallSeason());
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    for (const char* leftover : {"-journal", "-wal", "-shm"}) {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + leftover))) << leftover;
+    }
 }
 
 // A name outside the system's 8-bit code page: Windows reads a narrow name in that code page.
