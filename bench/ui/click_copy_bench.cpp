@@ -14,6 +14,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include "common/CapacityTableFile.h"
 #include "document/Tournament.h"
 #include "grid/Workers.h"
+#include "tables/RecordGame.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
@@ -84,18 +86,31 @@ void Click_CopyBothTablesCold(benchmark::State& state) {
     }
 }
 
-/// The cross table's clone alone on a given number of threads, its memory fresh as in
-/// Click_CopyBothTablesCold: where threads start to pay.
-void Grid_CloneCrossTableCold(benchmark::State& state) {
-    OpenWindows windows(static_cast<int>(state.range(0)));
-    const int workers = static_cast<int>(state.range(1));
+/// A game recorded in the window while an export's copy is held, against one recorded with no copy
+/// held (the second argument 0): the rows the game writes are then copied for the table alone.
+/// A copy is taken before each game, outside the timing, so that every game is the first after it.
+void Click_RecordGameWhileACopyIsHeld(benchmark::State& state) {
+    const int teams = static_cast<int>(state.range(0));
+    const bool held = state.range(1) != 0;
+    OpenWindows windows(teams);
+    const ExportDocument document = DocumentOf(windows.tournament, ExportTables::Both);
+    std::uint64_t seed = 12345;
+    const auto below = [&seed](int n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<int>((seed >> 33) % static_cast<std::uint64_t>(n));
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        malloc_trim(0);
+        auto snapshot = held ? std::make_unique<ExportSnapshot>(document) : nullptr;
+        const auto& store = windows.tournament.Store();
+        const int w = below(teams);
+        const int l = (w + 1 + below(teams - 1)) % teams;
+        const GameInput input{store.Teams[w].nazv, store.Teams[l].nazv, FieldHomeText(), "12:03"};
         state.ResumeTiming();
-        std::unique_ptr<StringGrid> copy = windows.tournament.SG().Clone(workers);
+        benchmark::DoNotOptimize(windows.tournament.RecordGame(input));
+        QApplication::processEvents();
         state.PauseTiming();
-        copy.reset();
+        snapshot.reset();
         state.ResumeTiming();
     }
 }
@@ -142,11 +157,11 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(Click_CopyBothTables)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Click_CopyBothTablesCold)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(Grid_CloneCrossTableCold)
-    ->ArgNames({"teams", "workers"})
-    ->ArgsProduct({{1000, 3000, MaxTeams}, {1, 2, 4, 8}})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(Click_RecordGameWhileACopyIsHeld)
+    ->ArgNames({"teams", "held"})
+    ->ArgsProduct({{1000, 3000, MaxTeams}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
 BENCHMARK(Click_FreeTheCopy)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(Window_ExportLongestPause)->Apply(Sizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid/SharedRow.h"
 #include "grid/ShortTextWidths.h"
 #include "grid/StoredCell.h"
 #include "grid/WidthHistogram.h"
@@ -136,9 +137,10 @@ private:
 };
 
 struct StringGrid::Impl {
-    // The cells of one row that hold text, sorted by column. Each keeps its width, so that
-    // overwriting or dropping it can take it out of its column's histogram without measuring again.
-    using Row = std::vector<StoredCell>;
+    // The cells of one row that hold text, sorted by column, shared with the grid's clones until
+    // written. Each keeps its width, so that overwriting or dropping it can take it out of its
+    // column's histogram without measuring again.
+    using Row = SharedRow;
 
     struct Column {
         int width = DefaultColWidth;
@@ -201,9 +203,12 @@ struct StringGrid::Impl {
         MarkDirty(col);
     }
 
-    static Row::iterator Find(Row& row, int col) {
-        return std::lower_bound(row.begin(), row.end(), col,
-                                [](const StoredCell& cell, int c) { return cell.Col() < c; });
+    /// The place in `cells` of the first cell at or past `col`.
+    static std::size_t Find(const Row::Cells& cells, int col) {
+        return static_cast<std::size_t>(
+            std::lower_bound(cells.begin(), cells.end(), col,
+                             [](const StoredCell& cell, int c) { return cell.Col() < c; }) -
+            cells.begin());
     }
 };
 
@@ -265,7 +270,7 @@ void StringGrid::SetRowCount(int count) {
         g.fixedRows = count - 1;
     }
     for (int r = count; r < g.rowCount; ++r) {
-        for (const auto& cell : g.rows[r]) {
+        for (const auto& cell : g.rows[r].Get()) {
             g.RemoveWidth(cell.Col(), cell.Width());
         }
         g.storedCells -= static_cast<long long>(g.rows[r].size());
@@ -286,9 +291,12 @@ void StringGrid::SetColCount(int count) {
     if (count < g.colCount) {
         // The histograms of the dropped columns go with the columns themselves.
         for (auto& row : g.rows) {
-            auto from = Impl::Find(row, count);
-            g.storedCells -= row.end() - from;
-            row.erase(from, row.end());
+            const std::size_t from = Impl::Find(row.Get(), count);
+            if (from < row.size()) {
+                g.storedCells -= static_cast<long long>(row.size() - from);
+                auto& cells = row.Mutable();
+                cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(from), cells.end());
+            }
         }
         g.cols.resize(count);
     } else {
@@ -327,9 +335,9 @@ std::string_view StringGrid::Cell(int col, int row) const {
     if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
         return {};
     }
-    auto& cells = g.rows[row];
-    auto it = Impl::Find(cells, col);
-    return it != cells.end() && it->Col() == col ? it->Text() : std::string_view();
+    const auto& cells = g.rows[row].Get();
+    const std::size_t at = Impl::Find(cells, col);
+    return at < cells.size() && cells[at].Col() == col ? cells[at].Text() : std::string_view();
 }
 
 void StringGrid::SetCell(int col, int row, std::string_view text) {
@@ -337,25 +345,28 @@ void StringGrid::SetCell(int col, int row, std::string_view text) {
     if (col < 0 || row < 0 || col >= g.colCount || row >= g.rowCount) {
         return;
     }
-    auto& cells = g.rows[row];
-    auto it = Impl::Find(cells, col);
-    const bool present = it != cells.end() && it->Col() == col;
+    Impl::Row& cells = g.rows[row];
+    const std::size_t at = Impl::Find(cells.Get(), col);
+    const bool present = at < cells.size() && cells.Get()[at].Col() == col;
     if (text.empty()) {
         if (present) {
-            g.RemoveWidth(col, it->Width());
-            cells.erase(it);
+            g.RemoveWidth(col, cells.Get()[at].Width());
+            auto& mine = cells.Mutable();
+            mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(at));
             --g.storedCells;
         }
     } else if (present) {
-        if (it->Text() != text) {
+        if (cells.Get()[at].Text() != text) {
             const int width = g.Measure(text);
-            g.RemoveWidth(col, it->Width());
+            g.RemoveWidth(col, cells.Get()[at].Width());
             g.AddWidth(col, width);
-            it->Set(width, text);
+            // `text` may be a part of this cell's text: a copy of the row leaves it where it was.
+            cells.Mutable()[at].Set(width, text);
         }
     } else {
         const int width = g.Measure(text);
-        cells.emplace(it, col, width, text);
+        auto& mine = cells.Mutable();
+        mine.emplace(mine.begin() + static_cast<std::ptrdiff_t>(at), col, width, text);
         g.AddWidth(col, width);
         ++g.storedCells;
     }
@@ -378,7 +389,7 @@ void StringGrid::SetRow(int row, std::span<const RowCell> cells) {
         return;
     }
     Impl::Row& old = g.rows[row];
-    for (const StoredCell& cell : old) {
+    for (const StoredCell& cell : old.Get()) {
         g.RemoveWidth(cell.Col(), cell.Width());
     }
     g.storedCells -= static_cast<long long>(old.size());
@@ -387,7 +398,7 @@ void StringGrid::SetRow(int row, std::span<const RowCell> cells) {
     for (const RowCell& cell : cells) {
         count += !cell.text.empty() && cell.col >= 0 && cell.col < g.colCount;
     }
-    Impl::Row fresh;
+    Impl::Row::Cells fresh;
     fresh.reserve(count);
     for (const RowCell& cell : cells) {
         if (cell.text.empty() || cell.col < 0 || cell.col >= g.colCount) {
@@ -398,7 +409,7 @@ void StringGrid::SetRow(int row, std::span<const RowCell> cells) {
         g.AddWidth(cell.col, width);
     }
     g.storedCells += static_cast<long long>(fresh.size());
-    old = std::move(fresh);
+    old = Impl::Row(std::move(fresh));
 }
 
 // One thread's row being built: its cells so far and the widths that thread has measured. The
@@ -482,10 +493,10 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
                 RowWriter writer(state);
                 build(first + i, writer);
                 // Built to its size: the scratch row grew cell by cell.
-                Impl::Row row;
+                Impl::Row::Cells row;
                 row.reserve(state.cells.size());
                 std::move(state.cells.begin(), state.cells.end(), std::back_inserter(row));
-                built[static_cast<std::size_t>(i)] = std::move(row);
+                built[static_cast<std::size_t>(i)] = Impl::Row(std::move(row));
             }
         },
         checkpoint);
@@ -498,13 +509,13 @@ void StringGrid::FillRows(int first, int count, const RowBuilder& build, int wor
         row.swap(built[static_cast<std::size_t>(i)]);
     }
     for (int i = 0; i < count; ++i) {
-        for (const StoredCell& cell : built[static_cast<std::size_t>(i)]) {
+        for (const StoredCell& cell : built[static_cast<std::size_t>(i)].Get()) {
             g.RemoveWidth(cell.Col(), cell.Width());
         }
     }
     if (workers == 1) {
         for (int i = 0; i < count; ++i) {
-            for (const StoredCell& cell : g.rows[static_cast<std::size_t>(first + i)]) {
+            for (const StoredCell& cell : g.rows[static_cast<std::size_t>(first + i)].Get()) {
                 g.AddWidth(cell.Col(), cell.Width());
             }
         }
@@ -562,7 +573,7 @@ void StringGrid::ForEachCellInRow(int row,
     if (row < 0 || row >= g.rowCount) {
         return;
     }
-    for (const auto& cell : g.rows[row]) {
+    for (const auto& cell : g.rows[row].Get()) {
         visit(cell.Col(), cell.Text());
     }
 }
@@ -572,8 +583,12 @@ void StringGrid::ClearRowFrom(int row, int firstCol) {
     if (row < 0 || row >= g.rowCount) {
         return;
     }
-    auto& cells = g.rows[row];
-    auto from = Impl::Find(cells, std::max(0, firstCol));
+    Impl::Row& stored = g.rows[row];
+    const auto& cells = stored.Get();
+    const auto from = cells.begin() + static_cast<std::ptrdiff_t>(Impl::Find(cells, std::max(0, firstCol)));
+    if (from == cells.end()) {
+        return;
+    }
     std::vector<int> cleared;
     if (g.Reporting()) {
         cleared.reserve(cells.end() - from);
@@ -584,8 +599,10 @@ void StringGrid::ClearRowFrom(int row, int firstCol) {
             cleared.push_back(it->Col());
         }
     }
+    const std::ptrdiff_t kept = from - cells.begin();
     g.storedCells -= cells.end() - from;
-    cells.erase(from, cells.end());
+    auto& mine = stored.Mutable();
+    mine.erase(mine.begin() + kept, mine.end());
     for (int col : cleared) {
         g.observer->CellChanged(col, row);
     }
@@ -622,7 +639,10 @@ void StringGrid::SetMeasure(MeasureFn measure) {
         column.widths.Clear();
     }
     for (auto& row : g.rows) {
-        for (auto& cell : row) {
+        if (row.size() == 0) {
+            continue;
+        }
+        for (auto& cell : row.Mutable()) {
             cell.SetWidth(g.Measure(cell.Text()));
             g.cols[cell.Col()].widths.Add(cell.Width());
         }
@@ -687,7 +707,10 @@ void StringGrid::SwapContents(Contents& contents) {
             column.widths.Clear();
         }
         for (auto& row : held.rows) {
-            for (auto& cell : row) {
+            if (row.size() == 0) {
+                continue;
+            }
+            for (auto& cell : row.Mutable()) {
                 cell.SetWidth(g.Measure(cell.Text()));
                 held.cols[cell.Col()].widths.Add(cell.Width());
             }
@@ -712,7 +735,7 @@ void StringGrid::SwapContents(Contents& contents) {
     }
 }
 
-std::unique_ptr<StringGrid> StringGrid::Clone(int workers) const {
+std::unique_ptr<StringGrid> StringGrid::Clone() const {
     const Impl& g = *impl_;
     auto copy = std::make_unique<StringGrid>(g.measure);
     Impl& c = *copy->impl_;
@@ -722,19 +745,7 @@ std::unique_ptr<StringGrid> StringGrid::Clone(int workers) const {
     c.cols = g.cols;
     c.dirtyCols = g.dirtyCols;
     c.storedCells = g.storedCells;
-    c.rows.resize(g.rows.size());
-    // Rows of a few cells would cost more in handing out than in copying.
-    constexpr int Grain = 64;
-    ParallelFor(static_cast<int>(g.rows.size()), std::max(1, workers), Grain, [&](int, int begin, int end) {
-        for (int r = begin; r < end; ++r) {
-            const Impl::Row& from = g.rows[static_cast<std::size_t>(r)];
-            Impl::Row& to = c.rows[static_cast<std::size_t>(r)];
-            to.reserve(from.size());
-            for (const StoredCell& cell : from) {
-                to.push_back(cell.Clone());
-            }
-        }
-    });
+    c.rows = g.rows; // shared until either grid writes a row
     return copy;
 }
 

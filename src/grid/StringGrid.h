@@ -141,11 +141,12 @@ public:
     void SwapContents(Contents& contents);
 
     /// A grid of its own showing the same counts, FixedRows, cells and column widths, measuring with
-    /// the same function and fitting its columns as this one would; it has no observer. The stored
-    /// cells are copied as they are, with the widths they were measured at, nothing measured or
-    /// counted again, their rows on up to `workers` threads at once (this grid must not change
-    /// meanwhile). For an export that must show the table as it was while the table goes on changing.
-    std::unique_ptr<StringGrid> Clone(int workers = 1) const;
+    /// the same function and fitting its columns as this one would; it has no observer. The two
+    /// share their rows' cells until either writes a row, which then gets a copy of its own: the
+    /// clone costs the rows and columns, not the cells, and each grid may then be used on a thread
+    /// of its own. For an export that must show the table as it was while the table goes on
+    /// changing.
+    std::unique_ptr<StringGrid> Clone() const;
 
     /// The observer is told about every change; nullptr for none. The grid does not own it.
     void SetObserver(GridObserver* observer);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -332,60 +334,125 @@ TEST(StringGrid, IncrementalFitEqualsAFullFitAfterRandomChanges) {
     }
 }
 
-// A clone is taken at an export's click and read on another thread while the table goes on
-// changing: it must show the same, fit as the original would, and share nothing with it.
-TEST(StringGrid, CloneShowsTheSameFitsTheSameAndSharesNothing) {
-    for (const int workers : {1, 4}) {
-        SCOPED_TRACE(workers);
-        int measured = 0;
-        StringGrid grid([&measured](std::string_view text) {
-            ++measured;
-            return Measure7(text);
-        });
-        // Enough rows for several pieces on several threads; texts held inside a cell and apart.
-        grid.SetRowCount(300);
-        grid.SetColCount(7);
-        grid.SetFixedRows(2);
-        for (int r = 0; r < 300; ++r) {
-            grid.SetCell(0, r, std::to_string(r));
-            grid.SetCell(1 + r % 5, r, r % 3 ? "3:1" : "Локомотив Москва " + std::to_string(r));
-        }
-        grid.SetCell(5, 8, std::string(60, 'x'));
-        grid.FitColumns();
-        // Changes not fitted yet: a width set by hand and a column whose widest text went.
-        grid.SetColWidth(6, 200);
-        grid.SetCell(5, 8, "");
-        grid.SetCell(3, 5, "1:2");
-        const GridPicture before = Picture(grid);
-        const int measuredBefore = measured;
-
-        const std::unique_ptr<StringGrid> clone = grid.Clone(workers);
-        EXPECT_EQ(measured, measuredBefore);
-        EXPECT_EQ(Picture(*clone), before);
-        EXPECT_EQ(clone->StoredCellCount(), grid.StoredCellCount());
-
-        // Both fit from the same pending changes to the same widths.
-        const std::unique_ptr<StringGrid> fitted = grid.Clone(workers);
-        fitted->FitColumns();
-        EXPECT_EQ(Widths(*fitted), LiteralFit(grid));
-        EXPECT_EQ(measured, measuredBefore);
-
-        // The original changes after the click: the clone still shows the click's state.
-        for (int r = 0; r < 300; r += 3) {
-            grid.SetCell(1 + r % 5, r, "Торпедо");
-        }
-        grid.ClearRowFrom(10, 0);
-        grid.SetRowCount(100);
-        EXPECT_EQ(Picture(*clone), before);
-
-        // And the clone, written on its own, leaves the original alone and fits its own texts.
-        const GridPicture original = Picture(grid);
-        clone->SetCell(1, 0, "Спартак Москва и ещё длинное имя");
-        clone->SetCell(2, 250, "");
-        clone->FitColumns();
-        EXPECT_EQ(Widths(*clone), LiteralFit(*clone));
-        EXPECT_EQ(Picture(grid), original);
+// The grid a clone is taken of in the tests below: enough rows for a clone to share many, texts
+// held inside a cell and apart, and changes not fitted yet (a width set by hand, a column whose
+// widest text went).
+void FillForClone(StringGrid& grid) {
+    grid.SetRowCount(300);
+    grid.SetColCount(7);
+    grid.SetFixedRows(2);
+    for (int r = 0; r < 300; ++r) {
+        grid.SetCell(0, r, std::to_string(r));
+        grid.SetCell(1 + r % 5, r, r % 3 ? "3:1" : "Локомотив Москва " + std::to_string(r));
     }
+    grid.SetCell(5, 8, std::string(60, 'x'));
+    grid.FitColumns();
+    grid.SetColWidth(6, 200);
+    grid.SetCell(5, 8, "");
+    grid.SetCell(3, 5, "1:2");
+}
+
+// A clone is taken at an export's click and read on another thread while the table goes on
+// changing: it must show the same and fit as the original would, measuring nothing.
+TEST(StringGrid, CloneShowsTheSameAndFitsTheSame) {
+    int measured = 0;
+    StringGrid grid([&measured](std::string_view text) {
+        ++measured;
+        return Measure7(text);
+    });
+    FillForClone(grid);
+    const int measuredBefore = measured;
+
+    const std::unique_ptr<StringGrid> clone = grid.Clone();
+    EXPECT_EQ(Picture(*clone), Picture(grid));
+    EXPECT_EQ(clone->StoredCellCount(), grid.StoredCellCount());
+    clone->FitColumns();
+    EXPECT_EQ(Widths(*clone), LiteralFit(grid));
+    EXPECT_EQ(measured, measuredBefore);
+}
+
+// Every kind of write, to either side of a clone, changes that side exactly as it changes a grid
+// that was never cloned, and leaves the other side as it was.
+TEST(StringGrid, AWriteAfterACloneChangesOnlyTheGridWritten) {
+    const std::vector<std::pair<const char*, std::function<void(StringGrid&)>>> writes = {
+        {"overwrite a short text", [](StringGrid& g) { g.SetCell(1, 1, "0:0"); }},
+        {"overwrite a long text with a part of it",
+         [](StringGrid& g) { g.SetCell(1, 0, g.Cell(1, 0).substr(5)); }},
+        {"empty a cell", [](StringGrid& g) { g.SetCell(1, 0, ""); }},
+        {"add a cell", [](StringGrid& g) { g.SetCell(6, 4, "Торпедо"); }},
+        {"write a whole row",
+         [](StringGrid& g) {
+             const std::vector<StringGrid::RowCell> cells = {{0, "7"}, {2, "Спартак Москва"}, {6, "2:2"}};
+             g.SetRow(3, cells);
+         }},
+        {"clear a row from a column", [](StringGrid& g) { g.ClearRowFrom(15, 1); }},
+        {"fill rows",
+         [](StringGrid& g) {
+             g.FillRows(
+                 10, 200,
+                 [](int row, StringGrid::RowWriter& writer) {
+                     writer.Add(0, std::to_string(row * 2));
+                     writer.Add(4, "Зенит Санкт-Петербург");
+                 },
+                 3);
+         }},
+        {"fewer rows", [](StringGrid& g) { g.SetRowCount(40); }},
+        {"fewer columns", [](StringGrid& g) { g.SetColCount(3); }},
+        {"a new measure",
+         [](StringGrid& g) { g.SetMeasure([](std::string_view t) { return 3 * static_cast<int>(t.size()); }); }},
+        {"contents taken and given back measured anew",
+         [](StringGrid& g) {
+             StringGrid::Contents held = g.TakeContents();
+             g.SetMeasure([](std::string_view t) { return 2 * static_cast<int>(t.size()); });
+             g.SwapContents(held);
+         }},
+    };
+    for (const auto& [name, write] : writes) {
+        for (const bool onClone : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (onClone ? ", on the clone" : ", on the original"));
+            StringGrid grid(Measure7);
+            StringGrid neverCloned(Measure7);
+            FillForClone(grid);
+            FillForClone(neverCloned);
+            const std::unique_ptr<StringGrid> clone = grid.Clone();
+            const GridPicture before = Picture(grid);
+            StringGrid& written = onClone ? *clone : grid;
+            StringGrid& other = onClone ? grid : *clone;
+
+            write(written);
+            write(neverCloned);
+            written.FitColumns();
+            neverCloned.FitColumns();
+            EXPECT_EQ(Picture(written), Picture(neverCloned));
+            EXPECT_EQ(written.StoredCellCount(), neverCloned.StoredCellCount());
+            EXPECT_EQ(Widths(written), LiteralFit(written));
+            EXPECT_EQ(Picture(other), before);
+        }
+    }
+}
+
+// The export reads its clone on a worker while the window writes the table, and lets the clone go
+// there: nothing the one does may reach the other.
+TEST(StringGrid, ACloneIsReadOnAnotherThreadWhileTheOriginalIsWritten) {
+    StringGrid grid(Measure7);
+    FillForClone(grid);
+    const GridPicture before = Picture(grid);
+    auto clone = grid.Clone();
+    GridPicture seen;
+    std::thread reader([&seen, clone = std::move(clone)]() mutable {
+        for (int round = 0; round < 20; ++round) {
+            seen = Picture(*clone);
+        }
+        clone.reset();
+    });
+    for (int round = 0; round < 20; ++round) {
+        for (int r = 0; r < 300; ++r) {
+            grid.SetCell(1 + (r + round) % 6, r, round % 2 ? "Урал" : "1:1");
+        }
+    }
+    reader.join();
+    EXPECT_EQ(seen, before);
+    EXPECT_EQ(grid.Cell(1 + (0 + 19) % 6, 0), "Урал");
 }
 
 TEST(StringGrid, ReportsEachChangeAfterTheGridShowsIt) {

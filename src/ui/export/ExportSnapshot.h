@@ -12,8 +12,8 @@ namespace korvalen {
 /// Owns copies of the grids of a document and a document that points into them.
 class ExportSnapshot {
 public:
-    /// Copies the shown cells, counts and widths of `document`'s grids as they are stored, nothing
-    /// measured again; costs the bytes of the cells that hold text.
+    /// Clones `document`'s grids (see StringGrid::Clone): costs their rows and columns, not their
+    /// cells, which the grids share with the copies until the window writes them.
     explicit ExportSnapshot(const ExportDocument& document);
     ExportSnapshot(const ExportSnapshot&) = delete;
     ExportSnapshot& operator=(const ExportSnapshot&) = delete;
