@@ -66,6 +66,15 @@ void CheckTeamName(const std::string& name) {
     }
 }
 
+// The file room's readers share their pieces out over the document's threads.
+void RunPiecesOnThreads(int pieces, const std::function<void(int)>& piece) {
+    ParallelFor(pieces, std::min(pieces, UsableProcessors()), 1, [&piece](int, int begin, int end) {
+        for (int i = begin; i < end; ++i) {
+            piece(i);
+        }
+    });
+}
+
 // The position recording takes for a name: the last team bearing it.
 int TeamNamed(const NameIndex& names, const std::string& name) {
     const int position = names.Last(name);
@@ -167,14 +176,7 @@ void Tournament::Open(const std::string& fileName, Progress* progress, bool read
 
 void Tournament::OpenOwn(const std::string& fileName, bool readOnly) {
     Season season;
-    const TournamentFile::PieceRunner run = [](int pieces, const std::function<void(int)>& piece) {
-        ParallelFor(pieces, std::min(pieces, UsableProcessors()), 1, [&piece](int, int begin, int end) {
-            for (int i = begin; i < end; ++i) {
-                piece(i);
-            }
-        });
-    };
-    std::unique_ptr<TournamentFile> file = TournamentFile::Open(fileName, readOnly, season, run);
+    std::unique_ptr<TournamentFile> file = TournamentFile::Open(fileName, readOnly, season, RunPiecesOnThreads);
     try {
         WriteSeasonTable(season, store_, sg_);
     } catch (const ConvertError& error) {
@@ -257,7 +259,7 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
     }
     Season season = own_ ? *season_
                          : ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_,
-                                          static_cast<std::int64_t>(std::time(nullptr)))
+                                          static_cast<std::int64_t>(std::time(nullptr)), RunPiecesOnThreads)
                                .season;
     // What was chosen in the session goes into the file with the games.
     season.SetChoices(seasonChoices_);
@@ -607,12 +609,12 @@ TableReading Tournament::ReadTable() const {
     if (season_) {
         return {*season_, {}};
     }
-    return ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_);
+    return ReadTableGames(store_.Teams.data(), store_.TeamCount, choices_, 0, RunPiecesOnThreads);
 }
 
 void Tournament::SetReadingChoices(ReadingChoices choices) {
     // Checked now: a choice the histories cannot stand in one order is refused here.
-    ReadTableGames(store_.Teams.data(), store_.TeamCount, choices);
+    ReadTableGames(store_.Teams.data(), store_.TeamCount, choices, 0, RunPiecesOnThreads);
     choices_ = std::move(choices);
     GamesChanged();
 }

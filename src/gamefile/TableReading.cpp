@@ -38,10 +38,15 @@ bool Adds(std::string_view text, std::int64_t value) {
     return held && *held == value;
 }
 
+// From this many teams on, their histories are read in pieces: at the capacity a third of a second
+// on one thread, most of it the entries' lookups and numbers.
+constexpr int TeamsPerPiece = 64;
+constexpr int MostPieces = 64;
+
 } // namespace
 
 TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& choices,
-                            std::int64_t enteredAt) {
+                            std::int64_t enteredAt, const PieceRunner& run) {
     TableReading reading;
     // Per name, the last team of it and how many bear it: one search per history entry.
     struct Bearers {
@@ -57,57 +62,76 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
         ++bearers.count;
     }
     auto& ambiguities = reading.ambiguities;
-    const auto add = [&](ReadingAmbiguity::Kind kind, int team, int entry, std::string text) {
+    const auto add = [](std::vector<ReadingAmbiguity>& found, ReadingAmbiguity::Kind kind, int team, int entry,
+                        std::string text) {
         ReadingAmbiguity ambiguity;
         ambiguity.kind = kind;
         ambiguity.team = team;
         ambiguity.entry = entry;
         ambiguity.text = std::move(text);
-        ambiguities.push_back(std::move(ambiguity));
+        found.push_back(std::move(ambiguity));
     };
 
-    // Each entry read by itself.
+    // Each entry read by itself, the teams in pieces; each piece's ambiguities follow those of the
+    // pieces before it, as they would on one thread.
     std::vector<std::vector<Entry>> entries(static_cast<std::size_t>(count));
-    for (int j = 0; j < count; ++j) {
-        const std::string& row = teams[j].nazv;
-        int index = 0;
-        // The score as the history holds it: recording put the typed text there, and the game
-        // must carry it back exactly.
-        ForEachRawGame(teams[j].igry, [&](const GameEntry& raw) {
-            Entry entry;
-            entry.score = raw.score;
-            const auto found = lastOfName.find(raw.opponent);
-            // Only an entry the user is told about needs its text.
-            const auto pair = [&] { return Quoted(row) + Win1251(" — ") + Quoted(raw.opponent) + " "; };
-            if (found == lastOfName.end()) {
-                add(ReadingAmbiguity::Kind::UnknownOpponent, j, index,
-                    Quoted(row) + Win1251(": команды ") + Quoted(raw.opponent) +
-                        Win1251(" нет в таблице, игра со счётом ") + std::string(Trim(raw.score)) +
-                        Win1251(" не переносится"));
-            } else {
-                entry.first = TryStrToInt(ScoreFirstText(raw.score));
-                entry.second = TryStrToInt(ScoreSecondText(raw.score));
-                if (!entry.first || !entry.second) {
-                    add(ReadingAmbiguity::Kind::UnreadableScore, j, index,
-                        pair() + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
+    const int pieces = run && count >= 2 * TeamsPerPiece ? std::min(MostPieces, count / TeamsPerPiece) : 1;
+    std::vector<std::vector<ReadingAmbiguity>> foundIn(static_cast<std::size_t>(pieces));
+    const auto readPiece = [&](int piece) {
+        std::vector<ReadingAmbiguity>& found = foundIn[static_cast<std::size_t>(piece)];
+        const int from = static_cast<int>(static_cast<std::int64_t>(count) * piece / pieces);
+        const int to = static_cast<int>(static_cast<std::int64_t>(count) * (piece + 1) / pieces);
+        for (int j = from; j < to; ++j) {
+            const std::string& row = teams[j].nazv;
+            int index = 0;
+            // The score as the history holds it: recording put the typed text there, and the game
+            // must carry it back exactly.
+            ForEachRawGame(teams[j].igry, [&](const GameEntry& raw) {
+                Entry entry;
+                entry.score = raw.score;
+                const auto named = lastOfName.find(raw.opponent);
+                // Only an entry the user is told about needs its text.
+                const auto pair = [&] { return Quoted(row) + Win1251(" — ") + Quoted(raw.opponent) + " "; };
+                if (named == lastOfName.end()) {
+                    add(found, ReadingAmbiguity::Kind::UnknownOpponent, j, index,
+                        Quoted(row) + Win1251(": команды ") + Quoted(raw.opponent) +
+                            Win1251(" нет в таблице, игра со счётом ") + std::string(Trim(raw.score)) +
+                            Win1251(" не переносится"));
                 } else {
-                    entry.opponent = found->second.last;
-                    if (found->second.count > 1) {
-                        add(ReadingAmbiguity::Kind::SameName, j, index,
-                            pair() + std::string(Trim(raw.score)) +
-                                Win1251(": это название носят несколько команд, взята последняя из них"));
-                    }
-                    if (*entry.first == *entry.second) {
-                        add(ReadingAmbiguity::Kind::NoWinner, j, index,
-                            pair() + std::string(Trim(raw.score)) +
-                                Win1251(": счёт не называет победителя, по правилу победила ") + Quoted(row) +
-                                Win1251(" на своём поле"));
+                    entry.first = TryStrToInt(ScoreFirstText(raw.score));
+                    entry.second = TryStrToInt(ScoreSecondText(raw.score));
+                    if (!entry.first || !entry.second) {
+                        add(found, ReadingAmbiguity::Kind::UnreadableScore, j, index,
+                            pair() + Quoted(raw.score) + Win1251(": счёт не читается, игра не переносится"));
+                    } else {
+                        entry.opponent = named->second.last;
+                        if (named->second.count > 1) {
+                            add(found, ReadingAmbiguity::Kind::SameName, j, index,
+                                pair() + std::string(Trim(raw.score)) +
+                                    Win1251(": это название носят несколько команд, взята последняя из них"));
+                        }
+                        if (*entry.first == *entry.second) {
+                            add(found, ReadingAmbiguity::Kind::NoWinner, j, index,
+                                pair() + std::string(Trim(raw.score)) +
+                                    Win1251(": счёт не называет победителя, по правилу победила ") + Quoted(row) +
+                                    Win1251(" на своём поле"));
+                        }
                     }
                 }
-            }
-            entries[j].push_back(entry);
-            ++index;
-        });
+                entries[j].push_back(entry);
+                ++index;
+            });
+        }
+    };
+    if (pieces > 1) {
+        run(pieces, readPiece);
+    } else {
+        readPiece(0);
+    }
+    for (std::vector<ReadingAmbiguity>& found : foundIn) {
+        for (ReadingAmbiguity& ambiguity : found) {
+            ambiguities.push_back(std::move(ambiguity));
+        }
     }
 
     // The points the rule's games give, against those the table holds.
@@ -137,7 +161,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
             continue;
         }
         off[j] = true;
-        add(ReadingAmbiguity::Kind::PointsDoNotAddUp, j, -1,
+        add(ambiguities, ReadingAmbiguity::Kind::PointsDoNotAddUp, j, -1,
             Quoted(team.nazv) + Win1251(": в таблице мячи ") + team.zab + ":" + team.prop + Win1251(" и очки ") +
                 team.ochki + Win1251(", а по играм ") + IntToStr(sums[j].zab) + ":" + IntToStr(sums[j].prop) +
                 Win1251(" и ") + IntToStr(sums[j].ochki));

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gamefile/PieceRunner.h"
 #include "gamefile/Season.h"
 #include "model/TeamStore.h"
 
@@ -66,8 +67,9 @@ struct TableReading {
 /// The teams become the season's teams in table order (ids 1, 2, ...; number and name as held);
 /// each game gets the next entry number and `enteredAt`. The ambiguities do not depend on the
 /// choices. Throws AppError (Russian) when the chosen neutral games cannot all stand in the
-/// histories' order (one history holds them one way round, another the other way).
+/// histories' order (one history holds them one way round, another the other way). With `run`, the
+/// histories of many teams are read in pieces on its threads; the reading is the same.
 TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& choices = {},
-                            std::int64_t enteredAt = 0);
+                            std::int64_t enteredAt = 0, const PieceRunner& run = {});
 
 } // namespace korvalen

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamefile/PieceRunner.h"
 #include "gamefile/Season.h"
 #include "gamefile/Sqlite.h"
 #include "model/Errors.h"
@@ -50,9 +51,7 @@ public:
 /// in use) unless it is opened read-only; closing gives it back as one plain file.
 class TournamentFile {
 public:
-    /// Runs `piece(i)` for every i in [0, pieces) and returns once all have run, on as many threads
-    /// as suit the caller; the exception of a piece reaches the caller.
-    using PieceRunner = std::function<void(int pieces, const std::function<void(int piece)>& piece)>;
+    using PieceRunner = korvalen::PieceRunner;
 
     /// Opens the own file `path` and reads its season into `season`. Every failure is an AppError
     /// with the user's message, nothing changed on disk: a damaged or truncated database, another

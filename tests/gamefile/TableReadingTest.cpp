@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,41 @@ TEST(TableReading, ANeutralGameIsAMirroredPairTheUserMayChoose) {
     EXPECT_EQ(derived, teams);
     ASSERT_EQ(chosen.season.Games().size(), 3u);
     EXPECT_EQ(chosen.season.Games().at(1).field, Field::Neutral);
+}
+
+// Many teams' histories are read in pieces on several threads: the same games, and every place it
+// cannot tell named in the same order, wherever the pieces meet.
+TEST(TableReading, HistoriesReadInPiecesAreReadAsOnOneThread) {
+    std::mt19937 random(5);
+    const Recorded recorded = RecordOneByOne(RandomSeason(random, 300, 2000));
+    std::vector<kom> teams = TeamsOf(recorded);
+    // Something to tell at the first team, at the last, and on each side of where pieces meet.
+    teams[0].igry = AppendGameEntry(teams[0].igry, "X", " 1:0 ");
+    teams[63].igry = AppendGameEntry(teams[63].igry, teams[64].nazv, "  :  ");
+    teams[64].igry = AppendGameEntry(teams[64].igry, teams[63].nazv, " 2:2 ");
+    teams[150].nazv = teams[151].nazv;
+    teams[299].ochki = "1";
+    int pieces = 0;
+    const PieceRunner threads = [&pieces](int count, const std::function<void(int)>& piece) {
+        pieces += count;
+        std::vector<std::thread> running;
+        for (int i = count - 1; i >= 0; --i) {
+            running.emplace_back(piece, i);
+        }
+        for (std::thread& thread : running) {
+            thread.join();
+        }
+    };
+    const TableReading one = ReadTableGames(teams.data(), static_cast<int>(teams.size()), {}, 7);
+    const TableReading many = ReadTableGames(teams.data(), static_cast<int>(teams.size()), {}, 7, threads);
+    EXPECT_GE(pieces, 2);
+    EXPECT_EQ(many.season, one.season);
+    EXPECT_EQ(many.ambiguities, one.ambiguities);
+    for (const Kind kind : {Kind::UnknownOpponent, Kind::UnreadableScore, Kind::NoWinner, Kind::SameName,
+                            Kind::PointsDoNotAddUp}) {
+        const std::vector<Kind> kinds = KindsOf(many);
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << static_cast<int>(kind);
+    }
 }
 
 TEST(TableReading, EntriesItCannotReadAreNamed) {
