@@ -72,8 +72,13 @@ Section "Korvalen"
     File "${STAGE}\README.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    ; $SMPROGRAMS is the user's or the common Start menu, by the install mode.
+    ; $SMPROGRAMS is the user's or the common Start menu, by the install mode. The entry starts the
+    ; program in the documents folder (the user's, or the public one for all users), where a file
+    ; dialog opened before any table then starts: the installation folder holds no tables, and for
+    ; all users it cannot be written.
+    SetOutPath "$DOCUMENTS"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\korvalen.exe" "" "$INSTDIR\korvalen.exe" 0
+    SetOutPath "$INSTDIR"
 
     ; SHCTX is HKCU or HKLM, by the install mode. The program keeps its own settings in a key beside
     ; (Software\korvalen\korvalen: the names are not case-sensitive), which the uninstaller leaves.
