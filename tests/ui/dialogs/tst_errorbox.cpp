@@ -1,8 +1,12 @@
 // The error box's text and caption, the one place exceptions are caught, and the exact
 // conversion of texts between the widgets and the core.
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "model/Errors.h"
 #include "support/UiTestSupport.h"
@@ -39,6 +43,7 @@ private slots:
     void EveryByteSurvivesTheWidgetBoundary();
     void CharactersOutsideTheCodePageAreRefused_data();
     void CharactersOutsideTheCodePageAreRefused();
+    void AShortMessagesBoxShowsItsWholeCaption();
 };
 
 void ErrorBoxTest::FullStopAddedAfterCharactersSortingAfterIt_data() {
@@ -107,6 +112,34 @@ void ErrorBoxTest::CharactersOutsideTheCodePageAreRefused() {
     Cp1251Validator validator;
     int pos = 0;
     QCOMPARE(validator.validate(text, pos), QValidator::Invalid);
+}
+
+// A window manager cuts the caption to the box's width less the title bar's icon, three buttons
+// and the gaps between them (about 140 px under Openbox, more on Windows 10), in a bold face: the
+// box of a short message read "Kor…len".
+void ErrorBoxTest::AShortMessagesBoxShowsItsWholeCaption() {
+    ErrorBox::TheSeam().SetNeverShow(false);
+    int width = 0;
+    QString caption;
+    QFont bold;
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            width = box->width();
+            caption = box->windowTitle();
+            bold = box->font();
+            bold.setBold(true);
+            box->accept();
+        }
+    });
+    timer->start(20);
+    ErrorBox::Show(nullptr, "File access denied");
+    delete timer;
+    QCOMPARE(caption, QStringLiteral("Korvalen "));
+    constexpr int IconAndButtons = 140;
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + IconAndButtons;
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(width).arg(needed)));
 }
 
 KORVALEN_UI_TEST_MAIN(ErrorBoxTest)
