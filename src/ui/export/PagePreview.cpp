@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -152,8 +153,24 @@ void PagePreview::ApplyFit() {
     const int cols = Columns();
     const qreal pageDpi = static_cast<qreal>(logicalDpiX()) / TablePages::Dpi;
     // A pixel to spare, so that rounding never makes the pages wider than the view.
-    const qreal width = std::max<qreal>(1, (viewport()->width() - (cols + 1) * Gap - 1) / qreal(cols));
-    qreal zoom = width / (full.width() * pageDpi);
+    const auto zoomFor = [&](int viewWidth) {
+        const qreal width = std::max<qreal>(1, (viewWidth - (cols + 1) * Gap - 1) / qreal(cols));
+        return width / (full.width() * pageDpi);
+    };
+    // Fitted to the viewport's own width, pages about as tall as the view would swing for ever: the
+    // vertical scroll bar they need narrows them until they fit, and without it they grow again.
+    // So the bar is reckoned from the whole area: taken off when pages as wide as the area are
+    // taller than it.
+    const QRect area = contentsRect();
+    qreal zoom = zoomFor(area.width());
+    const int rows = (PageCount() + cols - 1) / cols;
+    if (fit_ == Fit::Width && rows * (full.height() * pageDpi * zoom + Gap) + Gap > area.height()) {
+        int bar = verticalScrollBar()->sizeHint().width();
+        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this)) {
+            bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+        }
+        zoom = zoomFor(area.width() - bar);
+    }
     if (fit_ == Fit::Page) {
         const qreal height = std::max<qreal>(1, viewport()->height() - 2 * Gap);
         zoom = std::min(zoom, height / (full.height() * pageDpi));

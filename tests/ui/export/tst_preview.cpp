@@ -16,6 +16,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +127,7 @@ private slots:
 
     void PreviewPaintsOnlyThePagesInSight();
     void PreviewPagesAreThePdfPages();
+    void FittedToTheWidthThePreviewSettlesAtEveryHeight();
     void ToolbarLaysOutAgainAndMovesBetweenPages();
     void ToolbarChoosesTheTablePrinted();
     void CopyAtTheClickShowsWhatTheGridShows_data();
@@ -203,6 +206,41 @@ void PreviewTest::PreviewPaintsOnlyThePagesInSight() {
     QVERIFY(preview.TakePaintedPages().empty());
     QCOMPARE(preview.PageCount(), TablePages(document, portrait).Count());
     QVERIFY(preview.PageCount() != count);
+}
+
+// A page fitted to the width that is about as tall as the view: the vertical scroll bar that it
+// needs narrows it until it no longer needs the bar, and without the bar it grows again. The
+// preview must settle on one of the two at every height, not swing between them for ever.
+void PreviewTest::FittedToTheWidthThePreviewSettlesAtEveryHeight() {
+    Tournament t;
+    Fill(t, 3);
+    PagePreview preview;
+    preview.SetDocument(DocumentOf(t, ExportTables::Standings), ExportPageLayout());
+    QCOMPARE(preview.PageCount(), 1);
+    preview.SetFitMode(PagePreview::Fit::Width);
+    preview.resize(900, 600);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QSignalSpy zooms(&preview, &PagePreview::ZoomChanged);
+    int heightsWithTheBar = 0;
+    for (int height = 400; height <= 900; ++height) {
+        preview.resize(900, height);
+        for (int round = 0; round < 5; ++round) {
+            QApplication::processEvents();
+        }
+        zooms.clear();
+        for (int round = 0; round < 20; ++round) {
+            QApplication::processEvents();
+        }
+        QVERIFY2(zooms.isEmpty(), qPrintable(QStringLiteral("the zoom changed %1 times at height %2 without a change")
+                                                 .arg(zooms.count())
+                                                 .arg(height)));
+        QCOMPARE(preview.horizontalScrollBar()->maximum(), 0); // never wider than the view
+        heightsWithTheBar += preview.verticalScrollBar()->isVisible() ? 1 : 0;
+    }
+    // Both cases were met: the page both overflows and fits within the heights tried.
+    QVERIFY(heightsWithTheBar > 0);
+    QVERIFY(heightsWithTheBar < 501);
 }
 
 void PreviewTest::PreviewPagesAreThePdfPages() {
