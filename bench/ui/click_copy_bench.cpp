@@ -1,7 +1,8 @@
 // The copy of both tables an export or a print takes at the click, on the window's thread, at 1000,
 // 3000 and 6001 teams (about 100 games each), with the capacity tournament open in the windows and
-// its standings shown; beside it, the freeing of that copy (done on the export's worker), and the
-// longest pause of the window's event loop during an HTML export of both tables from the window.
+// its standings shown; beside it, the freeing of that copy (done on the export's worker), a game
+// recorded while a copy is held, and the longest pause of the window's event loop during an HTML
+// export of both tables from the window.
 
 #include <benchmark/benchmark.h>
 

@@ -415,8 +415,8 @@ void PreviewTest::ToolbarChoosesTheTablePrinted() {
 
 void PreviewTest::CopyAtTheClickShowsWhatTheGridShows_data() {
     QTest::addColumn<int>("teams");
-    QTest::newRow("one thread") << 30;
-    QTest::newRow("rows on several threads") << 1200;
+    QTest::newRow("30 teams") << 30;
+    QTest::newRow("1200 teams") << 1200;
 }
 
 void PreviewTest::CopyAtTheClickShowsWhatTheGridShows() {
