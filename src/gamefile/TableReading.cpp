@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -231,49 +233,77 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
         nodeAt[pair.team][pair.entry] = nodeAt[pair.otherTeam][pair.otherEntry] = static_cast<int>(nodes.size());
         nodes.push_back(std::move(node));
     }
-    for (int j = 0; j < count; ++j) {
-        for (std::size_t i = 0; i < entries[j].size(); ++i) {
-            const Entry& entry = entries[j][i];
-            if (entry.opponent < 0) {
-                continue;
-            }
-            if (nodeAt[j][i] < 0) {
-                Node node;
-                const bool rowWon = *entry.first >= *entry.second;
-                node.game.winner = (rowWon ? j : entry.opponent) + 1;
-                node.game.loser = (rowWon ? entry.opponent : j) + 1;
-                node.game.score = rowWon ? std::string(entry.score) : ReverseText(entry.score);
-                node.game.field = rowWon ? Field::Home : Field::Away;
-                node.teams[0] = j;
-                nodeAt[j][i] = static_cast<int>(nodes.size());
-                nodes.push_back(std::move(node));
-            }
-            order[j].push_back(nodeAt[j][i]);
+    // Every other entry is a node of its own, numbered team after team: each piece of teams counts
+    // its nodes, then makes them in the places the counts before it leave.
+    const std::size_t pairedNodes = nodes.size();
+    std::vector<std::size_t> firstNode(static_cast<std::size_t>(count) + 1, 0);
+    const auto inPieces = [&](const std::function<void(int from, int to)>& teamsFromTo) {
+        const auto piece = [&](int p) {
+            teamsFromTo(static_cast<int>(static_cast<std::int64_t>(count) * p / pieces),
+                        static_cast<int>(static_cast<std::int64_t>(count) * (p + 1) / pieces));
+        };
+        if (pieces > 1) {
+            run(pieces, piece);
+        } else {
+            piece(0);
         }
+    };
+    inPieces([&](int from, int to) {
+        for (int j = from; j < to; ++j) {
+            std::size_t own = 0;
+            for (std::size_t i = 0; i < entries[j].size(); ++i) {
+                own += entries[j][i].opponent >= 0 && nodeAt[j][i] < 0;
+            }
+            firstNode[static_cast<std::size_t>(j) + 1] = own;
+        }
+    });
+    firstNode[0] = pairedNodes;
+    for (int j = 0; j < count; ++j) {
+        firstNode[static_cast<std::size_t>(j) + 1] += firstNode[static_cast<std::size_t>(j)];
     }
+    nodes.resize(firstNode[static_cast<std::size_t>(count)]);
+    inPieces([&](int from, int to) {
+        for (int j = from; j < to; ++j) {
+            std::size_t made = firstNode[static_cast<std::size_t>(j)];
+            for (std::size_t i = 0; i < entries[j].size(); ++i) {
+                const Entry& entry = entries[j][i];
+                if (entry.opponent < 0) {
+                    continue;
+                }
+                if (nodeAt[j][i] < 0) {
+                    Node& node = nodes[made];
+                    const bool rowWon = *entry.first >= *entry.second;
+                    node.game.winner = (rowWon ? j : entry.opponent) + 1;
+                    node.game.loser = (rowWon ? entry.opponent : j) + 1;
+                    node.game.score = rowWon ? std::string(entry.score) : ReverseText(entry.score);
+                    node.game.field = rowWon ? Field::Home : Field::Away;
+                    node.teams[0] = j;
+                    nodeAt[j][i] = static_cast<int>(made++);
+                }
+                order[j].push_back(nodeAt[j][i]);
+            }
+        }
+    });
 
     // Entry order: a neutral game comes when it is next in both its histories.
     std::vector<std::size_t> cursor(static_cast<std::size_t>(count), 0);
     std::vector<int> waiting(nodes.size(), 0);
+    std::vector<int> inEntryOrder;
+    inEntryOrder.reserve(nodes.size());
     std::deque<int> ready;
     for (int j = 0; j < count; ++j) {
         ready.push_back(j);
     }
-    std::int64_t next = 1;
-    std::size_t placed = 0;
     while (!ready.empty()) {
         const int j = ready.front();
         ready.pop_front();
         while (cursor[j] < order[j].size()) {
             const int id = order[j][cursor[j]];
-            Node& node = nodes[id];
+            const Node& node = nodes[id];
             if (node.teams[1] >= 0 && ++waiting[id] < 2) {
                 break; // the other history has not come to it yet
             }
-            node.game.id = next++;
-            node.game.enteredAt = enteredAt;
-            reading.season.AddGame(std::move(node.game));
-            ++placed;
+            inEntryOrder.push_back(id);
             for (int t : node.teams) {
                 if (t < 0) {
                     continue;
@@ -283,6 +313,31 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
                     ready.push_back(t);
                 }
             }
+        }
+    }
+    const std::size_t placed = inEntryOrder.size();
+    // The season's games, made by pieces of entry numbers and linked in in their order.
+    if (placed == nodes.size()) {
+        std::vector<PreparedGames> made(static_cast<std::size_t>(pieces));
+        const auto makePiece = [&](int p) {
+            const std::size_t from = placed * static_cast<std::size_t>(p) / static_cast<std::size_t>(pieces);
+            const std::size_t to = placed * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(pieces);
+            std::map<std::int64_t, SeasonGame> games;
+            for (std::size_t k = from; k < to; ++k) {
+                SeasonGame& game = nodes[static_cast<std::size_t>(inEntryOrder[k])].game;
+                game.id = static_cast<std::int64_t>(k) + 1;
+                game.enteredAt = enteredAt;
+                games.emplace_hint(games.end(), game.id, std::move(game));
+            }
+            made[static_cast<std::size_t>(p)] = reading.season.PrepareGames(std::move(games));
+        };
+        if (pieces > 1) {
+            run(pieces, makePiece);
+        } else {
+            makePiece(0);
+        }
+        for (PreparedGames& piece : made) {
+            reading.season.AppendGames(std::move(piece));
         }
     }
     if (placed != nodes.size()) {

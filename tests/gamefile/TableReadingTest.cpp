@@ -127,6 +127,9 @@ TEST(TableReading, HistoriesReadInPiecesAreReadAsOnOneThread) {
     teams[64].igry = AppendGameEntry(teams[64].igry, teams[63].nazv, " 2:2 ");
     teams[150].nazv = teams[151].nazv;
     teams[299].ochki = "1";
+    // A mirrored pair across pieces, which the user may read as one neutral game.
+    teams[10].igry = AppendGameEntry(teams[10].igry, teams[200].nazv, " 3:1 ");
+    teams[200].igry = AppendGameEntry(teams[200].igry, teams[10].nazv, " 1:3 ");
     int pieces = 0;
     const PieceRunner threads = [&pieces](int count, const std::function<void(int)>& piece) {
         pieces += count;
@@ -143,11 +146,18 @@ TEST(TableReading, HistoriesReadInPiecesAreReadAsOnOneThread) {
     EXPECT_GE(pieces, 2);
     EXPECT_EQ(many.season, one.season);
     EXPECT_EQ(many.ambiguities, one.ambiguities);
+    const std::vector<Kind> kinds = KindsOf(many);
     for (const Kind kind : {Kind::UnknownOpponent, Kind::UnreadableScore, Kind::NoWinner, Kind::SameName,
-                            Kind::PointsDoNotAddUp}) {
-        const std::vector<Kind> kinds = KindsOf(many);
+                            Kind::PointsDoNotAddUp, Kind::MirroredPair}) {
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << static_cast<int>(kind);
     }
+    ReadingChoices neutral;
+    neutral.neutralPairs.push_back(
+        static_cast<int>(std::find(kinds.begin(), kinds.end(), Kind::MirroredPair) - kinds.begin()));
+    const TableReading chosenOnOne = ReadTableGames(teams.data(), static_cast<int>(teams.size()), neutral, 7);
+    const TableReading chosen = ReadTableGames(teams.data(), static_cast<int>(teams.size()), neutral, 7, threads);
+    EXPECT_EQ(chosen.season, chosenOnOne.season);
+    EXPECT_EQ(chosen.season.Games().size() + 1, many.season.Games().size());
 }
 
 TEST(TableReading, EntriesItCannotReadAreNamed) {
