@@ -253,7 +253,7 @@ void Tournament::SaveAs(const std::string& fileName) {
     FollowHistory();
 }
 
-void Tournament::SaveAsOwn(const std::string& fileName) {
+void Tournament::SaveAsOwn(const std::string& fileName, Progress* progress) {
     if (own_ && own_->Path() == fileName) {
         return;
     }
@@ -268,7 +268,8 @@ void Tournament::SaveAsOwn(const std::string& fileName) {
     if (!own_) {
         records = DeriveSeasonRecords(season);
     }
-    std::unique_ptr<TournamentFile> file = TournamentFile::Create(fileName, season);
+    std::unique_ptr<TournamentFile> file =
+        TournamentFile::Create(fileName, season, ProgressStage(progress, 0, Progress::Scale));
     if (!own_) {
         WriteSeasonTable(season, std::move(records), store_, sg_);
         IndexTeams();

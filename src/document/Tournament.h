@@ -157,8 +157,9 @@ public:
     void SaveAs(const std::string& fileName);
     /// Save as Korvalen's own file `fileName`, which then is the tournament's file: the own file's
     /// games, or the table's as ReadTable() reads them. The tables show the games as the file
-    /// holds them. The undo history starts again.
-    void SaveAsOwn(const std::string& fileName);
+    /// holds them. The undo history starts again. `progress` hears of the games written; Cancelled
+    /// from it changes nothing, on disk or here.
+    void SaveAsOwn(const std::string& fileName, Progress* progress = nullptr);
 
     /// The table's games by the rule and the choices made (SetReadingChoices), with the places it
     /// cannot tell; for the own file, its games and no ambiguity.

@@ -640,7 +640,12 @@ Season TournamentFile::ReadBytes(std::string_view bytes) {
     }
 }
 
-std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, const Season& season) {
+// A conversion at the capacity writes some 600 000 games, a second or more: the user is told how far
+// it is this often.
+constexpr std::size_t GamesPerProgressStep = 8192;
+
+std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, const Season& season,
+                                                       const ProgressStage& progress) {
     const std::string temporary = path + ".korvalen-new";
     std::error_code ignored;
     std::filesystem::remove(FileSystemPath(temporary), ignored);
@@ -671,7 +676,13 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
                 InsertTeam(team, t);
             }
             SqliteStatement game = db.Prepare(InsertGameSql);
+            const std::size_t total = season.Games().size();
+            std::size_t written = 0;
+            progress.Check(0, total);
             for (const auto& [id, g] : season.Games()) {
+                if (++written % GamesPerProgressStep == 0) {
+                    progress.Check(written, total);
+                }
                 if (g.field != Field::Home && g.field != Field::Away && g.field != Field::Neutral) {
                     throw SqliteError(sqlite_code::Constraint, "CHECK constraint failed: field IN (0, 1, 2)");
                 }
@@ -688,6 +699,10 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
     } catch (const std::filesystem::filesystem_error& error) {
         std::filesystem::remove(FileSystemPath(temporary), ignored);
         throw IoErrorFromErrno(error.code().value());
+    } catch (const Cancelled&) {
+        std::filesystem::remove(FileSystemPath(temporary), ignored);
+        std::filesystem::remove(FileSystemPath(temporary + "-journal"), ignored);
+        throw;
     }
     return OpenFile(path, false, nullptr);
 }

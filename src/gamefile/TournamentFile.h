@@ -13,6 +13,7 @@
 #include "gamefile/Season.h"
 #include "gamefile/Sqlite.h"
 #include "model/Errors.h"
+#include "model/Progress.h"
 
 namespace korvalen {
 
@@ -63,8 +64,10 @@ public:
     static std::unique_ptr<TournamentFile> Open(const std::string& path, bool readOnly, Season& season,
                                                 const PieceRunner& run = {});
     /// Writes `season` as a new own file at `path`, replacing whatever is there only once the new
-    /// file is complete on disk, and opens it.
-    static std::unique_ptr<TournamentFile> Create(const std::string& path, const Season& season);
+    /// file is complete on disk, and opens it. `progress` hears of the games written; Cancelled from
+    /// it leaves no new file and whatever was there as it was.
+    static std::unique_ptr<TournamentFile> Create(const std::string& path, const Season& season,
+                                                  const ProgressStage& progress = {});
     /// Reads a season from database bytes held in memory, with the checks of Open (the fuzz
     /// target's door; nothing is written).
     static Season ReadBytes(std::string_view bytes);

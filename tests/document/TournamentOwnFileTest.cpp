@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -15,6 +17,7 @@
 #include "gamefile/TournamentFile.h"
 #include "model/Cp1251.h"
 #include "model/Errors.h"
+#include "model/Progress.h"
 #include "support/GridTestSupport.h"
 #include "support/TempDir.h"
 
@@ -92,6 +95,53 @@ TEST(TournamentOwnFile, TheOwnFileSavedAsATableGivesTheBytesRecordingGives) {
         EXPECT_FALSE(reopened.IsOwnFile());
         EXPECT_EQ(ReadBytes(dir.File("saved.txt")), ReadBytes(dir.File("recorded.txt"))) << "round " << round;
     }
+}
+
+// Answers each step of a command, stopping it at step `stopAt` (never when -1).
+class StepsHeard : public Progress {
+public:
+    explicit StepsHeard(int stopAt) : stopAt_(stopAt) {}
+    bool Step(std::uint64_t done) override {
+        steps.push_back(done);
+        return static_cast<int>(steps.size()) - 1 != stopAt_;
+    }
+    std::vector<std::uint64_t> steps;
+
+private:
+    int stopAt_;
+};
+
+// Writing every game of a big table takes a while: the user sees it go on, and may stop it before
+// anything is changed.
+TEST(TournamentOwnFile, ATableSavedAsTheOwnFileReportsItsProgressAndMayBeStopped) {
+    TempDir dir;
+    std::mt19937 random(4);
+    const Season season = testing::RandomSeason(random, 40, 20000);
+    Tournament t;
+    t.ApplyTeamList(NamesOf(season));
+    RecordAll(t, season);
+    const Shown before = ShownOf(t);
+    const std::size_t games = t.ReadTable().season.Games().size();
+    ASSERT_GT(games, 2 * 8192u);
+    const std::string path = dir.File("cup.korvalen");
+    testing::WriteBytes(path, "held before");
+    for (const int stopAt : {0, 1}) {
+        SCOPED_TRACE(stopAt);
+        StepsHeard progress(stopAt);
+        EXPECT_THROW(t.SaveAsOwn(path, &progress), Cancelled);
+        EXPECT_EQ(progress.steps.size(), static_cast<std::size_t>(stopAt) + 1);
+        EXPECT_FALSE(t.IsOwnFile());
+        EXPECT_EQ(ShownOf(t), before);
+        EXPECT_EQ(ReadBytes(path), "held before");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    }
+    StepsHeard progress(-1);
+    t.SaveAsOwn(path, &progress);
+    EXPECT_TRUE(t.IsOwnFile());
+    EXPECT_EQ(Read(path).Games().size(), games);
+    EXPECT_GE(progress.steps.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(progress.steps.begin(), progress.steps.end()));
+    EXPECT_LE(progress.steps.back(), Progress::Scale);
 }
 
 TEST(TournamentOwnFile, EveryCommandIsInTheFileWhenItReturnsUndoIncluded) {

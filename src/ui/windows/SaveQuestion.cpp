@@ -1,8 +1,10 @@
 #include "ui/windows/SaveQuestion.h"
 
 #include "document/Tournament.h"
+#include "model/Progress.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/dialogs/BusyCursor.h"
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/windows/ReadingDialog.h"
 
@@ -64,7 +66,13 @@ bool SaveQuestion::SaveOwn(QWidget* parent, const QString& path) {
         }
     }
     BusyCursor busy;
-    tournament_.SaveAsOwn(FileSystemName(path));
+    // Every game is written as a record of its own: at thousands of teams that takes a while.
+    ProgressDialog progress(parent, QStringLiteral("Запись турнира…"));
+    try {
+        tournament_.SaveAsOwn(FileSystemName(path), &progress);
+    } catch (const Cancelled&) {
+        return false; // nothing was written
+    }
     emit TableSaved(path);
     return true;
 }

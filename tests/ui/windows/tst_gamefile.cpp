@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include "gamefile/TournamentFile.h"
 #include "support/UiTestSupport.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/ProgressDialog.h"
 #include "ui/dialogs/QuestionBox.h"
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/GridTableModel.h"
@@ -73,6 +75,7 @@ private slots:
     void TheReadingDialogWrapsItsLongLines();
     void SaveAsTheOwnFileKeepsEveryGameOnDiskWithNoQuestion();
     void SaveAsTheOwnFileKeepsWhatTheWindowsShow();
+    void SavingAsTheOwnFileShowsItsProgressAndMayBeStopped();
     void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
@@ -319,6 +322,32 @@ void GameFileWindowsTest::SaveAsTheOwnFileKeepsWhatTheWindowsShow() {
     QCOMPARE(items(cb1), choices);
     QCOMPARE(items(cb2), choices);
     QCOMPARE(listed(), list);
+}
+
+// "Отмена" in the progress of writing the own file leaves the table file as the tournament's and
+// writes nothing.
+void GameFileWindowsTest::SavingAsTheOwnFileShowsItsProgressAndMayBeStopped() {
+    RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+    const QString path = dir_->filePath(QStringLiteral("кубок.korvalen"));
+    ProgressDialog::TheSeam().TakeAsked();
+    ProgressDialog::TheSeam().QueueAnswer(0);
+    FileDialog::TheSeam().QueueAnswer(path, QStringLiteral("Турнир Korvalen (*.korvalen)"));
+    ClickMenu(f1(), "N7");
+    QCOMPARE(TakeErrors(), QStringList());
+    QCOMPARE(ProgressDialog::TheSeam().TakeAsked(), std::vector<QString>{QStringLiteral("Запись турнира…")});
+    QVERIFY(!windows_->tournament.IsOwnFile());
+    QVERIFY(windows_->tournament.IsModified());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+
+    // Let run, it writes the file.
+    ProgressDialog::TheSeam().QueueAnswer(-1);
+    FileDialog::TheSeam().QueueAnswer(path, QStringLiteral("Турнир Korvalen (*.korvalen)"));
+    ClickMenu(f1(), "N7");
+    QCOMPARE(TakeErrors(), QStringList());
+    QVERIFY(windows_->tournament.IsOwnFile());
+    Season season;
+    TournamentFile::Open(FileSystemName(path), true, season);
+    QCOMPARE(season.Games().size(), std::size_t(1));
 }
 
 // A table file under the own file's name is refused by every Open: Save writes what the name
