@@ -2,10 +2,11 @@
 // transaction) at 1000, 3000 and 6001 teams of about 100 games each, next to one bare fsync on the
 // same disk; opening the own file next to opening the same tournament's table file, also for the
 // full round robin of 6001 teams; converting the
-// capacity table file next to its Open; and one commit in the write-ahead log against the rollback
-// journal.
+// capacity table file next to its Open, and a bare SQLite insert of as many rows as the floor under
+// it; and one commit in the write-ahead log against the rollback journal.
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -246,6 +247,51 @@ void BM_ConvertCapacityTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The floor under the conversion above: as many rows as the capacity table's games put into a new
+// file of the same game table, the way the conversion writes them (one transaction, the journal in
+// memory, no field check, synchronous=FULL), straight through SQLite's C API with nothing else done
+// per row.
+void BM_InsertFloorCapacity(benchmark::State& state) {
+    static const std::int64_t games = [] {
+        Tournament t;
+        t.Open(SharedCapacityTableFile().tableFile);
+        return static_cast<std::int64_t>(t.ReadTable().season.Games().size());
+    }();
+    const std::string path = (Folder() / "floor.db").string();
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = MEMORY; PRAGMA synchronous = FULL; PRAGMA ignore_check_constraints = ON;"
+                     "CREATE TABLE game (id INTEGER PRIMARY KEY, winner INTEGER NOT NULL, loser INTEGER NOT NULL,"
+                     " score TEXT NOT NULL, field INTEGER NOT NULL CHECK (field IN (0, 1, 2)),"
+                     " entered INTEGER NOT NULL) STRICT; BEGIN",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO game VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr);
+        for (std::int64_t id = 1; id <= games; ++id) {
+            sqlite3_bind_int64(insert, 1, id);
+            sqlite3_bind_int64(insert, 2, 1 + id % MaxTeams);
+            sqlite3_bind_int64(insert, 3, 1 + (id + 7) % MaxTeams);
+            sqlite3_bind_text(insert, 4, " 3:1 ", 5, SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 5, id % 3);
+            sqlite3_bind_int64(insert, 6, 1766620800);
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                state.SkipWithError("insert failed");
+            }
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            state.SkipWithError("commit failed");
+        }
+        sqlite3_close(db);
+    }
+    state.counters["rows"] = static_cast<double>(games);
+}
+BENCHMARK(BM_InsertFloorCapacity)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace korvalen::bench
