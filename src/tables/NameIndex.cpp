@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "grid/ShortTextWidths.h"
+
 namespace korvalen {
 
 namespace {
@@ -22,9 +24,19 @@ std::size_t HashName(std::string_view name) {
         h = (h ^ word) * Mul;
         h ^= h >> 29;
     }
+    // The last one to seven bytes are read as one word, without a copy of variable length: that
+    // would call memcpy, whose branches on the length the processor cannot foresee from one name
+    // to the next.
     std::uint64_t tail = 0;
-    if (i < name.size()) {
-        std::memcpy(&tail, name.data() + i, name.size() - i);
+    const std::size_t rest = name.size() - i;
+    if (rest != 0) {
+        if (name.size() >= 8) {
+            // The eight bytes ending the name, those hashed already shifted out.
+            std::memcpy(&tail, name.data() + name.size() - 8, 8);
+            tail >>= 8 * (8 - rest);
+        } else {
+            tail = PackShortText(name);
+        }
     }
     h = (h ^ tail) * Mul;
     return static_cast<std::size_t>(h ^ (h >> 32));

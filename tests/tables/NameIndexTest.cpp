@@ -66,6 +66,28 @@ TEST(NameIndex, FindsNamesOfEveryLengthAroundItsWordsOfEightBytes) {
     }
 }
 
+TEST(NameIndex, ANameHashesByItsOwnBytesAloneWhereverItLies) {
+    // The last bytes of a name are read as one word that reaches back into the name: a name of any
+    // length, seen inside texts with different bytes around it, hashes as its own copy does, and a
+    // change of any one of its bytes is seen.
+    for (std::size_t size = 1; size <= 40; ++size) {
+        std::string name;
+        for (std::size_t i = 0; i < size; ++i) {
+            name += static_cast<char>('A' + (i * 11 + size) % 26);
+        }
+        const std::size_t own = NameIndex::HashOf(name);
+        for (const char around : {'\0', '!', '\xff'}) {
+            const std::string framed = std::string(9, around) + name + std::string(9, around);
+            EXPECT_EQ(NameIndex::HashOf(std::string_view(framed).substr(9, size)), own) << size;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            std::string changed = name;
+            changed[i] = '#';
+            EXPECT_NE(NameIndex::HashOf(changed), own) << size << " at " << i;
+        }
+    }
+}
+
 TEST(NameIndex, AnEmptyListFindsNothing) {
     const NameIndex index;
     EXPECT_TRUE(Positions(index, "").empty());
