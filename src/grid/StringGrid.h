@@ -49,7 +49,7 @@ public:
     void SetFixedRows(int rows);
 
     /// The text of a cell; empty when never written or outside the counts. The view is valid until
-    /// the cell is written again or dropped.
+    /// a cell of its row is written or the row is dropped (a write may move the row's cells).
     std::string_view Cell(int col, int row) const;
     /// Writes a cell inside the counts; a write outside them is ignored.
     void SetCell(int col, int row, std::string_view text);
