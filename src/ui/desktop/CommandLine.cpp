@@ -119,7 +119,7 @@ CommandLine ParseExport(CommandLine line, const QString& exportFile, const QStri
     }
     if (*format == ExportFormat::Csv && tables == ExportTables::Both) {
         return Failure(
-            QStringLiteral("в файл CSV входит одна таблица: укажите --table cross или --table final."));
+            QStringLiteral("в файл CSV входит одна таблица: укажите --table cross, final, standings или schedule."));
     }
     line.action = CommandLine::Action::Export;
     line.exportFile = QFileInfo(exportFile).absoluteFilePath();

@@ -499,8 +499,8 @@ void ExportTest::ProgramFailureWritesNothing_data() {
            "указано «out.txt».\nСправка: korvalen --help\n";
     QTest::newRow("csv of both")
         << QByteArray(TwoTeamTable) << QStringList{"--export", "out.csv", "--table", "both", "cup.txt"} << 2
-        << "korvalen: в файл CSV входит одна таблица: укажите --table cross или --table "
-           "final.\nСправка: korvalen --help\n";
+        << "korvalen: в файл CSV входит одна таблица: укажите --table cross, final, standings или "
+           "schedule.\nСправка: korvalen --help\n";
     QTest::newRow("no table file")
         << QByteArray() << QStringList{"--export", "out.csv"} << 2
         << "korvalen: для экспорта нужен файл таблицы.\nСправка: korvalen --help\n";
