@@ -12,6 +12,33 @@ namespace {
 // No text or row of a tournament comes near this; a hostile file cannot make SQLite build more.
 constexpr int LongestValue = 64 << 20;
 
+// `path` as an SQLite file name URI that opens it immutable.
+std::string ImmutableUri(const std::string& path) {
+    std::string uri = "file:";
+#ifdef _WIN32
+    // A drive's path is written as an absolute path of the URI: file:/C:/...
+    if (path.size() >= 2 && path[1] == ':') {
+        uri += '/';
+    }
+#endif
+    static const char* const hex = "0123456789ABCDEF";
+    for (char c : path) {
+#ifdef _WIN32
+        if (c == '\\') {
+            c = '/';
+        }
+#endif
+        if (c == '%' || c == '?' || c == '#') {
+            uri += '%';
+            uri += hex[static_cast<unsigned char>(c) >> 4];
+            uri += hex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 std::string Message(sqlite3* db, int code) {
     const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return text ? text : sqlite3_errstr(code);
@@ -29,11 +56,15 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
     case Mode::ReadOnly:
         flags |= SQLITE_OPEN_READONLY;
         break;
+    case Mode::Unchanging:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        break;
     case Mode::Create:
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc =
+        sqlite3_open_v2(mode == Mode::Unchanging ? ImmutableUri(path).c_str() : path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
         std::string what = Message(db_, rc);

@@ -54,6 +54,9 @@ public:
         // last connection to a file in the write-ahead journal's mode it may fold the journal in and
         // remove it and the shared-memory file, which a read-only handle can never do.
         Reading,
+        // An existing file that nothing may change while it is open: read with no lock and no
+        // journal or shared-memory file, which a folder that may not be written cannot take.
+        Unchanging,
         Create, // a new file (it must not exist)
     };
     SqliteDb(const std::string& path, Mode mode);

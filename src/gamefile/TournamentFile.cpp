@@ -420,17 +420,19 @@ void SyncFolderOf(const std::string& path) {
 // shared memory made beside it as soon as it is read; a read-only handle can never remove them
 // again, since only a connection that may write can tell it is the last one on the file, and fold
 // in and remove what it finds. Such a file is read through that handle, kept from writing; when a
-// writer came meanwhile, the last of them to close removes both files, as SQLite always does. A file
-// that may not be written cannot have a writer, and is read through a read-only handle.
+// writer came meanwhile, the last of them to close removes both files, as SQLite always does. Such a
+// file that may not be written (on a medium or in a folder only for reading) has no writer, nor can
+// it get one without a journal: it is read as unchanging, without the two files, which SQLite could
+// not even make in a folder only for reading. Every other file is read through a read-only handle.
 SqliteDb::Mode ReadingMode(const std::string& path) {
     const std::string head = HeadOf(path, 20);
     const bool marked = head.size() == 20 && head[18] == 2 && head[19] == 2;
     std::error_code ignored;
     if (!marked || std::filesystem::exists(FileSystemPath(path + "-wal"), ignored) ||
-        std::filesystem::exists(FileSystemPath(path + "-journal"), ignored) || !Writable(path)) {
+        std::filesystem::exists(FileSystemPath(path + "-journal"), ignored)) {
         return SqliteDb::Mode::ReadOnly;
     }
-    return SqliteDb::Mode::Reading;
+    return Writable(path) ? SqliteDb::Mode::Reading : SqliteDb::Mode::Unchanging;
 }
 
 } // namespace

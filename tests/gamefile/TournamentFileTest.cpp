@@ -307,6 +307,35 @@ TEST(TournamentFile, AReadOnlyFileIsOfferedForReading) {
     file.reset();
     EXPECT_EQ(ReadBytes(path), before);
 }
+
+// A copy taken while the file was open, on a medium or in a folder only for reading: SQLite could
+// make no journal for it there, and reads it as unchanging.
+TEST(TournamentFile, ACopyTakenWhileInUseIsReadFromAFolderOnlyForReading) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write every folder";
+    }
+    TempDir dir;
+    const std::string original = dir.File("cup.korvalen");
+    TournamentFile::Create(original, SmallSeason()).reset();
+    std::filesystem::create_directory(dir.File("disc"));
+    const std::string path = dir.File("disc/copy.korvalen");
+    {
+        Season opened;
+        const auto held = TournamentFile::Open(original, false, opened);
+        WriteBytes(path, ReadBytes(original));
+    }
+    const std::string bytes = ReadBytes(path);
+    ASSERT_EQ(bytes[18], 2);
+    ::chmod(dir.File("disc").c_str(), 0555);
+    Season read;
+    auto file = TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+    file.reset();
+    ::chmod(dir.File("disc").c_str(), 0755);
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+}
 #endif
 
 // Each bad file: the message the user reads, and the file untouched.
