@@ -1,5 +1,6 @@
 #include "ui/dialogs/FileDialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -69,6 +70,22 @@ std::optional<QString> FileDialog::Execute(QWidget* parent) {
             filter = dialog.selectedNameFilter();
         }
         QTimer::singleShot(CloseDelayMs, made, &QObject::deleteLater);
+        // A name accepted while the list of matching names still showed closes that list after
+        // the dialog: the activation the list hands back goes to the hidden dialog, and the window
+        // is left inactive, Enter lost on it. The window takes it back.
+        if (parent) {
+            QTimer::singleShot(0, parent->window(), [window = parent->window()] {
+                if (!window->isVisible() || window->isActiveWindow()) {
+                    return;
+                }
+                window->activateWindow();
+                // The window manager may hold the window active all along and so tell nothing.
+                const QWidget* active = QApplication::activeWindow();
+                if (!active || !active->isVisible()) {
+                    QApplication::setActiveWindow(window);
+                }
+            });
+        }
     }
     if (chosen) {
         lastName_ = *chosen;

@@ -76,6 +76,24 @@ private slots:
         QCOMPARE(FileDialogs().size(), 1);
     }
 
+    // The window a dialog was run from is the active one again once the dialog is accepted, so
+    // that its Enter works: under X11 a name accepted while the list of matching names showed left
+    // no window active (that list hands the activation back to the hidden dialog), and the
+    // offscreen platform hands none back at all.
+    void TheWindowIsActiveAgainAfterTheDialog() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cup.txt"));
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        FileDialog sd1(QStringLiteral("SD1"), FileDialog::Mode::Save, QStringLiteral("*.txt"),
+                       QStringLiteral("*.txt"));
+        AcceptWhenShown(path);
+        QCOMPARE(sd1.Execute(&window), std::optional<QString>(path));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+    }
+
     // A dialog not yet taken down goes with its FileDialog, and one run soon after another
     // replaces it instead of piling up.
     void DialogGoesWithItsOwnerAndWithTheNextRun() {
