@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -24,8 +23,6 @@
 #include "document/Tournament.h"
 #include "grid/Workers.h"
 #include "tables/RecordGame.h"
-#include "ui/application/KorvalenApplication.h"
-#include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/ProgressDialog.h"
 #include "ui/export/ExportCommands.h"
@@ -35,6 +32,7 @@
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
+#include "WindowBenchMain.h"
 
 namespace korvalen::bench {
 namespace {
@@ -170,22 +168,6 @@ BENCHMARK(Window_ExportLongestPause)->Apply(Sizes)->Unit(benchmark::kMillisecond
 } // namespace korvalen::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    korvalen::KorvalenApplication app(argc, argv);
-    // Every Open remembers its file among the recent tables: here in a folder of the run's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
-    korvalen::ProgressDialog::TheSeam().SetNeverShow(true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!korvalen::ErrorBox::TheSeam().Asked().empty()) {
-        std::fprintf(stderr, "error box during the run: %s\n",
-                     qPrintable(korvalen::ErrorBox::TheSeam().Asked().front().text));
-        return 1;
-    }
-    return 0;
+    return korvalen::bench::RunWindowBenchmarks(argc, argv,
+                                                [] { korvalen::ProgressDialog::TheSeam().SetNeverShow(true); });
 }

@@ -15,13 +15,12 @@
 #include "common/CapacityTableFile.h"
 #include "common/HeapInUse.h"
 #include "document/Tournament.h"
-#include "ui/application/KorvalenApplication.h"
 #include "ui/application/UiLook.h"
-#include "ui/dialogs/ErrorBox.h"
 #include "ui/widgets/FixtureModel.h"
 #include "ui/widgets/GridView.h"
 #include "ui/windows/ScheduleWindow.h"
 #include "ui/windows/StandingsWindow.h"
+#include "WindowBenchMain.h"
 
 namespace korvalen::bench {
 namespace {
@@ -102,14 +101,5 @@ BENCHMARK(Window_ScheduleAtCapacity)
 } // namespace korvalen::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    korvalen::KorvalenApplication app(argc, argv);
-    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
-    korvalen::bench::SharedCapacityTableFile();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return korvalen::bench::RunWindowBenchmarks(argc, argv, [] { korvalen::bench::SharedCapacityTableFile(); });
 }

@@ -8,9 +8,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QScrollBar>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,10 +30,8 @@
 #include "tables/CrossTable.h"
 #include "tables/OpenTable.h"
 #include "tables/RecordGame.h"
-#include "ui/application/KorvalenApplication.h"
 #include "ui/application/UiLook.h"
 #include "ui/desktop/RecoveryKeeper.h"
-#include "ui/dialogs/ErrorBox.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/Text.h"
 #include "ui/widgets/GridView.h"
@@ -43,6 +41,7 @@
 #include "ui/windows/SaveQuestion.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
+#include "WindowBenchMain.h"
 
 namespace korvalen::bench {
 namespace {
@@ -490,24 +489,8 @@ void WarmUp() {
 } // namespace korvalen::bench
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    korvalen::KorvalenApplication app(argc, argv);
-    // Every Open remembers its file among the recent tables: here in a folder of the run's own,
-    // not in the user's settings.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    korvalen::ErrorBox::TheSeam().SetNeverShow(true);
-    korvalen::FileDialog::TheSeam().SetNeverShow(true);
-    korvalen::bench::WarmUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (!korvalen::ErrorBox::TheSeam().Asked().empty()) {
-        std::fprintf(stderr, "error box during the run: %s\n",
-                     qPrintable(korvalen::ErrorBox::TheSeam().Asked().front().text));
-        return 1;
-    }
-    return 0;
+    return korvalen::bench::RunWindowBenchmarks(argc, argv, [] {
+        korvalen::FileDialog::TheSeam().SetNeverShow(true);
+        korvalen::bench::WarmUp();
+    });
 }
