@@ -456,8 +456,13 @@ TournamentFormat FormatOfFile(const std::string& path) {
     const bool ownName = name.size() >= TournamentFileExtension.size() &&
                          name.substr(name.size() - TournamentFileExtension.size()) == TournamentFileExtension;
     if (ownName) {
-        throw AppError(Win1251("Файл ") + Shown(path) +
-                       Win1251(" не турнир Korvalen и не файл таблицы: в нём нет базы данных турнира"));
+        // A table file is text and holds no zero byte; a tournament whose first page was lost, or
+        // one cut to nothing, must not be read as a table and then saved over as one.
+        const std::string head = HeadOf(path, 4096);
+        if (head.empty() || head.find('\0') != std::string::npos) {
+            throw AppError(Win1251("Файл ") + Shown(path) +
+                           Win1251(" не турнир Korvalen и не файл таблицы: в нём нет базы данных турнира"));
+        }
     }
     return TournamentFormat::Table;
 }

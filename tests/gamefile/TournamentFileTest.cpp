@@ -517,15 +517,21 @@ TEST(TournamentFile, AGameDamagedInAnyPieceIsRefusedAsOnOneConnection) {
     }
 }
 
-TEST(TournamentFile, AFileNamedAsTheOwnFileThatIsNoDatabaseIsNeitherFormat) {
+TEST(TournamentFile, TheContentAndNotTheNameTellsTheFormats) {
     TempDir dir;
     WriteBytes(dir.File("cup.korvalen"), "1|A||0|0|0|\r\n");
     WriteBytes(dir.File("cup.txt"), "SQLite format 3");
-    const std::string message = MessageOf([&] { FormatOfFile(dir.File("cup.korvalen")); });
-    EXPECT_NE(message.find("не турнир Korvalen и не файл таблицы"), std::string::npos) << message;
-    // The content decides, not the name: a text file is a table file whatever it is called.
+    // A tournament whose first page was lost: SQLite's pages past it, zero bytes among them.
+    WriteBytes(dir.File("lost.korvalen"), std::string("\x0d\x00\x00\x00\x01\x0f\xf4\x00|A|", 11));
+    WriteBytes(dir.File("empty.korvalen"), "");
+    // A table file keeps its format whatever it is called, and so does a text named as a database.
+    EXPECT_EQ(FormatOfFile(dir.File("cup.korvalen")), TournamentFormat::Table);
     EXPECT_EQ(FormatOfFile(dir.File("cup.txt")), TournamentFormat::Table);
     EXPECT_EQ(FormatOfFile(dir.File("missing.korvalen")), TournamentFormat::Table);
+    for (const char* name : {"lost.korvalen", "empty.korvalen"}) {
+        const std::string message = MessageOf([&] { FormatOfFile(dir.File(name)); });
+        EXPECT_NE(message.find("не турнир Korvalen и не файл таблицы"), std::string::npos) << name << ": " << message;
+    }
 }
 
 TEST(TournamentFile, DatabaseBytesAreReadWithTheSameChecks) {
