@@ -141,6 +141,10 @@ void RecoveryKeeper::Offer(QWidget* parent) {
         if (QuestionBox::Ask(parent, ApplicationTitle(), text, QuestionBox::Buttons::YesNo) ==
             QuestionBox::Answer::Yes) {
             tournament_.Restore(copy.table, copy.fileName, copy.kind);
+            // The restore passes through an unchanged table, whose removal of this program's copy is
+            // on its way to the writer: done after the adoption, it would remove the adopted copy,
+            // and the restored games would be on no disk until the next copy.
+            writer_->Flush();
             // The copy stays on disk as it is until this program writes it anew.
             folder.Adopt(std::move(found));
             break;
