@@ -231,13 +231,13 @@ TEST(TournamentFile, AnotherKorvalenIsToldTheFileIsInUseAndMayReadIt) {
 // it leaves nothing beside it; a writer that comes meanwhile keeps its journal and every change.
 TEST(TournamentFile, AHealthyCopyTakenWhileInUseIsReadAndLeavesNothingBesideIt) {
     TempDir dir;
-    const std::string original = dir.File("cup.korvalen");
-    TournamentFile::Create(original, SmallSeason()).reset();
+    const std::string inUse = dir.File("cup.korvalen");
+    TournamentFile::Create(inUse, SmallSeason()).reset();
     std::string copyBytes;
     {
         Season opened;
-        const auto held = TournamentFile::Open(original, false, opened);
-        copyBytes = ReadBytes(original);
+        const auto held = TournamentFile::Open(inUse, false, opened);
+        copyBytes = ReadBytes(inUse);
     }
     ASSERT_EQ(copyBytes[18], 2) << "the copy should be marked for the write-ahead journal";
     const std::string path = dir.File("copy.korvalen");
@@ -315,14 +315,14 @@ TEST(TournamentFile, ACopyTakenWhileInUseIsReadFromAFolderOnlyForReading) {
         GTEST_SKIP() << "the superuser may write every folder";
     }
     TempDir dir;
-    const std::string original = dir.File("cup.korvalen");
-    TournamentFile::Create(original, SmallSeason()).reset();
+    const std::string inUse = dir.File("cup.korvalen");
+    TournamentFile::Create(inUse, SmallSeason()).reset();
     std::filesystem::create_directory(dir.File("disc"));
     const std::string path = dir.File("disc/copy.korvalen");
     {
         Season opened;
-        const auto held = TournamentFile::Open(original, false, opened);
-        WriteBytes(path, ReadBytes(original));
+        const auto held = TournamentFile::Open(inUse, false, opened);
+        WriteBytes(path, ReadBytes(inUse));
     }
     const std::string bytes = ReadBytes(path);
     ASSERT_EQ(bytes[18], 2);

@@ -353,7 +353,7 @@ void FillForClone(StringGrid& grid) {
 }
 
 // A clone is taken at an export's click and read on another thread while the table goes on
-// changing: it must show the same and fit as the original would, measuring nothing.
+// changing: it must show the same and fit as the grid it was taken from would, measuring nothing.
 TEST(StringGrid, CloneShowsTheSameAndFitsTheSame) {
     int measured = 0;
     StringGrid grid([&measured](std::string_view text) {
@@ -409,7 +409,7 @@ TEST(StringGrid, AWriteAfterACloneChangesOnlyTheGridWritten) {
     };
     for (const auto& [name, write] : writes) {
         for (const bool onClone : {false, true}) {
-            SCOPED_TRACE(std::string(name) + (onClone ? ", on the clone" : ", on the original"));
+            SCOPED_TRACE(std::string(name) + (onClone ? ", on the clone" : ", on the grid cloned"));
             StringGrid grid(Measure7);
             StringGrid neverCloned(Measure7);
             FillForClone(grid);
@@ -433,7 +433,7 @@ TEST(StringGrid, AWriteAfterACloneChangesOnlyTheGridWritten) {
 
 // The export reads its clone on a worker while the window writes the table, and lets the clone go
 // there: nothing the one does may reach the other.
-TEST(StringGrid, ACloneIsReadOnAnotherThreadWhileTheOriginalIsWritten) {
+TEST(StringGrid, ACloneIsReadOnAnotherThreadWhileTheGridClonedIsWritten) {
     StringGrid grid(Measure7);
     FillForClone(grid);
     const GridPicture before = Picture(grid);
