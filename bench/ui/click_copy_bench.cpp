@@ -38,16 +38,8 @@ namespace korvalen::bench {
 namespace {
 
 /// The windows with a table open and its standings shown, as a user has them before Экспорт….
-struct OpenWindows {
-    Tournament tournament;
-    TeamNames names;
-    SaveQuestion question{tournament};
-    TForm1 form1{tournament, names, question};
-    TForm2 form2{tournament, names, question};
+struct OpenWindows : Windows {
     explicit OpenWindows(int teams) {
-        ConnectWindows(form1, form2);
-        form1.show();
-        QApplication::processEvents();
         form1.OpenTableFile(QString::fromStdString(SharedCapacityTableFile(teams).tableFile));
         form1.N12Click();
         QApplication::processEvents();

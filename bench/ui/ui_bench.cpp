@@ -92,19 +92,6 @@ std::unique_ptr<Tournament> CoreTournament() {
     return tournament;
 }
 
-struct Windows {
-    Tournament tournament;
-    TeamNames names;
-    SaveQuestion question{tournament};
-    TForm1 form1{tournament, names, question};
-    TForm2 form2{tournament, names, question};
-    Windows() {
-        ConnectWindows(form1, form2);
-        form1.show();
-        QApplication::processEvents();
-    }
-};
-
 /// The window's grid SG or SG2.
 GridView* Grid(TForm1& form, const char* name) {
     return form.findChild<GridView*>(QString::fromLatin1(name));
