@@ -79,10 +79,21 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
     std::vector<std::vector<Entry>> entries(static_cast<std::size_t>(count));
     const int pieces = run && count >= 2 * TeamsPerPiece ? std::min(MostPieces, count / TeamsPerPiece) : 1;
     std::vector<std::vector<ReadingAmbiguity>> foundIn(static_cast<std::size_t>(pieces));
-    const auto readPiece = [&](int piece) {
+    // Runs `body(piece, from, to)` for each piece's teams [from, to), on the runner when there are
+    // several pieces.
+    const auto inPieces = [&](const std::function<void(int piece, int from, int to)>& body) {
+        const auto one = [&](int piece) {
+            body(piece, static_cast<int>(static_cast<std::int64_t>(count) * piece / pieces),
+                  static_cast<int>(static_cast<std::int64_t>(count) * (piece + 1) / pieces));
+        };
+        if (pieces > 1) {
+            run(pieces, one);
+        } else {
+            one(0);
+        }
+    };
+    inPieces([&](int piece, int from, int to) {
         std::vector<ReadingAmbiguity>& found = foundIn[static_cast<std::size_t>(piece)];
-        const int from = static_cast<int>(static_cast<std::int64_t>(count) * piece / pieces);
-        const int to = static_cast<int>(static_cast<std::int64_t>(count) * (piece + 1) / pieces);
         for (int j = from; j < to; ++j) {
             const std::string& row = teams[j].nazv;
             int index = 0;
@@ -124,12 +135,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
                 ++index;
             });
         }
-    };
-    if (pieces > 1) {
-        run(pieces, readPiece);
-    } else {
-        readPiece(0);
-    }
+    });
     for (std::vector<ReadingAmbiguity>& found : foundIn) {
         for (ReadingAmbiguity& ambiguity : found) {
             ambiguities.push_back(std::move(ambiguity));
@@ -237,18 +243,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
     // its nodes, then makes them in the places the counts before it leave.
     const std::size_t pairedNodes = nodes.size();
     std::vector<std::size_t> firstNode(static_cast<std::size_t>(count) + 1, 0);
-    const auto inPieces = [&](const std::function<void(int from, int to)>& teamsFromTo) {
-        const auto piece = [&](int p) {
-            teamsFromTo(static_cast<int>(static_cast<std::int64_t>(count) * p / pieces),
-                        static_cast<int>(static_cast<std::int64_t>(count) * (p + 1) / pieces));
-        };
-        if (pieces > 1) {
-            run(pieces, piece);
-        } else {
-            piece(0);
-        }
-    };
-    inPieces([&](int from, int to) {
+    inPieces([&](int, int from, int to) {
         for (int j = from; j < to; ++j) {
             std::size_t own = 0;
             for (std::size_t i = 0; i < entries[j].size(); ++i) {
@@ -262,7 +257,7 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
         firstNode[static_cast<std::size_t>(j) + 1] += firstNode[static_cast<std::size_t>(j)];
     }
     nodes.resize(firstNode[static_cast<std::size_t>(count)]);
-    inPieces([&](int from, int to) {
+    inPieces([&](int, int from, int to) {
         for (int j = from; j < to; ++j) {
             std::size_t made = firstNode[static_cast<std::size_t>(j)];
             for (std::size_t i = 0; i < entries[j].size(); ++i) {
