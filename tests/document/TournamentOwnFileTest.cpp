@@ -293,7 +293,7 @@ TEST(TournamentOwnFile, TeamChangesRefuseWhatOkRefuses) {
     Tournament t;
     t.ApplyTeamList({"A", "B"});
     const Shown before = ShownOf(t);
-    for (const std::string name : std::vector<std::string>{"A|B", "A\\B", "A!", "A\tB"}) {
+    for (const std::string& name : std::vector<std::string>{"A|B", "A\\B", "A!", "A\tB"}) {
         EXPECT_THROW(t.AddTeam(name), AppError) << name;
         EXPECT_THROW(t.RenameTeam(0, name), AppError) << name;
     }
