@@ -26,23 +26,20 @@ QAction* AddItem(QMenu* menu, const char* name, const char* caption) {
     return action;
 }
 
-// A name the tournament refuses (a bar, a backslash, a team too many) is told, and the dialog comes
-// back with what was typed rather than losing it; Отмена changes nothing. `change` makes the change,
-// or gives it up, and throws the refusal.
-template <class Change>
-void AskForTeamChange(QWidget* parent, TeamDialog::Kind kind, int team, const std::vector<std::string_view>& teams,
-                      Change change) {
-    QString typed;
-    while (const auto answer = TeamDialog::Ask(parent, kind, teams, team, typed)) {
+// Asks with `ask(shown)` until the user gives up or `take(answer)` takes the answer: a refusal
+// (a blank score, a name with a bar, a team too many) is told, and the dialog comes back with what
+// was typed rather than losing it; Отмена changes nothing. Whether an answer was taken.
+template <class Answer, class Ask, class Take> bool AskUntilTaken(Answer shown, Ask ask, Take take) {
+    while (const std::optional<Answer> answer = ask(shown)) {
         try {
-            change(*answer);
-            return;
+            take(*answer);
+            return true;
         } catch (...) {
             KorvalenApplication::ReportException(std::current_exception());
-            team = answer->team;
-            typed = answer->name;
+            shown = *answer;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -190,20 +187,13 @@ bool GameMenus::ChangeGame(std::int64_t id, QWidget* parent) {
     if (!shown) {
         return false;
     }
-    // A correction refused (a blank score, a team not in the table) is told, and the dialog comes
-    // back with what was typed rather than losing it; Отмена leaves the game as it was.
-    while (const std::optional<GameInput> changed =
-               GameDialog::Ask(parent, tournament_.TeamNameViews(), *shown)) {
-        try {
+    return AskUntilTaken(
+        *shown,
+        [&](const GameInput& input) { return GameDialog::Ask(parent, tournament_.TeamNameViews(), input); },
+        [&](const GameInput& changed) {
             BusyCursor busy;
-            tournament_.CorrectGame(id, *changed);
-            return true;
-        } catch (...) {
-            KorvalenApplication::ReportException(std::current_exception());
-            shown = changed;
-        }
-    }
-    return false;
+            tournament_.CorrectGame(id, changed);
+        });
 }
 
 bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {
@@ -217,23 +207,30 @@ bool GameMenus::RemoveGame(std::int64_t id, QWidget* parent) {
 }
 
 void GameMenus::AddTeam() {
-    AskForTeamChange(&window_, TeamDialog::Kind::NewTeam, -1, tournament_.TeamNameViews(),
-                     [this](const TeamDialog::Answer& answer) {
-                         if (ConfirmReading(&window_)) {
-                             BusyCursor busy;
-                             tournament_.AddTeam(ToCp1251(answer.name));
-                         }
-                     });
+    const auto ask = [this](const TeamDialog::Answer& typed) {
+        return TeamDialog::Ask(&window_, TeamDialog::Kind::NewTeam, tournament_.TeamNameViews(), typed.team,
+                               typed.name);
+    };
+    AskUntilTaken(TeamDialog::Answer{}, ask, [this](const TeamDialog::Answer& answer) {
+        if (ConfirmReading(&window_)) {
+            BusyCursor busy;
+            tournament_.AddTeam(ToCp1251(answer.name));
+        }
+    });
 }
 
 void GameMenus::RenameTeam() {
-    AskForTeamChange(&window_, TeamDialog::Kind::Rename, CurrentTeam(), tournament_.TeamNameViews(),
-                     [this](const TeamDialog::Answer& answer) {
-                         if (answer.team >= 0 && ConfirmReading(&window_)) {
-                             BusyCursor busy;
-                             tournament_.RenameTeam(answer.team, ToCp1251(answer.name));
-                         }
-                     });
+    const auto ask = [this](const TeamDialog::Answer& typed) {
+        return TeamDialog::Ask(&window_, TeamDialog::Kind::Rename, tournament_.TeamNameViews(), typed.team,
+                               typed.name);
+    };
+    AskUntilTaken(TeamDialog::Answer{CurrentTeam(), QString()}, ask,
+                  [this](const TeamDialog::Answer& answer) {
+                      if (answer.team >= 0 && ConfirmReading(&window_)) {
+                          BusyCursor busy;
+                          tournament_.RenameTeam(answer.team, ToCp1251(answer.name));
+                      }
+                  });
 }
 
 void GameMenus::WithdrawTeam() {
@@ -244,9 +241,8 @@ void GameMenus::WithdrawTeam() {
     }
     const int games = tournament_.GamesOfTeam(answer->team);
     const QString name = ToQString(tournament_.Store().Teams[answer->team].nazv);
-    const QString text = QStringLiteral("Снять команду «%1» с турнира? Её игры будут аннулированы: %2.")
-                             .arg(name)
-                             .arg(games);
+    const QString text =
+        QStringLiteral("Снять команду «%1» с турнира? Её игры будут аннулированы: %2.").arg(name).arg(games);
     if (QuestionBox::Ask(&window_, KorvalenApplication::Title(), text, QuestionBox::Buttons::YesNo) !=
         QuestionBox::Answer::Yes) {
         return;
