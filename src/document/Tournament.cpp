@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 
 #include "document/TournamentCommands.h"
@@ -73,6 +75,17 @@ void RunPiecesOnThreads(int pieces, const std::function<void(int)>& piece) {
             piece(i);
         }
     });
+}
+
+// Starts `job` on a kept thread, or runs it here when no thread can start.
+std::function<void()> StartOnKeptThread(std::function<void()> job) {
+    try {
+        auto kept = std::make_shared<KeptThreadJob>(RunOnKeptThread(job));
+        return [kept] { kept->Join(); };
+    } catch (const std::system_error&) {
+        job();
+        return [] {};
+    }
 }
 
 // The position recording takes for a name: the last team bearing it.
@@ -269,7 +282,8 @@ void Tournament::SaveAsOwn(const std::string& fileName, Progress* progress) {
         records = DeriveSeasonRecords(season);
     }
     std::unique_ptr<TournamentFile> file =
-        TournamentFile::Create(fileName, season, ProgressStage(progress, 0, Progress::Scale));
+        TournamentFile::Create(fileName, season, ProgressStage(progress, 0, Progress::Scale), RunPiecesOnThreads,
+                               StartOnKeptThread);
     if (!own_) {
         WriteSeasonTable(season, std::move(records), store_, sg_);
         IndexTeams();

@@ -39,6 +39,17 @@ std::string ImmutableUri(const std::string& path) {
     return uri + "?immutable=1";
 }
 
+// Before SQLite's first use in the process. SQLite counts every allocation under one lock for the
+// whole process, which connections on several threads at once (reading or writing a file in
+// pieces) then take turns at; the program never asks for those counts.
+void ConfigureLibrary() {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 std::string Message(sqlite3* db, int code) {
     const char* text = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     return text ? text : sqlite3_errstr(code);
@@ -47,6 +58,7 @@ std::string Message(sqlite3* db, int code) {
 } // namespace
 
 SqliteDb::SqliteDb(const std::string& path, Mode mode) {
+    ConfigureLibrary();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
     switch (mode) {
     case Mode::ReadWrite:
@@ -79,6 +91,7 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
 }
 
 SqliteDb SqliteDb::FromBytes(std::string_view bytes) {
+    ConfigureLibrary();
     SqliteDb db;
     int rc = sqlite3_open_v2(":memory:", &db.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
@@ -99,6 +112,47 @@ SqliteDb SqliteDb::FromBytes(std::string_view bytes) {
         db.Fail(rc);
     }
     return db;
+}
+
+SqliteDb SqliteDb::InMemory() {
+    ConfigureLibrary();
+    SqliteDb db;
+    const int rc = sqlite3_open_v2(":memory:", &db.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        db.Fail(rc);
+    }
+    db.Harden();
+    return db;
+}
+
+void SqliteImage::Free::operator()(unsigned char* data) const {
+    sqlite3_free(data);
+}
+
+SqliteImage SqliteDb::Serialize(const char* schema) {
+    SqliteImage image;
+    sqlite3_int64 size = 0;
+    image.data_.reset(sqlite3_serialize(db_, schema, &size, 0));
+    if (!image.data_) {
+        Fail(SQLITE_NOMEM);
+    }
+    image.size_ = size;
+    return image;
+}
+
+void SqliteDb::Deserialize(const char* schema, SqliteImage&& image) {
+    const sqlite3_int64 size = image.size_;
+    // SQLite frees the bytes from here on, even when it fails.
+    const int rc = sqlite3_deserialize(db_, schema, image.data_.release(), size, size,
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    image.size_ = 0;
+    if (rc != SQLITE_OK) {
+        Fail(rc);
+    }
+}
+
+void SqliteDb::AllowAttached(int count) {
+    sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, count);
 }
 
 void SqliteDb::Harden() {

@@ -3,6 +3,7 @@
 // so that the rest of the program never sees the C API (the Windows build links its own SQLite).
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,21 @@ inline constexpr int NotADb = 26;
 
 class SqliteStatement;
 
+/// A database's bytes as SQLite laid them out (the file it would be), held in SQLite's memory.
+class SqliteImage {
+public:
+    const unsigned char* Data() const { return data_.get(); }
+    std::int64_t Size() const { return size_; }
+
+private:
+    friend class SqliteDb;
+    struct Free {
+        void operator()(unsigned char* data) const;
+    };
+    std::unique_ptr<unsigned char, Free> data_;
+    std::int64_t size_ = 0;
+};
+
 /// One connection. Whatever the file holds, nothing in it runs: no extension can be loaded,
 /// triggers and views are off, the schema is untrusted (no function of it with side effects) and
 /// the defensive mode forbids writing SQLite's own structures; lengths are capped.
@@ -62,6 +78,8 @@ public:
     SqliteDb(const std::string& path, Mode mode);
     /// A private read-only copy of database bytes held in memory (the fuzz target's door).
     static SqliteDb FromBytes(std::string_view bytes);
+    /// A new empty database in memory, for this connection alone.
+    static SqliteDb InMemory();
     ~SqliteDb();
     SqliteDb(SqliteDb&& other) noexcept;
     SqliteDb& operator=(SqliteDb&& other) noexcept;
@@ -79,6 +97,16 @@ public:
     /// Calls `stop(context)` every `steps` virtual machine steps; when it returns non-zero the
     /// running statement stops with SQLITE_INTERRUPT. Steps 0: no calls.
     void LimitSteps(int steps, int (*stop)(void*), void* context);
+
+    /// The bytes of the schema `schema` ("main" or an attached one's name).
+    SqliteImage Serialize(const char* schema = "main");
+    /// Makes `image` the read-only content of the attached schema `schema`, which takes it; what the
+    /// schema held before is dropped. Only for bytes this program made itself: they are not
+    /// checked beyond what reading them checks.
+    void Deserialize(const char* schema, SqliteImage&& image);
+    /// Lets this connection attach up to `count` databases (none by default), for copying between
+    /// databases this program made itself.
+    void AllowAttached(int count);
 
     sqlite3* Handle() const { return db_; }
 

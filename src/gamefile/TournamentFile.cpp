@@ -1,11 +1,14 @@
 #include "gamefile/TournamentFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -651,8 +654,195 @@ Season TournamentFile::ReadBytes(std::string_view bytes) {
 // it is this often.
 constexpr std::size_t GamesPerProgressStep = 8192;
 
+namespace {
+
+// A new file's pages: at the capacity a quarter less time writing than SQLite's 4096 (fewer pages
+// to split and link), and no slower to read or change.
+constexpr int NewFilePageSize = 16384;
+
+void CheckField(const SeasonGame& game) {
+    if (game.field != Field::Home && game.field != Field::Away && game.field != Field::Neutral) {
+        throw SqliteError(sqlite_code::Constraint, "CHECK constraint failed: field IN (0, 1, 2)");
+    }
+}
+
+// Everything of a new file but its games, in `db`'s open transaction.
+void WriteAllButGames(SqliteDb& db, const Season& season) {
+    db.Exec(("PRAGMA application_id = " + std::to_string(KorvalenApplicationId)).c_str());
+    db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
+    db.Exec(TeamTableSql);
+    db.Exec(GameTableSql);
+    db.Exec(SeasonTableSql);
+    SqliteStatement choices = db.Prepare(InsertChoicesSql);
+    BindChoices(choices, season.Choices()).Run();
+    SqliteStatement team = db.Prepare(InsertTeamSql);
+    for (const SeasonTeam& t : season.Teams()) {
+        InsertTeam(team, t);
+    }
+}
+
+// From this many games on, a new file's games are made into records on several threads, a range of
+// entry numbers each, while one connection copies range after range into the file: binding and
+// inserting a row costs some 0.5 µs, copying a record that is made already a third of that.
+constexpr std::int64_t GamesPerWrittenPiece = 8192;
+// Pieces made but not yet copied: enough to keep the copying busy, few enough that a season of
+// millions of games is not held twice over in memory.
+constexpr int PiecesAhead = 32;
+
+// The games of entry numbers [from, to] of `season` as a database in memory holding the game table
+// alone, defined as in the file, so that SQLite copies its records into the file whole.
+SqliteImage GamesInMemory(const Season& season, std::int64_t from, std::int64_t to) {
+    SqliteDb piece = SqliteDb::InMemory();
+    piece.Exec("PRAGMA ignore_check_constraints = ON");
+    SqliteTransaction transaction(piece);
+    piece.Exec(GameTableSql);
+    SqliteStatement insert = piece.Prepare(InsertGameSql);
+    const auto& games = season.Games();
+    for (auto it = games.lower_bound(from); it != games.end() && it->first <= to; ++it) {
+        CheckField(it->second);
+        InsertGame(insert, it->first, it->second);
+    }
+    transaction.Commit();
+    return piece.Serialize();
+}
+
+// The pieces of a season's games, each made once: by whichever thread of the runner comes to it
+// first, or by the copying thread itself when it needs a piece no other thread has taken.
+class GamePieces {
+public:
+    GamePieces(const Season& season, int count, std::int64_t first, std::int64_t span)
+        : season_(season), first_(first), span_(span), taken_(static_cast<std::size_t>(count)),
+          made_(static_cast<std::size_t>(count)) {}
+
+    int Count() const { return static_cast<int>(made_.size()); }
+
+    /// Makes piece `k` unless another thread took it or the work stopped; waits first while too
+    /// many pieces are ahead of the copying, once it runs. Never throws: a failure is kept for Take.
+    void MakeIfFree(int k) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return stopped_ || !copying_ || k < copied_ + PiecesAhead; });
+            if (stopped_) {
+                return;
+            }
+        }
+        if (taken_[static_cast<std::size_t>(k)].exchange(true)) {
+            return;
+        }
+        Made made;
+        try {
+            made.image = Make(k);
+        } catch (...) {
+            made.failure = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        made.done = true;
+        made_[static_cast<std::size_t>(k)] = std::move(made);
+        changed_.notify_all();
+    }
+
+    /// Piece `k`'s games, made here when no thread took it, else once that thread is done; its
+    /// failure is thrown here.
+    SqliteImage Take(int k) {
+        SqliteImage image;
+        if (!taken_[static_cast<std::size_t>(k)].exchange(true)) {
+            image = Make(k);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex_);
+            Made& made = made_[static_cast<std::size_t>(k)];
+            changed_.wait(lock, [&] { return made.done; });
+            if (made.failure) {
+                std::rethrow_exception(made.failure);
+            }
+            image = std::move(made.image);
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        copied_ = k + 1;
+        changed_.notify_all();
+        return image;
+    }
+
+    /// From now on the pieces ahead of the copying are held to PiecesAhead. (Before, the copying may
+    /// not yet run: a runner that ran on the copying's own thread would wait for ever.)
+    void StartCopying() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        copying_ = true;
+    }
+
+    /// No piece starts from now on.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    struct Made {
+        SqliteImage image;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    SqliteImage Make(int k) const {
+        const std::int64_t count = Count();
+        return GamesInMemory(season_, first_ + span_ * k / count, first_ + span_ * (k + 1) / count - 1);
+    }
+
+    const Season& season_;
+    const std::int64_t first_;
+    const std::int64_t span_;
+    std::vector<std::atomic<bool>> taken_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Made> made_;
+    int copied_ = 0;
+    bool copying_ = false;
+    bool stopped_ = false;
+};
+
+// Writes `season`'s games into `db` (in its open transaction, the schema made) piece after piece in
+// entry order, the pieces made by `run`'s threads under a job that `start` starts; progress and
+// cancelling as for Create.
+void CopyGamesInPieces(SqliteDb& db, const Season& season, const ProgressStage& progress, const PieceRunner& run,
+                       const JobStarter& start) {
+    const auto& games = season.Games();
+    const std::int64_t first = games.begin()->first;
+    const std::int64_t span = games.rbegin()->first - first + 1;
+    const int count = static_cast<int>(std::max<std::int64_t>(1, span / GamesPerWrittenPiece));
+    GamePieces pieces(season, count, first, span);
+    std::function<void()> join = start([&pieces, &run] {
+        try {
+            run(pieces.Count(), [&pieces](int k) { pieces.MakeIfFree(k); });
+        } catch (...) {
+            // The pieces the runner did not make are made by the copying.
+        }
+    });
+    // The threads use `pieces` until they are joined, however the copying ends.
+    struct Joined {
+        GamePieces& pieces;
+        std::function<void()>& join;
+        ~Joined() {
+            pieces.Stop();
+            join();
+        }
+    } joined{pieces, join};
+    pieces.StartCopying();
+    const std::size_t total = games.size();
+    progress.Check(0, total);
+    for (int k = 0; k < count; ++k) {
+        db.Deserialize("piece", pieces.Take(k));
+        // Both tables are defined alike and nothing is checked on the way: SQLite copies each
+        // record as it is, without reading its values.
+        db.Exec("INSERT INTO main.game SELECT * FROM piece.game");
+        progress.Check(total * static_cast<std::size_t>(k + 1) / static_cast<std::size_t>(count), total);
+    }
+}
+
+} // namespace
+
 std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, const Season& season,
-                                                       const ProgressStage& progress) {
+                                                       const ProgressStage& progress, const PieceRunner& run,
+                                                       const JobStarter& start) {
     const std::string temporary = path + ".korvalen-new";
     std::error_code ignored;
     std::filesystem::remove(FileSystemPath(temporary), ignored);
@@ -660,6 +850,7 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
     try {
         {
             SqliteDb db(temporary, SqliteDb::Mode::Create);
+            db.Exec(("PRAGMA page_size = " + std::to_string(NewFilePageSize)).c_str());
             // The file is built under a name of its own and renamed into place only once committed
             // and synced, so no reader ever meets it half-written and a crash leaves the old file
             // as it was: a journal on disk would guard nothing and costs a write and sync of every
@@ -670,30 +861,32 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             // built per row, most of the insert's time. Only this connection skips the check, and
             // the file keeps it for every later change.
             db.Exec("PRAGMA ignore_check_constraints = ON");
-            SqliteTransaction transaction(db);
-            db.Exec(("PRAGMA application_id = " + std::to_string(KorvalenApplicationId)).c_str());
-            db.Exec(("PRAGMA user_version = " + std::to_string(TournamentSchemaVersion)).c_str());
-            db.Exec(TeamTableSql);
-            db.Exec(GameTableSql);
-            db.Exec(SeasonTableSql);
-            SqliteStatement choices = db.Prepare(InsertChoicesSql);
-            BindChoices(choices, season.Choices()).Run();
-            SqliteStatement team = db.Prepare(InsertTeamSql);
-            for (const SeasonTeam& t : season.Teams()) {
-                InsertTeam(team, t);
+            const bool inPieces = run && start && !season.Games().empty() &&
+                                  season.Games().rbegin()->first - season.Games().begin()->first + 1 >=
+                                      2 * GamesPerWrittenPiece;
+            if (inPieces) {
+                // Copying a record whole is taken only with no foreign key checked, and the pieces
+                // come through a schema attached to this connection alone.
+                db.Exec("PRAGMA foreign_keys = OFF");
+                db.AllowAttached(1);
+                db.Exec("ATTACH ':memory:' AS piece");
             }
-            SqliteStatement game = db.Prepare(InsertGameSql);
-            const std::size_t total = season.Games().size();
-            std::size_t written = 0;
-            progress.Check(0, total);
-            for (const auto& [id, g] : season.Games()) {
-                if (++written % GamesPerProgressStep == 0) {
-                    progress.Check(written, total);
+            SqliteTransaction transaction(db);
+            WriteAllButGames(db, season);
+            if (inPieces) {
+                CopyGamesInPieces(db, season, progress, run, start);
+            } else {
+                SqliteStatement game = db.Prepare(InsertGameSql);
+                const std::size_t total = season.Games().size();
+                std::size_t written = 0;
+                progress.Check(0, total);
+                for (const auto& [id, g] : season.Games()) {
+                    if (++written % GamesPerProgressStep == 0) {
+                        progress.Check(written, total);
+                    }
+                    CheckField(g);
+                    InsertGame(game, id, g);
                 }
-                if (g.field != Field::Home && g.field != Field::Away && g.field != Field::Neutral) {
-                    throw SqliteError(sqlite_code::Constraint, "CHECK constraint failed: field IN (0, 1, 2)");
-                }
-                InsertGame(game, id, g);
             }
             transaction.Commit();
         }

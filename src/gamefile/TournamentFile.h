@@ -65,9 +65,12 @@ public:
                                                 const PieceRunner& run = {});
     /// Writes `season` as a new own file at `path`, replacing whatever is there only once the new
     /// file is complete on disk, and opens it. `progress` hears of the games written; Cancelled from
-    /// it leaves no new file and whatever was there as it was.
+    /// it leaves no new file and whatever was there as it was. With `run` and `start`, a season of
+    /// many games has its records made on `run`'s threads (under a job `start` starts) while this
+    /// thread writes them; the file is the same.
     static std::unique_ptr<TournamentFile> Create(const std::string& path, const Season& season,
-                                                  const ProgressStage& progress = {});
+                                                  const ProgressStage& progress = {}, const PieceRunner& run = {},
+                                                  const JobStarter& start = {});
     /// Reads a season from database bytes held in memory, with the checks of Open (the fuzz
     /// target's door; nothing is written).
     static Season ReadBytes(std::string_view bytes);
