@@ -26,6 +26,8 @@
 #include "gamefile/TournamentFile.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
+#include "tables/CrossTable.h"
+#include "tables/SeasonTable.h"
 
 namespace korvalen::bench {
 namespace {
@@ -199,6 +201,42 @@ void BM_OpenOwnFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenOwnFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What opening the own file does after reading it: every team's record and row derived from the
+// games and SG filled, on a season held in memory; and the records alone.
+const Season& HeldSeason(int teams) {
+    static std::map<int, Season> made;
+    auto it = made.find(teams);
+    if (it == made.end()) {
+        it = made.emplace(teams, MakeSeason(teams)).first;
+    }
+    return it->second;
+}
+
+void BM_WriteSeasonTable(benchmark::State& state) {
+    const Season& season = HeldSeason(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<TeamStore>();
+        auto SG = std::make_unique<StringGrid>();
+        ResetTable(*SG);
+        state.ResumeTiming();
+        WriteSeasonTable(season, *store, *SG);
+        state.PauseTiming();
+        store.reset();
+        SG.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WriteSeasonTable)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DeriveSeasonRecords(benchmark::State& state) {
+    const Season& season = HeldSeason(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DeriveSeasonRecords(season));
+    }
+}
+BENCHMARK(BM_DeriveSeasonRecords)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_OpenTableFile(benchmark::State& state) {
     const std::string path = FilesOf(static_cast<int>(state.range(0))).table;
