@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -11,33 +12,6 @@ namespace {
 
 // No text or row of a tournament comes near this; a hostile file cannot make SQLite build more.
 constexpr int LongestValue = 64 << 20;
-
-// `path` as an SQLite file name URI that opens it immutable.
-std::string ImmutableUri(const std::string& path) {
-    std::string uri = "file:";
-#ifdef _WIN32
-    // A drive's path is written as an absolute path of the URI: file:/C:/...
-    if (path.size() >= 2 && path[1] == ':') {
-        uri += '/';
-    }
-#endif
-    static const char* const hex = "0123456789ABCDEF";
-    for (char c : path) {
-#ifdef _WIN32
-        if (c == '\\') {
-            c = '/';
-        }
-#endif
-        if (c == '%' || c == '?' || c == '#') {
-            uri += '%';
-            uri += hex[static_cast<unsigned char>(c) >> 4];
-            uri += hex[static_cast<unsigned char>(c) & 15];
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?immutable=1";
-}
 
 // Before SQLite's first use in the process. SQLite counts every allocation under one lock for the
 // whole process, which connections on several threads at once (reading or writing a file in
@@ -57,6 +31,44 @@ std::string Message(sqlite3* db, int code) {
 
 } // namespace
 
+std::string ImmutableFileUri(std::string_view path, bool windows) {
+    std::string name(path);
+    if (windows) {
+        static constexpr std::string_view verbatim = "\\\\?\\";
+        if (name.compare(0, verbatim.size(), verbatim) == 0) {
+            // Windows takes a verbatim name as it stands, backslashes and all; SQLite drops the
+            // slash in front of it, as in front of a drive.
+            name.insert(0, "/");
+        } else {
+            std::replace(name.begin(), name.end(), '\\', '/');
+            const char drive = name.size() >= 2 && name[1] == ':' ? name[0] : '\0';
+            if ((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z')) {
+                name.insert(0, "/");
+            }
+        }
+    }
+    std::string uri = "file:";
+    // An absolute name gets the empty authority: else a UNC share's "//server" would be read as
+    // the authority, which SQLite refuses unless it is "localhost".
+    if (!name.empty() && name[0] == '/') {
+        uri += "//";
+    }
+    static const char* const hex = "0123456789ABCDEF";
+    for (const char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/' || c == ':';
+        if (plain) {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 15];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 SqliteDb::SqliteDb(const std::string& path, Mode mode) {
     ConfigureLibrary();
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
@@ -75,8 +87,13 @@ SqliteDb::SqliteDb(const std::string& path, Mode mode) {
         flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         break;
     }
-    const int rc =
-        sqlite3_open_v2(mode == Mode::Unchanging ? ImmutableUri(path).c_str() : path.c_str(), &db_, flags, nullptr);
+#ifdef _WIN32
+    constexpr bool windowsPaths = true;
+#else
+    constexpr bool windowsPaths = false;
+#endif
+    const int rc = sqlite3_open_v2(mode == Mode::Unchanging ? ImmutableFileUri(path, windowsPaths).c_str() : path.c_str(),
+                                   &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
         std::string what = Message(db_, rc);

@@ -163,6 +163,12 @@ private:
     bool open_ = true;
 };
 
+/// `path` as the URI file name (file:...) by which SQLite opens it immutable: absolute names with
+/// the empty authority, every byte but a URI's plain ones %-escaped, so that no name (blanks, any
+/// alphabet, '%', '?', '#') changes what is opened. `windows`: `path` is a Windows name (a drive,
+/// backslashes, a UNC share \\server\share\..., the verbatim prefix \\?\).
+std::string ImmutableFileUri(std::string_view path, bool windows);
+
 /// The SQLite library's version text.
 std::string SqliteVersion();
 

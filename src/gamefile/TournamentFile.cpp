@@ -396,9 +396,35 @@ void RunForChanges(SqliteDb& db) {
     db.Exec("PRAGMA synchronous = FULL");
 }
 
+#ifdef _WIN32
+// Windows ignores a folder's read-only attribute, and its access rights, a share's or a medium
+// only for reading are told only by trying: a file of this program's own is made in it, as SQLite
+// makes its journal there, and goes at once (when the program is killed too).
+bool FolderWritable(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(L".");
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::wstring probe = (folder / (L".korvalen-probe-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                              std::to_wstring(::GetTickCount64()) + L"-" + std::to_wstring(attempt)))
+                                       .wstring();
+        const HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                            nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(handle);
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+            return false;
+        }
+    }
+    return false;
+}
+#endif
+
 bool Writable(const std::string& path) {
 #ifdef _WIN32
-    return _waccess(FileSystemPath(path).c_str(), 2) == 0;
+    return _waccess(FileSystemPath(path).c_str(), 2) == 0 && FolderWritable(FileSystemPath(path));
 #else
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     return access(path.c_str(), W_OK) == 0 && access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <algorithm>
+#include <cstdlib>
 #include <exception>
 #include <random>
 #include <stdexcept>
@@ -14,7 +16,9 @@
 #include <thread>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -335,6 +339,77 @@ TEST(TournamentFile, ACopyTakenWhileInUseIsReadFromAFolderOnlyForReading) {
     EXPECT_EQ(ReadBytes(path), bytes);
     EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+}
+#else
+std::filesystem::path Utf8Path(const std::string& path) {
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+TEST(TournamentFile, AFileMarkedReadOnlyIsOfferedForReading) {
+    TempDir dir;
+    const std::string path = dir.File("Кубок района.korvalen");
+    TournamentFile::Create(path, SmallSeason()).reset();
+    const std::wstring wide = Utf8Path(path).wstring();
+    ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+    const std::string before = ReadBytes(path);
+    Season read;
+    EXPECT_THROW(TournamentFile::Open(path, false, read), ReadOnlyFileError);
+    auto file = TournamentFile::Open(path, true, read);
+    EXPECT_EQ(read, SmallSeason());
+    file.reset();
+    EXPECT_EQ(ReadBytes(path), before);
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The test's runner names, in KORVALEN_READONLY_FOLDERS (separated by ';'), views of one folder
+// that may not be written (under Wine: a drive and a share on a mount only for reading), and in
+// KORVALEN_READONLY_SOURCE a name by which that folder is written. Windows tells such a folder by no
+// attribute: a file in it, plain or a copy taken while in use, is offered for reading and read.
+TEST(TournamentFile, AFileInAFolderOnlyForReadingIsOfferedForReadingAndRead) {
+    const char* source = std::getenv("KORVALEN_READONLY_SOURCE");
+    const char* views = std::getenv("KORVALEN_READONLY_FOLDERS");
+    if (!source || !*source || !views || !*views) {
+        GTEST_SKIP() << "no folder only for reading is named in KORVALEN_READONLY_FOLDERS";
+    }
+    TempDir dir;
+    const std::string inUse = dir.File("cup.korvalen");
+    TournamentFile::Create(inUse, SmallSeason()).reset();
+    const std::string plain = ReadBytes(inUse);
+    std::string copy;
+    {
+        Season opened;
+        const auto held = TournamentFile::Open(inUse, false, opened);
+        copy = ReadBytes(inUse);
+    }
+    ASSERT_EQ(copy[18], 2);
+    const std::string name = "Кубок района 2026.korvalen";
+    const std::string written = std::string(source) + "\\" + name;
+    std::string rest = views;
+    for (std::size_t at = 0; at <= rest.size();) {
+        const std::size_t end = std::min(rest.find(';', at), rest.size());
+        std::string folder = rest.substr(at, end - at);
+        at = end + 1;
+        if (folder.empty()) {
+            continue;
+        }
+        if (folder.back() != '\\') {
+            folder += '\\';
+        }
+        const std::string path = folder + name;
+        for (const std::string* bytes : std::initializer_list<const std::string*>{&plain, &copy}) {
+            SCOPED_TRACE(path + (bytes == &copy ? ", a copy taken while in use" : ", a plain file"));
+            WriteBytes(written, *bytes);
+            Season read;
+            EXPECT_THROW(TournamentFile::Open(path, false, read), ReadOnlyFileError);
+            auto file = TournamentFile::Open(path, true, read);
+            EXPECT_EQ(read, SmallSeason());
+            file.reset();
+            EXPECT_EQ(ReadBytes(written), *bytes);
+            EXPECT_FALSE(std::filesystem::exists(Utf8Path(written + "-wal")));
+            EXPECT_FALSE(std::filesystem::exists(Utf8Path(written + "-shm")));
+        }
+    }
+    std::filesystem::remove(Utf8Path(written));
 }
 #endif
 
