@@ -24,6 +24,21 @@ const QString OwnFileExtension = QStringLiteral(".korvalen");
 
 } // namespace
 
+std::optional<QString> SaveQuestion::AskName(QWidget* parent) {
+    std::optional<QString> chosen = sd_.Execute(parent);
+#ifdef Q_OS_WIN
+    // Windows' save dialog adds the chosen filter's extension to a typed name whose extension is
+    // another that it knows no program for, as .korvalen before the installer registered it: a
+    // name typed with the own file's extension under the table file's filter comes back with
+    // ".txt" after it.
+    static const QString added = OwnFileExtension + QStringLiteral(".txt");
+    if (chosen && sd_.SelectedFilter() != OwnFileFilter() && chosen->endsWith(added, Qt::CaseInsensitive)) {
+        chosen->chop(added.size() - OwnFileExtension.size());
+    }
+#endif
+    return chosen;
+}
+
 bool SaveQuestion::Save(QWidget* parent) {
     if (tournament_.SaveNeedsName()) {
         return SaveAs(parent);
@@ -40,7 +55,7 @@ bool SaveQuestion::Save(QWidget* parent) {
 }
 
 bool SaveQuestion::SaveAs(QWidget* parent) {
-    const std::optional<QString> chosen = sd_.Execute(parent);
+    const std::optional<QString> chosen = AskName(parent);
     if (!chosen) {
         return false;
     }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 #include "ui/dialogs/FileDialogs.h"
 
 class QWidget;
@@ -23,6 +25,9 @@ public:
     FileDialog& SD() { return sd_; }
     /// The filter of SD that saves Korvalen's own file: "Турнир Korvalen (*.korvalen)".
     static QString OwnFileFilter();
+
+    /// Runs SD for New and Save as: the name as the user typed it, or nullopt when cancelled.
+    std::optional<QString> AskName(QWidget* parent);
 
     /// Table > "Сохранить": writes the current table, or asks for a name with SD while the current
     /// name is a team list. A table named with .korvalen (by New) is saved as Korvalen's own file

@@ -328,7 +328,7 @@ void TForm1::N10Click() {
     if (!question_.MayDropGames(this)) {
         return;
     }
-    const std::optional<QString> chosen = question_.SD().Execute(this);
+    const std::optional<QString> chosen = question_.AskName(this);
     if (!chosen) {
         return;
     }

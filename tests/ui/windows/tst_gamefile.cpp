@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QListWidget>
@@ -77,6 +78,8 @@ private slots:
     void SaveAsTheOwnFileKeepsWhatTheWindowsShow();
     void SavingAsTheOwnFileShowsItsProgressAndMayBeStopped();
     void SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile();
+    void ANameTypedWithTheOwnExtensionIsTheOwnFileUnderEitherFilter_data();
+    void ANameTypedWithTheOwnExtensionIsTheOwnFileUnderEitherFilter();
     void AnOwnFileInUseIsOfferedReadOnly();
     void WithdrawingATeamNamesHowManyGamesGo();
     void ARefusedTeamNameIsAskedAgainWithWhatWasTyped_data();
@@ -372,6 +375,57 @@ void GameFileWindowsTest::SaveAfterNewUnderTheOwnFileNameWritesTheOwnFile() {
     f1().OpenTableFile(path);
     QCOMPARE(TakeErrors(), QStringList());
     QCOMPARE(CellText(windows_->tournament.SG(), 3, 1), QStringLiteral(" 3:1 "));
+}
+
+namespace {
+
+// What the system's save dialog gives back for a name typed under `filter`: Windows' adds the
+// filter's extension to a name whose extension is another that it knows no program for.
+QString ReturnedBySaveDialog(const QString& typed, [[maybe_unused]] const QString& filter) {
+#ifdef Q_OS_WIN
+    const QString extension = filter == QStringLiteral("*.txt") ? QStringLiteral(".txt") : QStringLiteral(".korvalen");
+    if (!typed.endsWith(extension)) {
+        return typed + extension;
+    }
+#endif
+    return typed;
+}
+
+} // namespace
+
+void GameFileWindowsTest::ANameTypedWithTheOwnExtensionIsTheOwnFileUnderEitherFilter_data() {
+    QTest::addColumn<QString>("command"); // N7: Save as; N10: New, then a game and Save
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("own");
+    const QString table = QStringLiteral("*.txt");
+    const QString own = QStringLiteral("Турнир Korvalen (*.korvalen)");
+    QTest::newRow("Save as, the table file's filter") << "N7" << "кубок.korvalen" << table << true;
+    QTest::newRow("Save as, the own file's filter") << "N7" << "кубок.korvalen" << own << true;
+    QTest::newRow("New, the table file's filter") << "N10" << "кубок.korvalen" << table << true;
+    QTest::newRow("Save as, a table's name") << "N7" << "кубок" << table << false;
+}
+
+void GameFileWindowsTest::ANameTypedWithTheOwnExtensionIsTheOwnFileUnderEitherFilter() {
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(bool, own);
+    const QString returned = dir_->filePath(ReturnedBySaveDialog(typed, filter));
+    FileDialog::TheSeam().QueueAnswer(returned, filter);
+    ClickMenu(f1(), command.toLatin1().constData());
+    if (command == QStringLiteral("N10")) {
+        RecordByKeys(f1(), "Урал", "Зенит", "на своём", " 31");
+        ClickMenu(f1(), "N6");
+    }
+    QCOMPARE(TakeErrors(), QStringList());
+    const std::string file = FileSystemName(own ? dir_->filePath(typed) : returned);
+    QCOMPARE(windows_->tournament.FileName(), file);
+    QCOMPARE(windows_->tournament.IsOwnFile(), own);
+    QVERIFY(FormatOfFile(file) == (own ? TournamentFormat::Own : TournamentFormat::Table));
+    // Nothing was written under the name the dialog gave back when that is not the one typed.
+    QVERIFY(QFileInfo::exists(FromFileSystemName(file)));
+    QCOMPARE(QFileInfo::exists(returned), FromFileSystemName(file) == returned);
 }
 
 void GameFileWindowsTest::AnOwnFileInUseIsOfferedReadOnly() {
