@@ -1,6 +1,7 @@
 #include "gamefile/Season.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -40,8 +41,229 @@ int Season::PositionOf(std::int64_t id) const {
     return it != teams_.end() && it->id == id ? static_cast<int>(it - teams_.begin()) : -1;
 }
 
+SeasonGames::const_iterator& SeasonGames::const_iterator::operator++() {
+    const std::vector<Run>& runs = *runs_;
+    do {
+        if (++slot_ == runs[run_].size()) {
+            ++run_;
+            slot_ = 0;
+        }
+    } while (run_ < runs.size() && !runs[run_][slot_].held);
+    return *this;
+}
+
+SeasonGames::const_iterator& SeasonGames::const_iterator::operator--() {
+    const std::vector<Run>& runs = *runs_;
+    do {
+        if (slot_ == 0) {
+            --run_;
+            slot_ = runs[run_].size() - 1;
+        } else {
+            --slot_;
+        }
+    } while (!runs[run_][slot_].held);
+    return *this;
+}
+
+SeasonGames::SeasonGames(const SeasonGames& other) : size_(other.size_) {
+    if (other.size_ == 0) {
+        return;
+    }
+    Run run;
+    run.reserve(other.size_);
+    for (const value_type& entry : other) {
+        run.push_back(Slot{entry, true});
+    }
+    runs_.push_back(std::move(run));
+}
+
+SeasonGames& SeasonGames::operator=(const SeasonGames& other) {
+    if (this != &other) {
+        SeasonGames copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+SeasonGames::SeasonGames(SeasonGames&& other) noexcept : runs_(std::move(other.runs_)), size_(other.size_) {
+    other.runs_.clear();
+    other.size_ = 0;
+}
+
+SeasonGames& SeasonGames::operator=(SeasonGames&& other) noexcept {
+    if (this != &other) {
+        runs_ = std::move(other.runs_);
+        size_ = other.size_;
+        other.runs_.clear();
+        other.size_ = 0;
+    }
+    return *this;
+}
+
+SeasonGames::const_iterator SeasonGames::begin() const {
+    const_iterator first(&runs_, 0, 0);
+    if (!runs_.empty() && !runs_[0][0].held) {
+        ++first;
+    }
+    return first;
+}
+
+bool SeasonGames::Locate(std::int64_t id, std::size_t& run, std::size_t& slot) const {
+    if (runs_.empty() || id < runs_.front().front().entry.first || id > LastId()) {
+        return false;
+    }
+    run = static_cast<std::size_t>(
+        std::lower_bound(runs_.begin(), runs_.end(), id,
+                         [](const Run& r, std::int64_t key) { return r.back().entry.first < key; }) -
+        runs_.begin());
+    const Run& r = runs_[run];
+    const std::int64_t first = r.front().entry.first;
+    if (id < first) {
+        return false;
+    }
+    // A run's numbers have no gaps unless games were put in out of order: the slot is then where
+    // its number says.
+    const std::uint64_t offset = static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(first);
+    if (offset < r.size() && r[offset].entry.first == id) {
+        slot = static_cast<std::size_t>(offset);
+        return true;
+    }
+    const auto it = std::lower_bound(r.begin(), r.end(), id,
+                                     [](const Slot& s, std::int64_t key) { return s.entry.first < key; });
+    if (it == r.end() || it->entry.first != id) {
+        return false;
+    }
+    slot = static_cast<std::size_t>(it - r.begin());
+    return true;
+}
+
+SeasonGames::const_iterator SeasonGames::find(std::int64_t id) const {
+    std::size_t run = 0;
+    std::size_t slot = 0;
+    if (!Locate(id, run, slot) || !runs_[run][slot].held) {
+        return end();
+    }
+    return const_iterator(&runs_, run, slot);
+}
+
+SeasonGames::const_iterator SeasonGames::lower_bound(std::int64_t id) const {
+    if (runs_.empty() || id > LastId()) {
+        return end();
+    }
+    const std::size_t run = static_cast<std::size_t>(
+        std::lower_bound(runs_.begin(), runs_.end(), id,
+                         [](const Run& r, std::int64_t key) { return r.back().entry.first < key; }) -
+        runs_.begin());
+    const Run& r = runs_[run];
+    const std::size_t slot = static_cast<std::size_t>(
+        std::lower_bound(r.begin(), r.end(), id, [](const Slot& s, std::int64_t key) { return s.entry.first < key; }) -
+        r.begin());
+    const_iterator found(&runs_, run, slot);
+    if (!r[slot].held) {
+        ++found;
+    }
+    return found;
+}
+
+const SeasonGame& SeasonGames::at(std::int64_t id) const {
+    const const_iterator it = find(id);
+    if (it == end()) {
+        throw std::out_of_range("no game has this entry number");
+    }
+    return it->second;
+}
+
+bool operator==(const SeasonGames& a, const SeasonGames& b) {
+    return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool SeasonGames::Put(SeasonGame&& game, const SeasonGame*& held) {
+    const std::int64_t id = game.id;
+    if (runs_.empty() || id > LastId()) {
+        if (runs_.empty() || runs_.back().size() == runs_.back().capacity()) {
+            Run run;
+            run.reserve(RunSlots);
+            runs_.push_back(std::move(run));
+        }
+        Run& last = runs_.back();
+        last.push_back(Slot{value_type(id, std::move(game)), true});
+        held = &last.back().entry.second;
+        ++size_;
+        return true;
+    }
+    std::size_t run = 0;
+    std::size_t slot = 0;
+    if (!Locate(id, run, slot)) {
+        return false;
+    }
+    Slot& place = runs_[run][slot];
+    if (place.held) {
+        throw std::invalid_argument("a game's entry number is taken");
+    }
+    place.entry.second = std::move(game);
+    place.held = true;
+    held = &place.entry.second;
+    ++size_;
+    return true;
+}
+
+void SeasonGames::Merge(std::vector<SeasonGame>&& games) {
+    for (const SeasonGame& game : games) {
+        if (contains(game.id)) {
+            throw std::invalid_argument("a game's entry number is taken");
+        }
+    }
+    // Copied rather than moved: a failure half-way leaves the games as they were.
+    Run merged;
+    merged.reserve(size_ + games.size());
+    auto added = games.begin();
+    for (const value_type& entry : *this) {
+        for (; added != games.end() && added->id < entry.first; ++added) {
+            merged.push_back(Slot{value_type(added->id, *added), true});
+        }
+        merged.push_back(Slot{entry, true});
+    }
+    for (; added != games.end(); ++added) {
+        merged.push_back(Slot{value_type(added->id, *added), true});
+    }
+    runs_.clear();
+    size_ = merged.size();
+    if (!merged.empty()) {
+        runs_.push_back(std::move(merged));
+    }
+}
+
+void SeasonGames::Take(std::int64_t id) {
+    std::size_t run = 0;
+    std::size_t slot = 0;
+    if (!Locate(id, run, slot) || !runs_[run][slot].held) {
+        throw std::invalid_argument("a game to take away is not in the season");
+    }
+    runs_[run][slot].held = false;
+    --size_;
+    // Empty slots at the end are dropped, so that the last slot is the last game.
+    while (!runs_.empty()) {
+        Run& last = runs_.back();
+        while (!last.empty() && !last.back().held) {
+            last.pop_back();
+        }
+        if (!last.empty()) {
+            break;
+        }
+        runs_.pop_back();
+    }
+}
+
+void SeasonGames::AppendRun(Run&& run) {
+    if (run.empty()) {
+        return;
+    }
+    size_ += run.size();
+    runs_.push_back(std::move(run));
+}
+
 const SeasonGame* Season::FindGame(std::int64_t id) const {
-    const auto it = games_.find(id);
+    const SeasonGames::const_iterator it = games_.find(id);
     return it == games_.end() ? nullptr : &it->second;
 }
 
@@ -53,91 +275,187 @@ void Season::AppendTeam(SeasonTeam team) {
     gamesOf_.emplace_back();
 }
 
-void Season::AddGame(SeasonGame game) {
+bool Season::PutGame(SeasonGame&& game) {
     const int w = PositionOf(game.winner);
     const int l = PositionOf(game.loser);
     if (w < 0 || l < 0) {
         throw std::invalid_argument("a game names a team that is not in the season");
     }
-    const std::int64_t id = game.id;
-    // Games are read and recorded in entry order: then their place is the end, found without the
-    // two searches of a tree of hundreds of thousands of games that a file's reading would make per game.
-    const bool last = games_.empty() || games_.rbegin()->first < id;
-    if (!last && games_.count(id) != 0) {
-        throw std::invalid_argument("a game's entry number is taken");
+    const bool last = games_.empty() || games_.LastId() < game.id;
+    const SeasonGame* held = nullptr;
+    if (!games_.Put(std::move(game), held)) {
+        return false;
     }
-    const SeasonGame* held = &(last ? games_.emplace_hint(games_.end(), id, std::move(game))
-                                    : games_.emplace(id, std::move(game)).first)
-                                  ->second;
-    // Entry numbers usually come last; one put back in the middle goes to its place. A game after
-    // every other is the last of its teams' too, known without looking into their last games.
+    // A game after every other is the last of its teams' too, known without looking into their
+    // lists; one put back in the middle goes to its place.
     const auto before = [](const SeasonGame* a, std::int64_t key) { return a->id < key; };
     for (int position : {w, l}) {
-        auto& list = gamesOf_[position];
-        if (last || list.empty() || list.back()->id < id) {
+        std::vector<const SeasonGame*>& list = gamesOf_[position];
+        if (last || list.empty() || list.back()->id < held->id) {
             list.push_back(held);
         } else {
-            list.insert(std::lower_bound(list.begin(), list.end(), id, before), held);
+            list.insert(std::lower_bound(list.begin(), list.end(), held->id, before), held);
         }
         if (w == l) {
             break;
         }
     }
+    return true;
 }
 
-void Season::AppendGames(std::map<std::int64_t, SeasonGame>&& games) {
-    AppendGames(PrepareGames(std::move(games)));
+void Season::AddGame(SeasonGame game) {
+    if (!PutGame(std::move(game))) {
+        std::vector<SeasonGame> stray;
+        stray.push_back(std::move(game));
+        games_.Merge(std::move(stray));
+        IndexGames();
+    }
 }
 
-PreparedGames Season::PrepareGames(std::map<std::int64_t, SeasonGame>&& games) const {
-    PreparedGames prepared;
-    prepared.sides_.reserve(games.size());
-    std::int64_t last = games_.empty() ? 0 : games_.rbegin()->first;
-    const bool anyHeld = !games_.empty();
-    for (const auto& [id, game] : games) {
-        if (id != game.id || (anyHeld && id <= last)) {
-            throw std::invalid_argument("appended games must come after those held");
-        }
+void Season::IndexGames() {
+    gamesOf_.assign(teams_.size(), {});
+    for (const auto& [id, game] : games_) {
         const int w = PositionOf(game.winner);
         const int l = PositionOf(game.loser);
-        if (w < 0 || l < 0) {
-            throw std::invalid_argument("a game names a team that is not in the season");
+        gamesOf_[w].push_back(&game);
+        if (l != w) {
+            gamesOf_[l].push_back(&game);
         }
-        prepared.sides_.push_back({w, l, game.winner, game.loser});
-        last = id;
     }
-    prepared.firstId_ = games.empty() ? 0 : games.begin()->first;
-    prepared.nodes_.reserve(games.size());
-    while (!games.empty()) {
-        prepared.nodes_.push_back(games.extract(games.begin()));
+}
+
+void PreparedGames::Reserve(std::size_t games) {
+    slots_.reserve(games);
+    sides_.reserve(games);
+}
+
+void PreparedGames::Add(SeasonGame game) {
+    if ((anyHeld_ || !slots_.empty()) && game.id <= (slots_.empty() ? after_ : slots_.back().entry.first)) {
+        throw std::invalid_argument("appended games must come after those held");
     }
+    const int w = season_->PositionOf(game.winner);
+    const int l = season_->PositionOf(game.loser);
+    if (w < 0 || l < 0) {
+        throw std::invalid_argument("a game names a team that is not in the season");
+    }
+    sides_.push_back({w, l});
+    try {
+        const std::int64_t id = game.id;
+        slots_.push_back(SeasonGames::Slot{SeasonGames::value_type(id, std::move(game)), true});
+    } catch (...) {
+        sides_.pop_back();
+        throw;
+    }
+}
+
+PreparedGames Season::PrepareGames() const {
+    PreparedGames prepared;
+    prepared.season_ = this;
+    prepared.anyHeld_ = !games_.empty();
+    prepared.after_ = games_.empty() ? 0 : games_.LastId();
     return prepared;
 }
 
 void Season::AppendGames(PreparedGames&& games) {
-    if (games.nodes_.empty()) {
-        return;
-    }
-    if (!games_.empty() && games.firstId_ <= games_.rbegin()->first) {
-        throw std::invalid_argument("appended games must come after those held");
-    }
-    const auto size = static_cast<int>(teams_.size());
-    for (const PreparedGames::Sides& sides : games.sides_) {
-        if (sides.winner >= size || sides.loser >= size || teams_[sides.winner].id != sides.winnerId ||
-            teams_[sides.loser].id != sides.loserId) {
-            throw std::invalid_argument("a game names a team that is not in the season");
+    std::vector<PreparedGames> pieces;
+    pieces.push_back(std::move(games));
+    AppendGames(std::move(pieces));
+}
+
+void Season::AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner& run) {
+    const int count = static_cast<int>(pieces.size());
+    const auto each = [&](const std::function<void(int)>& piece) {
+        if (run && count > 1) {
+            run(count, piece);
+        } else {
+            for (int p = 0; p < count; ++p) {
+                piece(p);
+            }
         }
-    }
-    for (std::size_t i = 0; i < games.nodes_.size(); ++i) {
-        const SeasonGame* held = &games_.insert(games_.end(), std::move(games.nodes_[i]))->second;
-        const PreparedGames::Sides& sides = games.sides_[i];
-        gamesOf_[sides.winner].push_back(held);
-        if (sides.loser != sides.winner) {
-            gamesOf_[sides.loser].push_back(held);
+    };
+    bool anyHeld = !games_.empty();
+    std::int64_t last = anyHeld ? games_.LastId() : 0;
+    for (const PreparedGames& piece : pieces) {
+        if (piece.Empty()) {
+            continue;
         }
+        if (anyHeld && piece.slots_.front().entry.first <= last) {
+            throw std::invalid_argument("appended games must come after those held");
+        }
+        anyHeld = true;
+        last = piece.slots_.back().entry.first;
     }
-    games.nodes_.clear();
-    games.sides_.clear();
+    // Per piece, how many of its games each team has, and whether its teams are still where they were
+    // when it was prepared.
+    const std::size_t teams = teams_.size();
+    std::vector<std::vector<std::uint32_t>> counts(pieces.size());
+    std::vector<char> fit(pieces.size(), 1);
+    each([&](int p) {
+        const PreparedGames& piece = pieces[static_cast<std::size_t>(p)];
+        if (piece.Empty()) {
+            return;
+        }
+        std::vector<std::uint32_t>& mine = counts[static_cast<std::size_t>(p)];
+        mine.assign(teams, 0);
+        for (std::size_t i = 0; i < piece.slots_.size(); ++i) {
+            const PreparedGames::Sides sides = piece.sides_[i];
+            const SeasonGame& game = piece.slots_[i].entry.second;
+            if (static_cast<std::size_t>(sides.winner) >= teams || static_cast<std::size_t>(sides.loser) >= teams ||
+                teams_[sides.winner].id != game.winner || teams_[sides.loser].id != game.loser) {
+                fit[static_cast<std::size_t>(p)] = 0;
+                return;
+            }
+            ++mine[sides.winner];
+            if (sides.loser != sides.winner) {
+                ++mine[sides.loser];
+            }
+        }
+    });
+    if (std::find(fit.begin(), fit.end(), 0) != fit.end()) {
+        throw std::invalid_argument("a game names a team that is not in the season");
+    }
+    // Each team's list grows once to its new length; each piece then fills its own part of it, the
+    // counts becoming where that part starts.
+    std::vector<std::size_t> held(teams);
+    for (std::size_t t = 0; t < teams; ++t) {
+        held[t] = gamesOf_[t].size();
+    }
+    try {
+        games_.runs_.reserve(games_.runs_.size() + pieces.size());
+        for (std::size_t t = 0; t < teams; ++t) {
+            std::uint32_t at = 0;
+            for (std::vector<std::uint32_t>& mine : counts) {
+                if (!mine.empty()) {
+                    const std::uint32_t games = mine[t];
+                    mine[t] = at;
+                    at += games;
+                }
+            }
+            gamesOf_[t].resize(held[t] + at);
+        }
+    } catch (...) {
+        for (std::size_t t = 0; t < teams; ++t) {
+            gamesOf_[t].resize(held[t]);
+        }
+        throw;
+    }
+    each([&](int p) {
+        const PreparedGames& piece = pieces[static_cast<std::size_t>(p)];
+        std::vector<std::uint32_t>& at = counts[static_cast<std::size_t>(p)];
+        for (std::size_t i = 0; i < piece.slots_.size(); ++i) {
+            const PreparedGames::Sides sides = piece.sides_[i];
+            // The slot stays where it is when its run moves into the season.
+            const SeasonGame* game = &piece.slots_[i].entry.second;
+            gamesOf_[sides.winner][held[sides.winner] + at[sides.winner]++] = game;
+            if (sides.loser != sides.winner) {
+                gamesOf_[sides.loser][held[sides.loser] + at[sides.loser]++] = game;
+            }
+        }
+    });
+    for (PreparedGames& piece : pieces) {
+        games_.AppendRun(std::move(piece.slots_));
+        piece.sides_.clear();
+    }
 }
 
 void Season::SetChoices(const SeasonChoices& choices) {
@@ -151,15 +469,7 @@ void Season::SetChoices(const SeasonChoices& choices) {
 }
 
 Season::Season(const Season& other) : teams_(other.teams_), games_(other.games_), choices_(other.choices_) {
-    gamesOf_.assign(teams_.size(), {});
-    for (const auto& [id, game] : games_) {
-        const int w = PositionOf(game.winner);
-        const int l = PositionOf(game.loser);
-        gamesOf_[w].push_back(&game);
-        if (l != w) {
-            gamesOf_[l].push_back(&game);
-        }
-    }
+    IndexGames();
 }
 
 Season& Season::operator=(const Season& other) {
@@ -252,7 +562,7 @@ void Season::Apply(const SeasonEdit& edit) {
                 list.erase(it);
             }
         }
-        games_.erase(game.id);
+        games_.Take(game.id);
     }
     for (const SeasonTeam& team : edit.removeTeams) {
         const int at = PositionOf(team.id);
@@ -275,8 +585,28 @@ void Season::Apply(const SeasonEdit& edit) {
     for (const SeasonEdit::Rename& rename : edit.renames) {
         teams_[PositionOf(rename.team)].name = rename.after;
     }
+    // In increasing numbers, so that games put back at the end (an undo of games taken away in any
+    // order) are appended rather than put between; those that find no slot go in together, moving
+    // the games once.
+    std::vector<const SeasonGame*> added;
+    added.reserve(edit.addGames.size());
     for (const SeasonGame& game : edit.addGames) {
-        AddGame(game);
+        added.push_back(&game);
+    }
+    const auto byNumber = [](const SeasonGame* a, const SeasonGame* b) { return a->id < b->id; };
+    if (!std::is_sorted(added.begin(), added.end(), byNumber)) {
+        std::sort(added.begin(), added.end(), byNumber);
+    }
+    std::vector<SeasonGame> strays;
+    for (const SeasonGame* game : added) {
+        SeasonGame copy = *game;
+        if (!PutGame(std::move(copy))) {
+            strays.push_back(*game);
+        }
+    }
+    if (!strays.empty()) {
+        games_.Merge(std::move(strays));
+        IndexGames();
     }
     if (edit.rule) {
         choices_.rule = edit.rule->after;

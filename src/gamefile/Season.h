@@ -2,13 +2,17 @@
 // A tournament held as what happened: its teams in table order and every game as it was entered.
 // The histories, goals and points of the table are derived from it (SeasonRecords.h).
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "gamefile/PieceRunner.h"
 #include "model/Game.h"
 #include "model/TeamStore.h"
 
@@ -91,26 +95,150 @@ struct SeasonEdit {
 };
 
 class Season;
+class PreparedGames;
 
-/// Games checked against a season and taken out of their map, on whichever thread read them, so
-/// that appending them to the season costs only their linking (Season::PrepareGames).
+/// The games of a season in entry order, each in a slot whose address never moves while the game is
+/// held (a team's games point into them), with no allocation of its own per game: the slots lie in
+/// runs of entry numbers. A game taken away leaves its slot empty, to be filled when a game comes
+/// back under the same number (a correction, an undo); a game put in under a number that never had
+/// a slot between those held moves every game once (rare: nothing the program does makes one).
+/// Read like a map from entry number to game: iterated in entry order as pairs, found by number.
+class SeasonGames {
+public:
+    using key_type = std::int64_t;
+    using mapped_type = SeasonGame;
+    using value_type = std::pair<const std::int64_t, SeasonGame>;
+    using size_type = std::size_t;
+
+private:
+    struct Slot {
+        value_type entry;
+        bool held = true;
+    };
+    // A run of slots in increasing entry numbers; never grown past its capacity, so that its slots
+    // never move.
+    using Run = std::vector<Slot>;
+
+public:
+    /// Walks the games held in entry order, over the empty slots.
+    class const_iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = SeasonGames::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const value_type*;
+        using reference = const value_type&;
+
+        const_iterator() = default;
+        reference operator*() const { return (*runs_)[run_][slot_].entry; }
+        pointer operator->() const { return &(*runs_)[run_][slot_].entry; }
+        const_iterator& operator++();
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++*this;
+            return before;
+        }
+        const_iterator& operator--();
+        const_iterator operator--(int) {
+            const_iterator before = *this;
+            --*this;
+            return before;
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) {
+            return a.run_ == b.run_ && a.slot_ == b.slot_;
+        }
+
+    private:
+        friend class SeasonGames;
+        const_iterator(const std::vector<Run>* runs, std::size_t run, std::size_t slot)
+            : runs_(runs), run_(run), slot_(slot) {}
+        const std::vector<Run>* runs_ = nullptr;
+        std::size_t run_ = 0;
+        std::size_t slot_ = 0;
+    };
+    using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+    using reverse_iterator = const_reverse_iterator;
+
+    SeasonGames() = default;
+    /// A copy holds the same games in slots of its own, without the empty ones.
+    SeasonGames(const SeasonGames& other);
+    SeasonGames& operator=(const SeasonGames& other);
+    /// The games move with their slots: pointers to them stay valid; the source is left empty.
+    SeasonGames(SeasonGames&& other) noexcept;
+    SeasonGames& operator=(SeasonGames&& other) noexcept;
+
+    const_iterator begin() const;
+    const_iterator end() const { return const_iterator(&runs_, runs_.size(), 0); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    /// The game with entry number `id`, or end().
+    const_iterator find(std::int64_t id) const;
+    /// The first game whose entry number is not below `id` (above it for upper_bound), or end().
+    const_iterator lower_bound(std::int64_t id) const;
+    const_iterator upper_bound(std::int64_t id) const {
+        return id == std::numeric_limits<std::int64_t>::max() ? end() : lower_bound(id + 1);
+    }
+    std::size_t count(std::int64_t id) const { return find(id) == end() ? 0 : 1; }
+    bool contains(std::int64_t id) const { return find(id) != end(); }
+    /// The game with entry number `id`; std::out_of_range when there is none.
+    const SeasonGame& at(std::int64_t id) const;
+
+    /// The same games under the same numbers, wherever their slots are.
+    friend bool operator==(const SeasonGames& a, const SeasonGames& b);
+
+private:
+    friend class Season;
+    friend class PreparedGames;
+
+    // Slots held per run the program adds to itself: a few hundred kilobytes.
+    static constexpr std::size_t RunSlots = 4096;
+
+    // Where the slot of `id` is (held or empty), or false.
+    bool Locate(std::int64_t id, std::size_t& run, std::size_t& slot) const;
+    // The entry number of the last slot, which is always held (empty ones at the end are dropped).
+    std::int64_t LastId() const { return runs_.back().back().entry.first; }
+    // Puts `game` in its slot: after every other, or into the empty slot of its number. False,
+    // changing nothing, when neither is so; std::invalid_argument when its number is held.
+    bool Put(SeasonGame&& game, const SeasonGame*& held);
+    // Puts `games` (in increasing numbers, none held) among those held, moving every game.
+    void Merge(std::vector<SeasonGame>&& games);
+    // Empties the slot of the held game `id`.
+    void Take(std::int64_t id);
+    // Takes `run` (increasing numbers, all above those held) as it is, its slots where they are.
+    void AppendRun(Run&& run);
+
+    std::vector<Run> runs_;
+    std::size_t size_ = 0;
+};
+
+/// Games read or made on a thread of their own for a season, checked as they come and laid out as
+/// the season keeps them, so that appending them to it costs only their linking
+/// (Season::PrepareGames, Season::AppendGames).
 class PreparedGames {
 public:
-    bool Empty() const { return nodes_.empty(); }
+    bool Empty() const { return slots_.empty(); }
+    std::size_t Size() const { return slots_.size(); }
+    /// Room for `games` games without moving those added.
+    void Reserve(std::size_t games);
+    /// Adds `game`: its number must be above those of the season and of the games added before,
+    /// its teams in the season. Throws std::invalid_argument, adding nothing, when it does not fit.
+    void Add(SeasonGame game);
 
 private:
     friend class Season;
     struct Sides {
         int winner;
         int loser;
-        std::int64_t winnerId;
-        std::int64_t loserId;
     };
-    std::vector<std::map<std::int64_t, SeasonGame>::node_type> nodes_;
-    // Per node, its teams' table positions and ids, where the season's teams can be checked
-    // without touching the nodes again.
+    const Season* season_ = nullptr;
+    std::int64_t after_ = 0;
+    bool anyHeld_ = false;
+    SeasonGames::Run slots_;
+    // Per game, its teams' table positions when it was checked.
     std::vector<Sides> sides_;
-    std::int64_t firstId_ = 0;
 };
 
 /// The teams in table order and the games in entry order. The teams of the games are always
@@ -118,7 +246,7 @@ private:
 class Season {
 public:
     const std::vector<SeasonTeam>& Teams() const { return teams_; }
-    const std::map<std::int64_t, SeasonGame>& Games() const { return games_; }
+    const SeasonGames& Games() const { return games_; }
     int TeamCount() const { return static_cast<int>(teams_.size()); }
     const SeasonChoices& Choices() const { return choices_; }
     /// Throws std::invalid_argument, changing nothing, for a rule number out of range or a
@@ -135,23 +263,22 @@ public:
 
     /// The id a new team gets, and the entry number of the next game.
     std::int64_t NextTeamId() const { return teams_.empty() ? 1 : teams_.back().id + 1; }
-    std::int64_t NextGameId() const { return games_.empty() ? 1 : games_.rbegin()->first + 1; }
+    std::int64_t NextGameId() const { return games_.empty() ? 1 : games_.LastId() + 1; }
 
     /// Adds a team at the end of the table order (its id must be above every other).
     void AppendTeam(SeasonTeam team);
-    /// Adds a game whose teams are in the season; its id must not be taken.
+    /// Adds a game whose teams are in the season; its id must not be taken. Throws
+    /// std::invalid_argument, changing nothing, when it does not fit.
     void AddGame(SeasonGame game);
-    /// Adds every game of `games` (each under its own id), taking its node rather than copying it:
-    /// their ids must all be above those held and their teams in the season. Throws
-    /// std::invalid_argument, changing nothing, when they are not.
-    void AppendGames(std::map<std::int64_t, SeasonGame>&& games);
-    /// Checks `games` as AppendGames does and takes their nodes out of the map, changing nothing
-    /// of the season; it may run on several threads at once while the season does not change.
-    /// Throws std::invalid_argument, leaving `games` as they were, when they do not fit.
-    PreparedGames PrepareGames(std::map<std::int64_t, SeasonGame>&& games) const;
-    /// Adds the games `games` holds, checked again only for what may have changed since they were
+    /// An empty batch of games to be appended to this season, to be filled (PreparedGames::Add) on
+    /// any thread while the season does not change.
+    PreparedGames PrepareGames() const;
+    /// Adds the games of `games`, checked again only for what may have changed since they were
     /// prepared (games added, teams changed): std::invalid_argument, changing nothing, then.
     void AppendGames(PreparedGames&& games);
+    /// Adds the games of every batch of `pieces` in their order, as appending each would, the teams'
+    /// games linked on the threads of `run` (on this one when it is empty).
+    void AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner& run = {});
 
     /// Makes the change. Throws std::invalid_argument, changing nothing, when it does not fit the
     /// season (a row to take away that is not there, an id that is taken, a game naming a team that
@@ -177,11 +304,16 @@ public:
     }
 
 private:
+    // Adds `game` as AddGame does when it has a slot (after every other game, or the empty slot of
+    // its number); false, changing nothing and leaving `game` as it is, when it has none.
+    bool PutGame(SeasonGame&& game);
+    // Makes every team's list of games again, after the games moved.
+    void IndexGames();
 
     std::vector<SeasonTeam> teams_;
-    std::map<std::int64_t, SeasonGame> games_;
+    SeasonGames games_;
     SeasonChoices choices_;
-    // Per team, its games in entry order: pointers into games_, whose nodes never move.
+    // Per team, its games in entry order: pointers into games_'s slots.
     std::vector<std::vector<const SeasonGame*>> gamesOf_;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -317,23 +316,22 @@ TableReading ReadTableGames(const kom* teams, int count, const ReadingChoices& c
         const auto makePiece = [&](int p) {
             const std::size_t from = placed * static_cast<std::size_t>(p) / static_cast<std::size_t>(pieces);
             const std::size_t to = placed * static_cast<std::size_t>(p + 1) / static_cast<std::size_t>(pieces);
-            std::map<std::int64_t, SeasonGame> games;
+            PreparedGames games = reading.season.PrepareGames();
+            games.Reserve(to - from);
             for (std::size_t k = from; k < to; ++k) {
                 SeasonGame& game = nodes[static_cast<std::size_t>(inEntryOrder[k])].game;
                 game.id = static_cast<std::int64_t>(k) + 1;
                 game.enteredAt = enteredAt;
-                games.emplace_hint(games.end(), game.id, std::move(game));
+                games.Add(std::move(game));
             }
-            made[static_cast<std::size_t>(p)] = reading.season.PrepareGames(std::move(games));
+            made[static_cast<std::size_t>(p)] = std::move(games);
         };
         if (pieces > 1) {
             run(pieces, makePiece);
         } else {
             makePiece(0);
         }
-        for (PreparedGames& piece : made) {
-            reading.season.AppendGames(std::move(piece));
-        }
+        reading.season.AppendGames(std::move(made), pieces > 1 ? run : PieceRunner());
     }
     if (placed != nodes.size()) {
         throw AppError(Win1251("Выбранные игры на нейтральном поле не могут стоять в историях команд в одном "

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -292,7 +291,10 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
     }
     const std::int64_t span = last - first + 1;
     const int pieces = static_cast<int>(std::min<std::int64_t>(MostPieces, span / GamesPerPiece));
-    // Each piece's games are made into nodes, checked and taken out of their tree on its own
+    // A good file's rows fill their ranges; a damaged one's may be far apart, and no piece makes
+    // room for more rows than the file could hold.
+    const std::int64_t fileBytes = db.QueryInt("PRAGMA page_count") * db.QueryInt("PRAGMA page_size");
+    // Each piece's games are read, checked and laid out as the season keeps them on its own
     // thread; the season then only links them in.
     std::vector<PreparedGames> read(static_cast<std::size_t>(pieces));
     try {
@@ -303,22 +305,21 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
             SqliteStatement games =
                 reader.Prepare(std::string(SelectGamesSql) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id");
             games.Bind(1, from).Bind(2, to);
-            std::map<std::int64_t, SeasonGame> mine;
+            PreparedGames mine = season.PrepareGames();
+            mine.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(to - from + 1, fileBytes / 16))));
             while (games.Step()) {
                 SeasonGame game = GameOfRow(games, season, path);
-                if (game.id < from || game.id > to || (!mine.empty() && game.id <= mine.rbegin()->first)) {
+                if (game.id < from || game.id > to) {
                     Damaged(path);
                 }
-                const std::int64_t id = game.id;
-                mine.emplace_hint(mine.end(), id, std::move(game));
+                // Refuses a row that does not come after the one before.
+                mine.Add(std::move(game));
             }
-            read[static_cast<std::size_t>(piece)] = season.PrepareGames(std::move(mine));
+            read[static_cast<std::size_t>(piece)] = std::move(mine);
         });
+        season.AppendGames(std::move(read), run);
     } catch (...) {
         return false;
-    }
-    for (PreparedGames& piece : read) {
-        season.AppendGames(std::move(piece));
     }
     return true;
 }
