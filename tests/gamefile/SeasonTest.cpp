@@ -34,7 +34,9 @@ Season Teams(int teams) {
 }
 
 SeasonGame GameOf(std::int64_t id, std::int64_t winner, std::int64_t loser) {
-    return {id, winner, loser, " 3:1 ", static_cast<Field>(id % 3), 1000 + id};
+    // Any number, below one or near the end of the range, gives some field and some time.
+    const std::int64_t kind = (id % 3 + 3) % 3;
+    return {id, winner, loser, " 3:1 ", static_cast<Field>(kind), 1000 + kind};
 }
 
 // Checks that `season` holds exactly `expected`, in entry order both ways, each found by its number,
