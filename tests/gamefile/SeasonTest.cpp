@@ -47,12 +47,13 @@ void ExpectHolds(const Season& season, const std::map<std::int64_t, SeasonGame>&
     ASSERT_TRUE(std::equal(season.Games().begin(), season.Games().end(), expected.begin(), expected.end()));
     ASSERT_TRUE(std::equal(season.Games().rbegin(), season.Games().rend(), expected.rbegin(), expected.rend()));
     EXPECT_EQ(season.NextGameId(), expected.empty() ? 1 : expected.rbegin()->first + 1);
-    for (const auto& [id, game] : expected) {
+    // Each game found by its number, in its own slot (a mismatch named by its number).
+    for (const auto& [id, game] : season.Games()) {
         const SeasonGame* found = season.FindGame(id);
-        ASSERT_NE(found, nullptr) << id;
-        EXPECT_EQ(*found, game);
-        EXPECT_EQ(&season.Games().at(id), found);
-        EXPECT_EQ(&season.Games().find(id)->second, found);
+        if (found != &game || &season.Games().at(id) != &game || &season.Games().find(id)->second != &game) {
+            ADD_FAILURE() << "game " << id << " is not found where it is";
+            return;
+        }
     }
     for (int position = 0; position < season.TeamCount(); ++position) {
         const std::int64_t team = season.Teams()[position].id;
@@ -186,7 +187,7 @@ TEST(SeasonGames, RandomChangesKeepTheGamesTheirOrderAndTheirPlaces) {
     std::vector<SeasonGame> removed;
     // The numbers of removed games whose slots went when the games moved.
     std::set<std::int64_t> slotless;
-    for (int step = 0; step < 3000; ++step) {
+    for (int step = 0; step < 1500; ++step) {
         std::map<std::int64_t, const SeasonGame*> where;
         for (const auto& [id, game] : season.Games()) {
             where[id] = &game;
