@@ -54,6 +54,14 @@ void ExpectHolds(const Season& season, const std::map<std::int64_t, SeasonGame>&
             ADD_FAILURE() << "game " << id << " is not found where it is";
             return;
         }
+        // The games from a number on, over the empty slots.
+        const auto next = expected.upper_bound(id);
+        const auto from = season.Games().upper_bound(id);
+        if ((next == expected.end()) != (from == season.Games().end()) ||
+            (next != expected.end() && from->first != next->first) || season.Games().lower_bound(id)->first != id) {
+            ADD_FAILURE() << "the games from " << id << " on are not those after it";
+            return;
+        }
     }
     for (int position = 0; position < season.TeamCount(); ++position) {
         const std::int64_t team = season.Teams()[position].id;
