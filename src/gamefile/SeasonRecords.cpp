@@ -187,6 +187,11 @@ template <bool WithRecord> std::size_t TeamDerivation::Run(int position, kom* re
         }
     } unmark{marked_, lowest, highest};
 
+    // The first games are asked for together, rather than each missed in turn.
+    for (std::size_t i = 0; i < GamesAhead && i < games.size(); ++i) {
+        __builtin_prefetch(&games[i]->winner);
+        __builtin_prefetch(&games[i]->field);
+    }
     for (std::size_t i = 0; i < games.size(); ++i) {
         if (i + GamesAhead < games.size()) {
             // What is read of a game, from its teams to its field, spans two cache lines at most.
