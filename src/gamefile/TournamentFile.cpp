@@ -872,6 +872,11 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
                                                        const JobStarter& start) {
     const std::string temporary = path + ".korvalen-new";
     std::error_code ignored;
+    // A file that another Korvalen holds is not replaced: that program would go on writing into a
+    // file no longer there, beside the new file's journal. The old file stays held until the new
+    // one takes its name, so that no Korvalen opens it meanwhile (on Windows until just before,
+    // as a file still open cannot be renamed over).
+    std::unique_ptr<Lock> held = std::filesystem::exists(FileSystemPath(path), ignored) ? Lock::Take(path) : nullptr;
     std::filesystem::remove(FileSystemPath(temporary), ignored);
     std::filesystem::remove(FileSystemPath(temporary + "-journal"), ignored);
     try {
@@ -917,6 +922,9 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             }
             transaction.Commit();
         }
+#ifdef _WIN32
+        held.reset();
+#endif
         std::filesystem::rename(FileSystemPath(temporary), FileSystemPath(path));
         SyncFolderOf(path);
     } catch (const SqliteError& error) {

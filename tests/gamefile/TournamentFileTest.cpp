@@ -231,6 +231,33 @@ TEST(TournamentFile, AnotherKorvalenIsToldTheFileIsInUseAndMayReadIt) {
     EXPECT_NO_THROW(TournamentFile::Open(path, false, read));
 }
 
+// Writing a new file (a conversion, Save as) over one that another Korvalen holds would leave that
+// program writing into a file no longer there.
+TEST(TournamentFile, AFileAnotherKorvalenHoldsIsNotMadeAnew) {
+    TempDir dir;
+    const std::string path = dir.File("Кубок района.korvalen");
+    auto holder = TournamentFile::Create(path, SmallSeason());
+    Season other = SmallSeason();
+    other.AppendTeam({4, "8", "D"});
+    const std::string message = MessageOf([&] { TournamentFile::Create(path, other); });
+    EXPECT_NE(message.find("уже открыт в другой программе Korvalen"), std::string::npos) << message;
+    EXPECT_THROW(TournamentFile::Create(path, other), FileInUseError);
+    SeasonEdit edit;
+    edit.addGames.push_back({4, 3, 2, " 1:0 ", Field::Home, 1766622000});
+    holder->Apply(edit);
+    holder.reset();
+    Season changed = SmallSeason();
+    changed.Apply(edit);
+    Season read;
+    TournamentFile::Open(path, true, read).reset();
+    EXPECT_EQ(read, changed);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + ".korvalen-new")));
+    // Given back, it is made anew.
+    TournamentFile::Create(path, other).reset();
+    TournamentFile::Open(path, true, read).reset();
+    EXPECT_EQ(read, other);
+}
+
 // A copy taken while the file was open for changes is marked for the write-ahead journal. Reading
 // it leaves nothing beside it; a writer that comes meanwhile keeps its journal and every change.
 TEST(TournamentFile, AHealthyCopyTakenWhileInUseIsReadAndLeavesNothingBesideIt) {
