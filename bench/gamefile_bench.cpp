@@ -2,8 +2,9 @@
 // transaction) at 1000, 3000 and 6001 teams of about 100 games each, next to one bare fsync on the
 // same disk; opening the own file next to opening the same tournament's table file, also for the
 // full round robin of 6001 teams; converting the
-// capacity table file next to its Open, and a bare SQLite insert of as many rows as the floor under
-// it; and one commit in the write-ahead log against the rollback journal.
+// capacity table file next to its Open, and as the floors under it a bare SQLite insert of as many
+// rows and a bare copy of as many records already made; and one commit in the write-ahead log
+// against the rollback journal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -330,6 +331,65 @@ void BM_InsertFloorCapacity(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(games);
 }
 BENCHMARK(BM_InsertFloorCapacity)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// SQLite's own floor under the conversion's writing as it is now done: as many rows as the capacity
+// table's games, already records of a database in memory of the same game table, copied into a new
+// file whole (the transfer the conversion's pieces go through) and committed, in one piece on one
+// thread.
+void BM_TransferFloorCapacity(benchmark::State& state) {
+    static const std::int64_t games = [] {
+        Tournament t;
+        t.Open(SharedCapacityTableFile().tableFile);
+        return static_cast<std::int64_t>(t.ReadTable().season.Games().size());
+    }();
+    static const char* const table =
+        "CREATE TABLE game (id INTEGER PRIMARY KEY, winner INTEGER NOT NULL REFERENCES team (id),"
+        " loser INTEGER NOT NULL REFERENCES team (id), score TEXT NOT NULL,"
+        " field INTEGER NOT NULL CHECK (field IN (0, 1, 2)), entered INTEGER NOT NULL) STRICT";
+    // The rows, made once: the bytes of a database in memory holding them.
+    sqlite3* source = nullptr;
+    sqlite3_open_v2(":memory:", &source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_exec(source, (std::string(table) + "; BEGIN").c_str(), nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(source, "INSERT INTO game VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr);
+    for (std::int64_t id = 1; id <= games; ++id) {
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int64(insert, 2, 1 + id % MaxTeams);
+        sqlite3_bind_int64(insert, 3, 1 + (id + 7) % MaxTeams);
+        sqlite3_bind_text(insert, 4, " 3:1 ", 5, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 5, id % 3);
+        sqlite3_bind_int64(insert, 6, 1766620800);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_int64 size = 0;
+    unsigned char* rows = sqlite3_serialize(source, "main", &size, 0);
+    sqlite3_close(source);
+    const std::string path = (Folder() / "transfer-floor.db").string();
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_exec(db,
+                     (std::string("PRAGMA page_size = ") + std::to_string(state.range(0)) +
+                      "; PRAGMA journal_mode = MEMORY; PRAGMA synchronous = FULL; PRAGMA ignore_check_constraints = ON;" +
+                      table + "; ATTACH ':memory:' AS piece")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        // The bytes stay the benchmark's: read-only and not freed by SQLite.
+        if (sqlite3_deserialize(db, "piece", rows, size, size, SQLITE_DESERIALIZE_READONLY) != SQLITE_OK ||
+            sqlite3_exec(db, "BEGIN; INSERT INTO main.game SELECT * FROM piece.game; COMMIT", nullptr, nullptr,
+                         nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(db));
+        }
+        sqlite3_close(db);
+    }
+    sqlite3_free(rows);
+    state.counters["rows"] = static_cast<double>(games);
+}
+BENCHMARK(BM_TransferFloorCapacity)->Arg(4096)->Arg(16384)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 } // namespace korvalen::bench
