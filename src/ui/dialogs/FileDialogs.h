@@ -50,6 +50,10 @@ public:
     /// run starts with it.
     const QString& SelectedFilter() const { return selectedFilter_; }
 
+    /// The next run starts with `path`: the name the user typed, where the system's dialog gave
+    /// back another.
+    void RememberName(const QString& path) { lastName_ = path; }
+
     /// Test seam: dialogs recorded, and cancelled without being shown while SetNeverShow(true).
     static Seam& TheSeam();
 

@@ -32,8 +32,9 @@ std::optional<QString> SaveQuestion::AskName(QWidget* parent) {
     // name typed with the own file's extension under the table file's filter comes back with
     // ".txt" after it.
     static const QString added = OwnFileExtension + QStringLiteral(".txt");
-    if (chosen && sd_.SelectedFilter() != OwnFileFilter() && chosen->endsWith(added, Qt::CaseInsensitive)) {
+    if (chosen && sd_.SelectedFilter() != OwnFileFilter() && chosen->endsWith(added)) {
         chosen->chop(added.size() - OwnFileExtension.size());
+        sd_.RememberName(*chosen);
     }
 #endif
     return chosen;

@@ -426,6 +426,8 @@ void GameFileWindowsTest::ANameTypedWithTheOwnExtensionIsTheOwnFileUnderEitherFi
     // Nothing was written under the name the dialog gave back when that is not the one typed.
     QVERIFY(QFileInfo::exists(FromFileSystemName(file)));
     QCOMPARE(QFileInfo::exists(returned), FromFileSystemName(file) == returned);
+    // The dialog starts the next time with the name of the file written.
+    QCOMPARE(windows_->question.SD().StartName(), FromFileSystemName(file));
 }
 
 void GameFileWindowsTest::AnOwnFileInUseIsOfferedReadOnly() {
