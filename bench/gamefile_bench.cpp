@@ -12,8 +12,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -25,6 +27,7 @@
 #include "gamefile/SeasonRecords.h"
 #include "gamefile/Sqlite.h"
 #include "gamefile/TournamentFile.h"
+#include "grid/Workers.h"
 #include "model/Convert.h"
 #include "model/Cp1251.h"
 #include "tables/CrossTable.h"
@@ -204,12 +207,22 @@ void BM_OpenOwnFile(benchmark::State& state) {
 BENCHMARK(BM_OpenOwnFile)->Arg(1000)->Arg(3000)->Arg(6001)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // What opening the own file does after reading it: every team's record and row derived from the
-// games and SG filled, on a season held in memory; and the records alone.
+// games and SG filled; and the records alone. The season is read from the own file as Open reads
+// it, on the program's threads, so that its games lie in memory as they do after an Open.
 const Season& HeldSeason(int teams) {
-    static std::map<int, Season> made;
-    auto it = made.find(teams);
-    if (it == made.end()) {
-        it = made.emplace(teams, MakeSeason(teams)).first;
+    static std::map<int, Season> held;
+    auto it = held.find(teams);
+    if (it == held.end()) {
+        const auto onThreads = [](int pieces, const std::function<void(int)>& piece) {
+            ParallelFor(pieces, std::min(pieces, UsableProcessors()), 1, [&piece](int, int begin, int end) {
+                for (int i = begin; i < end; ++i) {
+                    piece(i);
+                }
+            });
+        };
+        Season season;
+        TournamentFile::Open(FilesOf(teams).own, true, season, onThreads).reset();
+        it = held.emplace(teams, std::move(season)).first;
     }
     return it->second;
 }
