@@ -1,6 +1,7 @@
 #include "gamefile/Season.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -72,7 +73,7 @@ SeasonGames::SeasonGames(const SeasonGames& other) : size_(other.size_) {
     Run run;
     run.reserve(other.size_);
     for (const value_type& entry : other) {
-        run.push_back(Slot{entry, true});
+        run.emplace_back(entry);
     }
     runs_.push_back(std::move(run));
 }
@@ -186,7 +187,7 @@ bool SeasonGames::Put(SeasonGame&& game, const SeasonGame*& held) {
             runs_.push_back(std::move(run));
         }
         Run& last = runs_.back();
-        last.push_back(Slot{value_type(id, std::move(game)), true});
+        last.emplace_back(id, std::move(game));
         held = &last.back().entry.second;
         ++size_;
         return true;
@@ -219,12 +220,12 @@ void SeasonGames::Merge(std::vector<SeasonGame>&& games) {
     auto added = games.begin();
     for (const value_type& entry : *this) {
         for (; added != games.end() && added->id < entry.first; ++added) {
-            merged.push_back(Slot{value_type(added->id, *added), true});
+            merged.emplace_back(added->id, *added);
         }
-        merged.push_back(Slot{entry, true});
+        merged.emplace_back(entry);
     }
     for (; added != games.end(); ++added) {
-        merged.push_back(Slot{value_type(added->id, *added), true});
+        merged.emplace_back(added->id, *added);
     }
     runs_.clear();
     size_ = merged.size();
@@ -267,12 +268,23 @@ const SeasonGame* Season::FindGame(std::int64_t id) const {
     return it == games_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// A number never given before, for a season's teams as they are now.
+std::uint64_t NewTeamsVersion() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+} // namespace
+
 void Season::AppendTeam(SeasonTeam team) {
     if (!teams_.empty() && team.id <= teams_.back().id) {
         throw std::invalid_argument("team ids must grow in table order");
     }
     teams_.push_back(std::move(team));
     gamesOf_.emplace_back();
+    teamsVersion_ = NewTeamsVersion();
 }
 
 bool Season::PutGame(SeasonGame&& game) {
@@ -339,11 +351,23 @@ void PreparedGames::Add(SeasonGame game) {
         throw std::invalid_argument("a game names a team that is not in the season");
     }
     sides_.push_back({w, l});
+    if (static_cast<std::size_t>(std::max(w, l)) < counts_.size()) {
+        ++counts_[w];
+        if (l != w) {
+            ++counts_[l];
+        }
+    }
     try {
         const std::int64_t id = game.id;
-        slots_.push_back(SeasonGames::Slot{SeasonGames::value_type(id, std::move(game)), true});
+        slots_.emplace_back(id, std::move(game));
     } catch (...) {
         sides_.pop_back();
+        if (static_cast<std::size_t>(std::max(w, l)) < counts_.size()) {
+            --counts_[w];
+            if (l != w) {
+                --counts_[l];
+            }
+        }
         throw;
     }
 }
@@ -353,6 +377,8 @@ PreparedGames Season::PrepareGames() const {
     prepared.season_ = this;
     prepared.anyHeld_ = !games_.empty();
     prepared.after_ = games_.empty() ? 0 : games_.LastId();
+    prepared.teamsVersion_ = teamsVersion_;
+    prepared.counts_.assign(teams_.size(), 0);
     return prepared;
 }
 
@@ -363,13 +389,13 @@ void Season::AppendGames(PreparedGames&& games) {
 }
 
 void Season::AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner& run) {
-    const int count = static_cast<int>(pieces.size());
-    const auto each = [&](const std::function<void(int)>& piece) {
-        if (run && count > 1) {
-            run(count, piece);
+    // Runs `work(i)` for i in [0, n) on the runner's threads when there is more than one.
+    const auto spread = [&run](int n, const std::function<void(int)>& work) {
+        if (run && n > 1) {
+            run(n, work);
         } else {
-            for (int p = 0; p < count; ++p) {
-                piece(p);
+            for (int i = 0; i < n; ++i) {
+                work(i);
             }
         }
     };
@@ -385,17 +411,22 @@ void Season::AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner&
         anyHeld = true;
         last = piece.slots_.back().entry.first;
     }
-    // Per piece, how many of its games each team has, and whether its teams are still where they were
-    // when it was prepared.
+    const int count = static_cast<int>(pieces.size());
     const std::size_t teams = teams_.size();
+    // Per piece, how many of its games each team has. A piece prepared while the teams were as they
+    // are counted them as it went; the others are checked again, game by game.
     std::vector<std::vector<std::uint32_t>> counts(pieces.size());
     std::vector<char> fit(pieces.size(), 1);
-    each([&](int p) {
-        const PreparedGames& piece = pieces[static_cast<std::size_t>(p)];
+    spread(count, [&](int p) {
+        PreparedGames& piece = pieces[static_cast<std::size_t>(p)];
+        std::vector<std::uint32_t>& mine = counts[static_cast<std::size_t>(p)];
         if (piece.Empty()) {
             return;
         }
-        std::vector<std::uint32_t>& mine = counts[static_cast<std::size_t>(p)];
+        if (piece.teamsVersion_ == teamsVersion_ && piece.counts_.size() == teams) {
+            mine = std::move(piece.counts_);
+            return;
+        }
         mine.assign(teams, 0);
         for (std::size_t i = 0; i < piece.slots_.size(); ++i) {
             const PreparedGames::Sides sides = piece.sides_[i];
@@ -414,32 +445,37 @@ void Season::AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner&
     if (std::find(fit.begin(), fit.end(), 0) != fit.end()) {
         throw std::invalid_argument("a game names a team that is not in the season");
     }
-    // Each team's list grows once to its new length; each piece then fills its own part of it, the
-    // counts becoming where that part starts.
+    // Each team's list grows once to its new length, the counts becoming where each piece's part of
+    // it starts; each piece then fills its own parts.
     std::vector<std::size_t> held(teams);
     for (std::size_t t = 0; t < teams; ++t) {
         held[t] = gamesOf_[t].size();
     }
+    const int blocks = static_cast<int>(std::min<std::size_t>(teams, TeamBlocks));
     try {
         games_.runs_.reserve(games_.runs_.size() + pieces.size());
-        for (std::size_t t = 0; t < teams; ++t) {
-            std::uint32_t at = 0;
-            for (std::vector<std::uint32_t>& mine : counts) {
-                if (!mine.empty()) {
-                    const std::uint32_t games = mine[t];
-                    mine[t] = at;
-                    at += games;
+        spread(blocks, [&](int block) {
+            const std::size_t from = teams * static_cast<std::size_t>(block) / static_cast<std::size_t>(blocks);
+            const std::size_t to = teams * static_cast<std::size_t>(block + 1) / static_cast<std::size_t>(blocks);
+            for (std::size_t t = from; t < to; ++t) {
+                std::uint32_t at = 0;
+                for (std::vector<std::uint32_t>& mine : counts) {
+                    if (!mine.empty()) {
+                        const std::uint32_t games = mine[t];
+                        mine[t] = at;
+                        at += games;
+                    }
                 }
+                gamesOf_[t].resize(held[t] + at);
             }
-            gamesOf_[t].resize(held[t] + at);
-        }
+        });
     } catch (...) {
         for (std::size_t t = 0; t < teams; ++t) {
             gamesOf_[t].resize(held[t]);
         }
         throw;
     }
-    each([&](int p) {
+    spread(count, [&](int p) {
         const PreparedGames& piece = pieces[static_cast<std::size_t>(p)];
         std::vector<std::uint32_t>& at = counts[static_cast<std::size_t>(p)];
         for (std::size_t i = 0; i < piece.slots_.size(); ++i) {
@@ -455,6 +491,7 @@ void Season::AppendGames(std::vector<PreparedGames>&& pieces, const PieceRunner&
     for (PreparedGames& piece : pieces) {
         games_.AppendRun(std::move(piece.slots_));
         piece.sides_.clear();
+        piece.counts_.clear();
     }
 }
 
@@ -468,7 +505,8 @@ void Season::SetChoices(const SeasonChoices& choices) {
     choices_ = choices;
 }
 
-Season::Season(const Season& other) : teams_(other.teams_), games_(other.games_), choices_(other.choices_) {
+Season::Season(const Season& other)
+    : teams_(other.teams_), games_(other.games_), choices_(other.choices_), teamsVersion_(other.teamsVersion_) {
     IndexGames();
 }
 
@@ -581,6 +619,9 @@ void Season::Apply(const SeasonEdit& edit) {
             teams_.insert(teams_.begin() + at, team);
             gamesOf_.insert(gamesOf_.begin() + at, std::vector<const SeasonGame*>());
         }
+    }
+    if (!edit.removeTeams.empty() || !edit.addTeams.empty()) {
+        teamsVersion_ = NewTeamsVersion();
     }
     for (const SeasonEdit::Rename& rename : edit.renames) {
         teams_[PositionOf(rename.team)].name = rename.after;

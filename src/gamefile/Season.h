@@ -112,6 +112,9 @@ public:
 
 private:
     struct Slot {
+        Slot(const value_type& held) : entry(held) {}
+        Slot(std::int64_t id, SeasonGame&& game) : entry(id, std::move(game)) {}
+        Slot(std::int64_t id, const SeasonGame& game) : entry(id, game) {}
         value_type entry;
         bool held = true;
     };
@@ -239,6 +242,10 @@ private:
     SeasonGames::Run slots_;
     // Per game, its teams' table positions when it was checked.
     std::vector<Sides> sides_;
+    // The season's teams as they were when the batch was made (Season::teamsVersion_), and per
+    // team how many of the batch's games it plays.
+    std::uint64_t teamsVersion_ = 0;
+    std::vector<std::uint32_t> counts_;
 };
 
 /// The teams in table order and the games in entry order. The teams of the games are always
@@ -315,6 +322,12 @@ private:
     SeasonChoices choices_;
     // Per team, its games in entry order: pointers into games_'s slots.
     std::vector<std::vector<const SeasonGame*>> gamesOf_;
+    // Tells the teams as they are from every other state of any season's teams (a copy's are the
+    // same), so that a batch of games checked against them need not be checked again.
+    std::uint64_t teamsVersion_ = 0;
+
+    // A team list's share of the linking of appended games, per thread.
+    static constexpr std::size_t TeamBlocks = 16;
 };
 
 /// The field of a game as the game entry's CB3 text names it: "на своём" home, "на нейтральном"

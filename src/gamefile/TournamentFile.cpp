@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -228,26 +229,43 @@ private:
 
 const char* const SelectGamesSql = "SELECT id, winner, loser, score, field, entered FROM game";
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the two characters `half` of a score hold a number recording can read.
+bool ReadableHalf(std::string_view half) {
+    // Nearly every score is two digits or a blank and a digit, each way round; the rest (signs,
+    // hexadecimal, control characters) is read as recording reads it.
+    if (half.size() == 2 && ((IsDigit(half[1]) && (IsDigit(half[0]) || half[0] == ' ')) ||
+                             (IsDigit(half[0]) && half[1] == ' '))) {
+        return true;
+    }
+    return TryStrToInt(Trim(half)).has_value();
+}
+
 // The game of the row `games` (SelectGamesSql) stands on, checked as the program itself could have
-// made it, its teams among the season's.
-SeasonGame GameOfRow(const SqliteStatement& games, const Season& season, const std::string& path) {
+// made it, its teams among the season's when `checkTeams` (else the caller checks them).
+SeasonGame GameOfRow(const SqliteStatement& games, const Season& season, const std::string& path,
+                     bool checkTeams = true) {
     SeasonGame game;
     game.id = games.Int(0);
     game.winner = games.Int(1);
     game.loser = games.Int(2);
-    game.score = FromUtf8(games.Text(3), path);
+    const std::string_view score = games.Text(3);
     const std::int64_t field = games.Int(4);
     game.enteredAt = games.Int(5);
     if (field < 0 || field > 2) {
         Damaged(path, Win1251("у игры неизвестное поле"));
     }
     game.field = static_cast<Field>(field);
-    if (season.PositionOf(game.winner) < 0 || season.PositionOf(game.loser) < 0) {
+    if (checkTeams && (season.PositionOf(game.winner) < 0 || season.PositionOf(game.loser) < 0)) {
         Damaged(path, Win1251("игра названа с командой, которой нет"));
     }
+    game.score = FromUtf8(score, path);
     // Recording refuses a score whose numbers cannot be read; no game of a good file has one.
-    if (game.score.size() != 5 || !TryStrToInt(ScoreFirstText(game.score)) ||
-        !TryStrToInt(ScoreSecondText(game.score))) {
+    if (game.score.size() != 5 || !ReadableHalf(std::string_view(game.score).substr(0, 2)) ||
+        !ReadableHalf(std::string_view(game.score).substr(3, 2))) {
         Damaged(path, Win1251("у игры нечитаемый счёт"));
     }
     return game;
@@ -264,9 +282,48 @@ void AddRead(Season& season, SeasonGame&& game, const std::string& path) {
 
 // From this many games on, the rows are read by several connections at once, each a range of
 // entry numbers: one connection takes some 0.2 µs a row, at three hundred thousand games several
-// times what opening the table file of the same tournament takes whole.
-constexpr std::int64_t GamesPerPiece = 16384;
-constexpr int MostPieces = 64;
+// times what opening the table file of the same tournament takes whole. The ranges are small, so
+// that the threads end together, and the connections are kept for the next range.
+constexpr std::int64_t GamesPerPiece = 8192;
+constexpr int MostPieces = 256;
+
+// The connections of a reading in pieces, each opened by the first piece that finds none free and
+// handed on to the next.
+class Readers {
+public:
+    explicit Readers(const std::string& path) : path_(path) {}
+
+    struct Reader {
+        explicit Reader(const std::string& path) : db(path, SqliteDb::Mode::ReadOnly) {
+            games.emplace(db.Prepare(std::string(SelectGamesSql) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id"));
+        }
+        SqliteDb db;
+        std::optional<SqliteStatement> games;
+    };
+
+    std::unique_ptr<Reader> Take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!free_.empty()) {
+                std::unique_ptr<Reader> reader = std::move(free_.back());
+                free_.pop_back();
+                return reader;
+            }
+        }
+        return std::make_unique<Reader>(path_);
+    }
+
+    void Give(std::unique_ptr<Reader> reader) {
+        reader->games->Reset();
+        std::lock_guard lock(mutex_);
+        free_.push_back(std::move(reader));
+    }
+
+private:
+    const std::string& path_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Reader>> free_;
+};
 
 // Reads the games of `season`'s file at `path` on several connections, a range of entry numbers
 // each, while `db` holds the file's state; false (nothing added) when that cannot be done, and the
@@ -298,23 +355,25 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
     // thread; the season then only links them in.
     std::vector<PreparedGames> read(static_cast<std::size_t>(pieces));
     try {
+        Readers readers(path);
         run(pieces, [&](int piece) {
             const std::int64_t from = first + span * piece / pieces;
             const std::int64_t to = first + span * (piece + 1) / pieces - 1;
-            SqliteDb reader(path, SqliteDb::Mode::ReadOnly);
-            SqliteStatement games =
-                reader.Prepare(std::string(SelectGamesSql) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id");
+            std::unique_ptr<Readers::Reader> reader = readers.Take();
+            SqliteStatement& games = *reader->games;
             games.Bind(1, from).Bind(2, to);
             PreparedGames mine = season.PrepareGames();
             mine.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(to - from + 1, fileBytes / 16))));
             while (games.Step()) {
-                SeasonGame game = GameOfRow(games, season, path);
+                SeasonGame game = GameOfRow(games, season, path, false);
                 if (game.id < from || game.id > to) {
                     Damaged(path);
                 }
-                // Refuses a row that does not come after the one before.
+                // Refuses a game whose teams are not the season's or that does not come after the
+                // one before.
                 mine.Add(std::move(game));
             }
+            readers.Give(std::move(reader));
             read[static_cast<std::size_t>(piece)] = std::move(mine);
         });
         season.AppendGames(std::move(read), run);

@@ -588,6 +588,52 @@ TEST(TournamentFile, ManyGamesReadInPiecesAreTheSeasonReadOnOneConnection) {
     EXPECT_EQ(read, season);
 }
 
+// Entry numbers a good file may hold that the pieces do not expect: far apart, or below one.
+TEST(TournamentFile, GamesUnderOddEntryNumbersAreReadInPiecesAsOnOneConnection) {
+    TempDir dir;
+    Season season;
+    const std::string good = ManyGames(dir, season);
+    const struct Case {
+        const char* sql;
+        std::size_t games;
+        bool inPieces;
+    } cases[] = {
+        {"UPDATE game SET id = 1099511627000 WHERE id = 39999", 39994, true},
+        {"UPDATE game SET id = -id; UPDATE game SET id = -id * 3", 39994, true},
+        {"UPDATE game SET id = id * 1000 WHERE id > 30000", 39994, true},
+        {"DELETE FROM game WHERE id % 7 != 0", 5713, true},
+        {"UPDATE game SET id = 0 WHERE id = 3", 39994, false},
+        {"UPDATE game SET id = -5 WHERE id = 3", 39994, false},
+        {"UPDATE game SET id = 2000000000000 WHERE id = 39999", 39994, false},
+    };
+    const std::string goodBytes = ReadBytes(good);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string path = dir.File("odd.korvalen");
+        WriteBytes(path, goodBytes);
+        {
+            SqliteDb db(path, SqliteDb::Mode::ReadWrite);
+            db.Exec(c.sql);
+        }
+        int pieces = 0;
+        Season inPieces;
+        TournamentFile::Open(path, true, inPieces, Threads(pieces));
+        EXPECT_EQ(pieces > 0, c.inPieces);
+        Season onOne;
+        TournamentFile::Open(path, true, onOne);
+        EXPECT_EQ(inPieces.Games().size(), c.games);
+        EXPECT_EQ(inPieces, onOne);
+        for (int position = 0; position < onOne.TeamCount(); ++position) {
+            ASSERT_EQ(inPieces.GamesOf(position).size(), onOne.GamesOf(position).size());
+            for (std::size_t k = 0; k < onOne.GamesOf(position).size(); ++k) {
+                ASSERT_EQ(*inPieces.GamesOf(position)[k], *onOne.GamesOf(position)[k]);
+            }
+        }
+        // The season read goes on as any other: the next game comes after the last.
+        EXPECT_EQ(inPieces.NextGameId(), onOne.Games().rbegin()->first + 1);
+    }
+}
+
 TEST(TournamentFile, AGameDamagedInAnyPieceIsRefusedAsOnOneConnection) {
     TempDir dir;
     Season season;
