@@ -300,10 +300,10 @@ void BM_ConvertCapacityTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor under the conversion above: as many rows as the capacity table's games put into a new
-// file of the same game table, the way the conversion writes them (one transaction, the journal in
-// memory, no field check, synchronous=FULL), straight through SQLite's C API with nothing else done
-// per row.
+// The floor under writing the rows one by one: as many rows as the capacity table's games put into a
+// new file of the same game table, the way a season of few games is written (one transaction, the
+// journal in memory, no field check, synchronous=FULL), straight through SQLite's C API with nothing
+// else done per row.
 void BM_InsertFloorCapacity(benchmark::State& state) {
     static const std::int64_t games = [] {
         Tournament t;

@@ -43,12 +43,9 @@ inline constexpr int NotADb = 26;
 
 class SqliteStatement;
 
-/// A database's bytes as SQLite laid them out (the file it would be), held in SQLite's memory.
+/// A database's bytes as SQLite laid them out (the file it would be), held in SQLite's memory, to be
+/// handed to another connection whole.
 class SqliteImage {
-public:
-    const unsigned char* Data() const { return data_.get(); }
-    std::int64_t Size() const { return size_; }
-
 private:
     friend class SqliteDb;
     struct Free {
