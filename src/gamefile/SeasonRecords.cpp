@@ -95,8 +95,8 @@ const std::string& NameOf(const Season& season, std::int64_t id) {
     return season.Teams()[season.PositionOf(id)].name;
 }
 
-// Games whose nodes are asked for this many games ahead of their reading.
-// (A team's games lie all over the heap: reading them is what deriving a big season waits for.)
+// Games are asked for this many games ahead of their reading: a team's games lie far apart among
+// the season's, and reading them is much of what deriving a big season waits for.
 constexpr std::size_t GamesAhead = 8;
 
 } // namespace

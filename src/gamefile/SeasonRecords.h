@@ -36,7 +36,8 @@ DerivedRow DeriveRow(const Season& season, int position);
 
 /// A result cell of a team's row: its column and its text as recording wrote it, the text held
 /// inside when it is short (nearly every score), so that writing the row touches no game again.
-/// Left uninitialised when made, so that a table's worth of them costs nothing until written.
+/// Left uninitialised when made, so that a table's worth of them costs nothing until written. A
+/// long text is read from its game, so the cell is good while the season it came from is unchanged.
 class ResultCell {
 public:
     int Col() const { return col_; }
@@ -64,8 +65,8 @@ public:
     /// below.
     static std::size_t MaxCells(const Season& season, int position);
     /// Writes team `position`'s record into `record` and its row's result cells into `cells`, in
-    /// column order, and returns how many cells there are. Throws as DeriveRecord does (`record`
-    /// is then partly written).
+    /// column order, and returns how many cells there are. Throws as DeriveRecord does, writing
+    /// nothing then.
     std::size_t Derive(int position, kom& record, ResultCell* cells);
     /// Only the result cells: for a season whose records were derived before, so that nothing
     /// can fail.
