@@ -70,12 +70,21 @@ SeasonGames::SeasonGames(const SeasonGames& other) : size_(other.size_) {
     if (other.size_ == 0) {
         return;
     }
-    Run run;
-    run.reserve(other.size_);
-    for (const value_type& entry : other) {
-        run.emplace_back(entry);
+    // The empty slots too: a game put back into the copy (an undo after a copy was taken for a
+    // change of the teams) finds its slot there and moves no other game.
+    std::size_t slots = 0;
+    for (const Run& run : other.runs_) {
+        slots += run.size();
     }
-    runs_.push_back(std::move(run));
+    Run copy;
+    copy.reserve(slots);
+    for (const Run& run : other.runs_) {
+        for (const Slot& slot : run) {
+            copy.emplace_back(slot.entry);
+            copy.back().held = slot.held;
+        }
+    }
+    runs_.push_back(std::move(copy));
 }
 
 SeasonGames& SeasonGames::operator=(const SeasonGames& other) {

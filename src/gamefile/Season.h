@@ -101,7 +101,8 @@ class PreparedGames;
 /// held (a team's games point into them), with no allocation of its own per game: the slots lie in
 /// runs of entry numbers. A game taken away leaves its slot empty, to be filled when a game comes
 /// back under the same number (a correction, an undo); a game put in under a number that never had
-/// a slot between those held moves every game once (rare: nothing the program does makes one).
+/// a slot between those held moves every game once (rare: the program gives new games the next
+/// number, and puts back only games it took away).
 /// Read like a map from entry number to game: iterated in entry order as pairs, found by number.
 class SeasonGames {
 public:
@@ -164,7 +165,7 @@ public:
     using reverse_iterator = const_reverse_iterator;
 
     SeasonGames() = default;
-    /// A copy holds the same games in slots of its own, without the empty ones.
+    /// A copy holds the same games and empty slots in slots of its own.
     SeasonGames(const SeasonGames& other);
     SeasonGames& operator=(const SeasonGames& other);
     /// The games move with their slots: pointers to them stay valid; the source is left empty.

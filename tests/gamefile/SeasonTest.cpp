@@ -270,13 +270,21 @@ TEST(SeasonGames, ACopyIsItsOwnAndEqualityIgnoresWhereTheGamesLie) {
     EXPECT_NE(changed, fresh);
     changed.Apply(away.Inverse());
     EXPECT_EQ(changed, fresh);
-    // A copy of a season with holes holds no holes, and changing it leaves the original alone.
+    // A copy of a season with holes keeps them: the games put back into it move no other game.
+    // Changing it leaves the original alone.
     changed.Apply(away);
     Season copy = changed;
     EXPECT_EQ(copy, changed);
+    std::map<std::int64_t, const SeasonGame*> where;
+    for (const auto& [id, game] : copy.Games()) {
+        where[id] = &game;
+    }
     copy.Apply(away.Inverse());
     EXPECT_EQ(copy, fresh);
     EXPECT_NE(copy, changed);
+    for (const auto& [id, at] : where) {
+        EXPECT_EQ(copy.FindGame(id), at) << id;
+    }
     EXPECT_EQ(changed.Games().size(), fresh.Games().size() - 4);
     EXPECT_EQ(DeriveRecords(copy), DeriveRecords(fresh));
     // Assigned and moved, the lists follow the games.
