@@ -774,17 +774,36 @@ constexpr std::int64_t GamesPerWrittenPiece = 8192;
 // Pieces made but not yet copied: enough to keep the copying busy, few enough that a season of
 // millions of games is not held twice over in memory.
 constexpr int PiecesAhead = 32;
+// A piece holds at least this many games on average: entry numbers far apart (a file may hold any)
+// must not make pieces of next to nothing.
+constexpr std::uint64_t LeastGamesPerPiece = 16;
+constexpr std::uint64_t MostWrittenPieces = 1 << 16;
 
-// The games of entry numbers [from, to] of `season` as a database in memory holding the game table
-// alone, defined as in the file, so that SQLite copies its records into the file whole.
-SqliteImage GamesInMemory(const Season& season, std::int64_t from, std::int64_t to) {
+// How many ranges of entry numbers `season`'s games are written in; 1: in none.
+int WrittenPieces(const Season& season) {
+    const auto& games = season.Games();
+    if (games.empty()) {
+        return 1;
+    }
+    // Unsigned: any two entry numbers are apart by less than 2^64.
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(games.rbegin()->first) - static_cast<std::uint64_t>(games.begin()->first);
+    const std::uint64_t held = games.size();
+    const std::uint64_t pieces = std::min<std::uint64_t>(span / GamesPerWrittenPiece, held / LeastGamesPerPiece);
+    return static_cast<int>(std::clamp<std::uint64_t>(pieces, 1, MostWrittenPieces));
+}
+
+// The games of entry numbers from `from` on, below `below` unless `toTheEnd`, of `season` as a
+// database in memory holding the game table alone, defined as in the file, so that SQLite copies its
+// records into the file whole.
+SqliteImage GamesInMemory(const Season& season, std::int64_t from, std::int64_t below, bool toTheEnd) {
     SqliteDb piece = SqliteDb::InMemory();
     piece.Exec("PRAGMA ignore_check_constraints = ON");
     SqliteTransaction transaction(piece);
     piece.Exec(GameTableSql);
     SqliteStatement insert = piece.Prepare(InsertGameSql);
     const auto& games = season.Games();
-    for (auto it = games.lower_bound(from); it != games.end() && it->first <= to; ++it) {
+    for (auto it = games.lower_bound(from); it != games.end() && (toTheEnd || it->first < below); ++it) {
         CheckField(it->second);
         InsertGame(insert, it->first, it->second);
     }
@@ -796,8 +815,10 @@ SqliteImage GamesInMemory(const Season& season, std::int64_t from, std::int64_t 
 // first, or by the copying thread itself when it needs a piece no other thread has taken.
 class GamePieces {
 public:
-    GamePieces(const Season& season, int count, std::int64_t first, std::int64_t span)
-        : season_(season), first_(first), span_(span), taken_(static_cast<std::size_t>(count)),
+    GamePieces(const Season& season, int count)
+        : season_(season), first_(season.Games().begin()->first),
+          span_(static_cast<std::uint64_t>(season.Games().rbegin()->first) - static_cast<std::uint64_t>(first_)),
+          taken_(static_cast<std::size_t>(count)),
           made_(static_cast<std::size_t>(count)) {}
 
     int Count() const { return static_cast<int>(made_.size()); }
@@ -870,13 +891,21 @@ private:
     };
 
     SqliteImage Make(int k) const {
-        const std::int64_t count = Count();
-        return GamesInMemory(season_, first_ + span_ * k / count, first_ + span_ * (k + 1) / count - 1);
+        return GamesInMemory(season_, From(k), From(k + 1), k + 1 == Count());
+    }
+
+    // The first entry number of piece `k`: the span cut in equal parts, in unsigned arithmetic
+    // that cannot overflow (the remainder's part stays below Count() squared).
+    std::int64_t From(int k) const {
+        const std::uint64_t count = static_cast<std::uint64_t>(Count());
+        const std::uint64_t part = span_ / count * static_cast<std::uint64_t>(k) +
+                                   span_ % count * static_cast<std::uint64_t>(k) / count;
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(first_) + part);
     }
 
     const Season& season_;
     const std::int64_t first_;
-    const std::int64_t span_;
+    const std::uint64_t span_;
     std::vector<std::atomic<bool>> taken_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -891,11 +920,8 @@ private:
 // cancelling as for Create.
 void CopyGamesInPieces(SqliteDb& db, const Season& season, const ProgressStage& progress, const PieceRunner& run,
                        const JobStarter& start) {
-    const auto& games = season.Games();
-    const std::int64_t first = games.begin()->first;
-    const std::int64_t span = games.rbegin()->first - first + 1;
-    const int count = static_cast<int>(std::max<std::int64_t>(1, span / GamesPerWrittenPiece));
-    GamePieces pieces(season, count, first, span);
+    const int count = WrittenPieces(season);
+    GamePieces pieces(season, count);
     std::function<void()> join = start([&pieces, &run] {
         try {
             run(pieces.Count(), [&pieces](int k) { pieces.MakeIfFree(k); });
@@ -913,7 +939,7 @@ void CopyGamesInPieces(SqliteDb& db, const Season& season, const ProgressStage& 
         }
     } joined{pieces, join};
     pieces.StartCopying();
-    const std::size_t total = games.size();
+    const std::size_t total = season.Games().size();
     progress.Check(0, total);
     for (int k = 0; k < count; ++k) {
         db.Deserialize("piece", pieces.Take(k));
@@ -952,9 +978,7 @@ std::unique_ptr<TournamentFile> TournamentFile::Create(const std::string& path, 
             // built per row, most of the insert's time. Only this connection skips the check, and
             // the file keeps it for every later change.
             db.Exec("PRAGMA ignore_check_constraints = ON");
-            const bool inPieces = run && start && !season.Games().empty() &&
-                                  season.Games().rbegin()->first - season.Games().begin()->first + 1 >=
-                                      2 * GamesPerWrittenPiece;
+            const bool inPieces = run && start && WrittenPieces(season) > 1;
             if (inPieces) {
                 // Copying a record whole is taken only with no foreign key checked, and the pieces
                 // come through a schema attached to this connection alone.

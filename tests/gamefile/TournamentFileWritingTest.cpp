@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -102,6 +103,22 @@ Season FarApart() {
     return season;
 }
 
+// A thousand games from entry number `low` + 1 on and a thousand from `high` + 1 on, none between.
+Season TwoClusters(std::int64_t low, std::int64_t high) {
+    std::mt19937 random(13);
+    const Season dense = testing::RandomSeason(random, 9, 2000);
+    Season season;
+    for (const SeasonTeam& team : dense.Teams()) {
+        season.AppendTeam(team);
+    }
+    for (const auto& [id, game] : dense.Games()) {
+        SeasonGame far = game;
+        far.id = id <= 1000 ? low + id : high + id - 1000;
+        season.AddGame(far);
+    }
+    return season;
+}
+
 Season Read(const std::string& path) {
     Season season;
     TournamentFile::Open(path, true, season);
@@ -124,7 +141,10 @@ TEST(TournamentFileWriting, ASeasonWrittenInPiecesReadsBackGameByGame) {
         // Every piece is made before the first is copied.
         {"a starter that cannot start a thread", RunOnThreeThreads, RunAtOnce},
     };
-    for (const Season& season : {ManyGames(), FarApart()}) {
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    for (const Season& season : {ManyGames(), FarApart(), TwoClusters(0, std::int64_t{1} << 50),
+                                 TwoClusters(least, most - 1000)}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", last game " + std::to_string(season.Games().rbegin()->first));
             const std::string path = dir.File("cup.korvalen");
