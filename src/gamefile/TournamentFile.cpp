@@ -348,9 +348,11 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
     }
     const std::int64_t span = last - first + 1;
     const int pieces = static_cast<int>(std::min<std::int64_t>(MostPieces, span / GamesPerPiece));
-    // A good file's rows fill their ranges; a damaged one's may be far apart, and no piece makes
-    // room for more rows than the file could hold.
+    // A good file's rows fill their ranges; a damaged one's may be far apart. A row takes some
+    // twenty bytes of the file at the least, so the pieces together make room for no more rows
+    // than the file could hold.
     const std::int64_t fileBytes = db.QueryInt("PRAGMA page_count") * db.QueryInt("PRAGMA page_size");
+    const std::int64_t roomPerPiece = fileBytes / 16 / pieces + 1;
     // Each piece's games are read, checked and laid out as the season keeps them on its own
     // thread; the season then only links them in.
     std::vector<PreparedGames> read(static_cast<std::size_t>(pieces));
@@ -363,7 +365,7 @@ bool ReadGamesInPieces(SqliteDb& db, const std::string& path, Season& season,
             SqliteStatement& games = *reader->games;
             games.Bind(1, from).Bind(2, to);
             PreparedGames mine = season.PrepareGames();
-            mine.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(to - from + 1, fileBytes / 16))));
+            mine.Reserve(static_cast<std::size_t>(std::min(to - from + 1, roomPerPiece)));
             while (games.Step()) {
                 SeasonGame game = GameOfRow(games, season, path, false);
                 if (game.id < from || game.id > to) {
