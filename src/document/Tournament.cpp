@@ -203,6 +203,12 @@ void Tournament::OpenOwn(const std::string& fileName, bool readOnly) {
     SetFile(fileName, FileKind::Own);
 }
 
+void Tournament::FoldOwnLog() {
+    if (own_) {
+        own_->FoldLog();
+    }
+}
+
 void Tournament::CloseOwn() {
     own_.reset();
     DropSeason();

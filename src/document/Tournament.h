@@ -122,6 +122,11 @@ public:
     /// Throws the user's message when IsReadOnly(): a window asks it before a question that leads
     /// to a change.
     void RefuseReadOnly() const;
+    /// Folds the own file's write-ahead log into the file itself (TournamentFile::FoldLog), so that
+    /// the file copied alone while the program runs holds every game; a window calls it a moment
+    /// after changes. Nothing for a table file or a file opened read-only. Never throws: what is not
+    /// folded now stays safe in the log.
+    void FoldOwnLog();
 
     /// Table > Save must ask for a name first: the current name is a team list, which a table
     /// written there would destroy.

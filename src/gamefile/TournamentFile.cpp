@@ -1087,6 +1087,19 @@ void TournamentFile::Apply(const SeasonEdit& edit) {
     }
 }
 
+bool TournamentFile::FoldLog() {
+    if (readOnly_) {
+        return false;
+    }
+    try {
+        // PASSIVE waits for no reader: what a reader still needs stays in the log.
+        SqliteStatement fold = db_.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+        return fold.Step() && fold.Int(0) == 0 && fold.Int(1) == fold.Int(2);
+    } catch (const SqliteError&) {
+        return false;
+    }
+}
+
 std::string TournamentFile::JournalMode() {
     return db_.QueryText("PRAGMA journal_mode");
 }

@@ -87,6 +87,13 @@ public:
     /// and AppError says so.
     void Apply(const SeasonEdit& edit);
 
+    /// Folds the changes committed to the write-ahead log into the file itself, so that the file
+    /// alone (copied by the user while the program runs) holds every change so far. False when not
+    /// all of them could be folded (another connection was reading, the disk refused): nothing is
+    /// lost, the log keeps them for the next fold or for closing. A file opened read-only is left to
+    /// the program that changes it.
+    bool FoldLog();
+
     /// The journal mode the file runs in ("wal"), for the benchmarks and tests.
     std::string JournalMode();
     /// Test seam: the database may grow to at most `pages` pages from now on, so that a full disk

@@ -166,6 +166,36 @@ TEST(TournamentOwnFile, EveryCommandIsInTheFileWhenItReturnsUndoIncluded) {
     EXPECT_FALSE(t.HasTableFile());
 }
 
+// The file copied alone while the program runs holds every command once the log is folded, undo
+// included; a table file has no log to fold.
+TEST(TournamentOwnFile, AFoldedLogLeavesEveryCommandInTheFileCopiedAlone) {
+    TempDir dir;
+    const std::string own = dir.File("cup.korvalen");
+    const auto copied = [&] {
+        const std::string copy = dir.File("copy.korvalen");
+        std::filesystem::copy_file(own, copy, std::filesystem::copy_options::overwrite_existing);
+        return Read(copy);
+    };
+    Tournament t;
+    t.ApplyTeamList({"A", "B", "C"});
+    t.SaveAsOwn(own);
+    t.RecordGame({"A", "B", Win1251("на своём"), " 3:1 "});
+    t.RecordGame({"C", "A", Win1251("на нейтральном"), " 2:0 "});
+    t.FoldOwnLog();
+    EXPECT_EQ(copied().Games().size(), 2u);
+    t.Undo();
+    t.RenameTeam(1, "Beta");
+    t.FoldOwnLog();
+    EXPECT_EQ(copied().Games().size(), 1u);
+    EXPECT_EQ(copied().Teams()[1].name, "Beta");
+
+    Tournament table;
+    table.ApplyTeamList({"A", "B"});
+    table.RecordGame({"A", "B", Win1251("на своём"), " 3:1 "});
+    EXPECT_NO_THROW(table.FoldOwnLog());
+    EXPECT_TRUE(table.IsModified());
+}
+
 // A correction reads as if the game had been recorded so; removing one as if it never was.
 TEST(TournamentOwnFile, ACorrectionReadsAsIfTheGameHadBeenRecordedSo) {
     TempDir dir;

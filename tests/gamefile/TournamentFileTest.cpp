@@ -101,6 +101,39 @@ TEST(TournamentFile, EveryChangeIsInTheFileWhenApplyReturns) {
     EXPECT_EQ(read, SmallSeason());
 }
 
+// A user who copies the file while the program runs copies the file alone: the changes still in
+// the log beside it stay behind, until the log is folded.
+TEST(TournamentFile, AFileCopiedAloneHoldsEveryChangeOnceTheLogIsFolded) {
+    TempDir dir;
+    const std::string path = dir.File("cup.korvalen");
+    const std::string copy = dir.File("copy.korvalen");
+    Season season = SmallSeason();
+    auto file = TournamentFile::Create(path, season);
+    const auto copied = [&] {
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        Season read;
+        TournamentFile::Open(copy, true, read);
+        return read;
+    };
+    SeasonEdit edit;
+    edit.removeGames.push_back(*season.FindGame(2));
+    edit.addGames.push_back({4, 3, 2, " 1:0 ", Field::Away, 1766622000});
+    file->Apply(edit);
+    season.Apply(edit);
+    EXPECT_EQ(copied(), SmallSeason()) << "the change was expected in the log alone before the fold";
+    EXPECT_TRUE(file->FoldLog());
+    EXPECT_EQ(copied(), season);
+
+    file->Apply(edit.Inverse());
+    EXPECT_TRUE(file->FoldLog());
+    EXPECT_EQ(copied(), SmallSeason());
+    // The file is still this program's: the fold took nothing of the log's work away.
+    EXPECT_EQ(file->JournalMode(), "wal");
+    Season viewed;
+    auto viewer = TournamentFile::Open(path, true, viewed);
+    EXPECT_FALSE(viewer->FoldLog());
+}
+
 TEST(TournamentFile, AGameOnNoKnownFieldIsWrittenNeitherWhenCreatedNorWhenChanged) {
     TempDir dir;
     const std::string path = dir.File("cup.korvalen");
