@@ -7,6 +7,7 @@
 #include "document/Tournament.h"
 #include "ui/application/KorvalenApplication.h"
 #include "ui/desktop/CommandLine.h"
+#include "ui/desktop/OwnFileKeeper.h"
 #include "ui/desktop/RecoveryKeeper.h"
 #include "ui/export/ExportCommands.h"
 #include "ui/widgets/NameItems.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     korvalen::ScheduleWindow schedule(tournament);
     korvalen::ConnectSeasonWindows(form1, standings, schedule);
     korvalen::RecoveryKeeper recovery(tournament, korvalen::RecoveryKeeper::DefaultFolder());
+    korvalen::OwnFileKeeper ownFile(tournament);
     QObject::connect(&recovery, &korvalen::RecoveryKeeper::WriteFailed, &form1,
                      &korvalen::TForm1::ShowNotice);
     QObject::connect(&recovery, &korvalen::RecoveryKeeper::ThreadFailed, &form1,
