@@ -44,19 +44,6 @@ constexpr bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Trim's rule, where the compiler can see it.
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) {
-        ++begin;
-    }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
 // A score's number as StrToInt reads it: one or two digits at once, anything else (and its error)
 // the general way.
 std::int32_t ReadNumber(std::string_view text) {
@@ -86,8 +73,8 @@ struct Sums {
     // The conversions in recording's order: the first number, then the second, each added at once
     // (ScoreFirstText and ScoreSecondText's pieces).
     void AddGoals(std::string_view score) {
-        zab = Add(zab, ReadNumber(TrimBlanks(score.substr(0, 2))));
-        prop = Add(prop, ReadNumber(score.size() <= 3 ? std::string_view() : TrimBlanks(score.substr(3, 2))));
+        zab = Add(zab, ReadNumber(Trim(score.substr(0, 2))));
+        prop = Add(prop, ReadNumber(score.size() <= 3 ? std::string_view() : Trim(score.substr(3, 2))));
     }
 };
 
@@ -237,7 +224,7 @@ template <bool WithRecord> std::size_t TeamDerivation::Run(int position, kom* re
                 if constexpr (WithRecord) {
                     addEntry(teams[static_cast<std::size_t>(winner)].name, mirrored);
                 }
-                hold(show(winner), TrimBlanks(mirrored), game, true);
+                hold(show(winner), Trim(mirrored), game, true);
             }
             if constexpr (WithRecord) {
                 sums.AddGoals(mirrored);

@@ -1,6 +1,7 @@
 #pragma once
 // Text to integer and back, the way every number of the store is read and written.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,7 +23,18 @@ std::string IntToStr(std::int64_t value);
 /// `a + b`, or ConvertError (in Russian) when the sum leaves the 32-bit signed range.
 std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
 
-/// Removes leading and trailing characters of code 32 and below.
-std::string_view Trim(std::string_view text);
+/// Removes leading and trailing characters of code 32 and below. Inline: the derivation of a
+/// season's table trims every mirrored score.
+inline std::string_view Trim(std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32) {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
 
 } // namespace korvalen
