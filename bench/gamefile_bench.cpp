@@ -300,16 +300,45 @@ void BM_ConvertCapacityTable(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertCapacityTable)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The floor under writing the rows one by one: as many rows as the capacity table's games put into a
-// new file of the same game table, the way a season of few games is written (one transaction, the
-// journal in memory, no field check, synchronous=FULL), straight through SQLite's C API with nothing
-// else done per row.
-void BM_InsertFloorCapacity(benchmark::State& state) {
+// As many games as the capacity table's, counted once.
+std::int64_t CapacityGames() {
     static const std::int64_t games = [] {
         Tournament t;
         t.Open(SharedCapacityTableFile().tableFile);
         return static_cast<std::int64_t>(t.ReadTable().season.Games().size());
     }();
+    return games;
+}
+
+// Puts `games` rows of the game table's shape into the table game of `db`, each bound and stepped
+// through one prepared insert: what both floors below are made of. False when a row failed.
+bool InsertFloorRows(sqlite3* db, std::int64_t games) {
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO game VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    bool inserted = true;
+    for (std::int64_t id = 1; id <= games && inserted; ++id) {
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int64(insert, 2, 1 + id % MaxTeams);
+        sqlite3_bind_int64(insert, 3, 1 + (id + 7) % MaxTeams);
+        sqlite3_bind_text(insert, 4, " 3:1 ", 5, SQLITE_STATIC);
+        sqlite3_bind_int64(insert, 5, id % 3);
+        sqlite3_bind_int64(insert, 6, 1766620800);
+        inserted = sqlite3_step(insert) == SQLITE_DONE;
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return inserted;
+}
+
+// The floor under writing the rows one by one: as many rows as the capacity table's games put into a
+// new file of the same game table, the way a season of few games is written (one transaction, the
+// journal in memory, no field check, synchronous=FULL), straight through SQLite's C API with nothing
+// else done per row.
+void BM_InsertFloorCapacity(benchmark::State& state) {
+    const std::int64_t games = CapacityGames();
     const std::string path = (Folder() / "floor.db").string();
     for (auto _ : state) {
         std::filesystem::remove(path);
@@ -321,21 +350,9 @@ void BM_InsertFloorCapacity(benchmark::State& state) {
                      " score TEXT NOT NULL, field INTEGER NOT NULL CHECK (field IN (0, 1, 2)),"
                      " entered INTEGER NOT NULL) STRICT; BEGIN",
                      nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO game VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr);
-        for (std::int64_t id = 1; id <= games; ++id) {
-            sqlite3_bind_int64(insert, 1, id);
-            sqlite3_bind_int64(insert, 2, 1 + id % MaxTeams);
-            sqlite3_bind_int64(insert, 3, 1 + (id + 7) % MaxTeams);
-            sqlite3_bind_text(insert, 4, " 3:1 ", 5, SQLITE_STATIC);
-            sqlite3_bind_int64(insert, 5, id % 3);
-            sqlite3_bind_int64(insert, 6, 1766620800);
-            if (sqlite3_step(insert) != SQLITE_DONE) {
-                state.SkipWithError("insert failed");
-            }
-            sqlite3_reset(insert);
+        if (!InsertFloorRows(db, games)) {
+            state.SkipWithError("insert failed");
         }
-        sqlite3_finalize(insert);
         if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             state.SkipWithError("commit failed");
         }
@@ -350,11 +367,7 @@ BENCHMARK(BM_InsertFloorCapacity)->Unit(benchmark::kMillisecond)->Repetitions(5)
 // file whole (the transfer the conversion's pieces go through) and committed, in one piece on one
 // thread.
 void BM_TransferFloorCapacity(benchmark::State& state) {
-    static const std::int64_t games = [] {
-        Tournament t;
-        t.Open(SharedCapacityTableFile().tableFile);
-        return static_cast<std::int64_t>(t.ReadTable().season.Games().size());
-    }();
+    const std::int64_t games = CapacityGames();
     static const char* const table =
         "CREATE TABLE game (id INTEGER PRIMARY KEY, winner INTEGER NOT NULL REFERENCES team (id),"
         " loser INTEGER NOT NULL REFERENCES team (id), score TEXT NOT NULL,"
@@ -363,19 +376,10 @@ void BM_TransferFloorCapacity(benchmark::State& state) {
     sqlite3* source = nullptr;
     sqlite3_open_v2(":memory:", &source, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(source, (std::string(table) + "; BEGIN").c_str(), nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(source, "INSERT INTO game VALUES (?1, ?2, ?3, ?4, ?5, ?6)", -1, &insert, nullptr);
-    for (std::int64_t id = 1; id <= games; ++id) {
-        sqlite3_bind_int64(insert, 1, id);
-        sqlite3_bind_int64(insert, 2, 1 + id % MaxTeams);
-        sqlite3_bind_int64(insert, 3, 1 + (id + 7) % MaxTeams);
-        sqlite3_bind_text(insert, 4, " 3:1 ", 5, SQLITE_STATIC);
-        sqlite3_bind_int64(insert, 5, id % 3);
-        sqlite3_bind_int64(insert, 6, 1766620800);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
+    if (!InsertFloorRows(source, games)) {
+        state.SkipWithError("the rows could not be made");
+        return;
     }
-    sqlite3_finalize(insert);
     sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_int64 size = 0;
     unsigned char* rows = sqlite3_serialize(source, "main", &size, 0);
