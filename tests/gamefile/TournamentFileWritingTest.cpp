@@ -113,7 +113,7 @@ Season TwoClusters(std::int64_t low, std::int64_t high) {
     }
     for (const auto& [id, game] : dense.Games()) {
         SeasonGame far = game;
-        far.id = id <= 1000 ? low + id : high + id - 1000;
+        far.id = id <= 1000 ? low + id : high + (id - 1000);
         season.AddGame(far);
     }
     return season;
