@@ -173,7 +173,7 @@ TEST(TournamentOwnFile, AFoldedLogLeavesEveryCommandInTheFileCopiedAlone) {
     const std::string own = dir.File("cup.korvalen");
     const auto copied = [&] {
         const std::string copy = dir.File("copy.korvalen");
-        std::filesystem::copy_file(own, copy, std::filesystem::copy_options::overwrite_existing);
+        testing::WriteBytes(copy, ReadBytes(own));
         return Read(copy);
     };
     Tournament t;

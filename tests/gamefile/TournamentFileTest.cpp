@@ -110,7 +110,7 @@ TEST(TournamentFile, AFileCopiedAloneHoldsEveryChangeOnceTheLogIsFolded) {
     Season season = SmallSeason();
     auto file = TournamentFile::Create(path, season);
     const auto copied = [&] {
-        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        WriteBytes(copy, ReadBytes(path));
         Season read;
         TournamentFile::Open(copy, true, read);
         return read;

@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-#include <filesystem>
 #include <string>
 
 #include "document/Tournament.h"
@@ -20,7 +19,7 @@ namespace {
 
 // The games of the file at `path` as a copy of it taken now would hold them.
 std::size_t GamesInACopy(const std::string& path, const std::string& copy) {
-    std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+    WriteBytes(copy, ReadBytes(path));
     Season season;
     TournamentFile::Open(copy, true, season);
     return season.Games().size();
