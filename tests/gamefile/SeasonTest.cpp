@@ -271,7 +271,7 @@ TEST(SeasonGames, ACopyIsItsOwnAndEqualityIgnoresWhereTheGamesLie) {
     changed.Apply(away.Inverse());
     EXPECT_EQ(changed, fresh);
     // A copy of a season with holes keeps them: the games put back into it move no other game.
-    // Changing it leaves the original alone.
+    // Changing the copy leaves the season it was taken from alone.
     changed.Apply(away);
     Season copy = changed;
     EXPECT_EQ(copy, changed);
