@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -69,20 +70,29 @@ std::function<void()> RunAtOnce(std::function<void()> job) {
     return [] {};
 }
 
-// Some 45 000 games (six pieces) with gaps in their entry numbers, as removing games leaves them,
-// and a long stretch with none at all.
-Season ManyGames() {
-    std::mt19937 random(11);
-    const Season dense = testing::RandomSeason(random, 60, 60000);
+// The teams of `dense` and those of its games to which `numberOf` gives an entry number, under it.
+template <typename NumberOf> Season Renumbered(const Season& dense, NumberOf numberOf) {
     Season season;
     for (const SeasonTeam& team : dense.Teams()) {
         season.AppendTeam(team);
     }
     for (const auto& [id, game] : dense.Games()) {
-        if (id % 7 != 3 && (id < 20000 || id > 31000)) {
-            season.AddGame(game);
+        if (const std::optional<std::int64_t> number = numberOf(id)) {
+            SeasonGame moved = game;
+            moved.id = *number;
+            season.AddGame(moved);
         }
     }
+    return season;
+}
+
+// Some 45 000 games (six pieces) with gaps in their entry numbers, as removing games leaves them,
+// and a long stretch with none at all.
+Season ManyGames() {
+    std::mt19937 random(11);
+    Season season = Renumbered(testing::RandomSeason(random, 60, 60000), [](std::int64_t id) {
+        return id % 7 != 3 && (id < 20000 || id > 31000) ? std::optional<std::int64_t>(id) : std::nullopt;
+    });
     season.AddGame({75000, 2, 1, "12:03", Field::Neutral, 5});
     return season;
 }
@@ -90,33 +100,16 @@ Season ManyGames() {
 // A few games far apart: many pieces, most of them empty.
 Season FarApart() {
     std::mt19937 random(12);
-    const Season dense = testing::RandomSeason(random, 9, 900);
-    Season season;
-    for (const SeasonTeam& team : dense.Teams()) {
-        season.AppendTeam(team);
-    }
-    for (const auto& [id, game] : dense.Games()) {
-        SeasonGame far = game;
-        far.id = id * 499 + id % 13;
-        season.AddGame(far);
-    }
-    return season;
+    return Renumbered(testing::RandomSeason(random, 9, 900),
+                      [](std::int64_t id) { return std::optional<std::int64_t>(id * 499 + id % 13); });
 }
 
 // A thousand games from entry number `low` + 1 on and a thousand from `high` + 1 on, none between.
 Season TwoClusters(std::int64_t low, std::int64_t high) {
     std::mt19937 random(13);
-    const Season dense = testing::RandomSeason(random, 9, 2000);
-    Season season;
-    for (const SeasonTeam& team : dense.Teams()) {
-        season.AppendTeam(team);
-    }
-    for (const auto& [id, game] : dense.Games()) {
-        SeasonGame far = game;
-        far.id = id <= 1000 ? low + id : high + (id - 1000);
-        season.AddGame(far);
-    }
-    return season;
+    return Renumbered(testing::RandomSeason(random, 9, 2000), [low, high](std::int64_t id) {
+        return std::optional<std::int64_t>(id <= 1000 ? low + id : high + (id - 1000));
+    });
 }
 
 Season Read(const std::string& path) {
